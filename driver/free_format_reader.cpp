@@ -1,0 +1,132 @@
+#include "driver/free_format_reader.h"
+
+#include "driver/decimal_conversion.h"
+#include "model/fault.h"
+
+namespace tran {
+
+namespace {
+
+// Error numbers and reasons of the run-time library's READ statement.
+constexpr int kIntegerOverflow = 6100;
+constexpr int kInvalidInteger = 6101;
+constexpr int kInvalidReal = 6103;
+constexpr int kRealOverflow = 6104;
+constexpr int kEndOfFile = 6501;
+constexpr int kRepeatNotPositive = 6502;
+constexpr int kMultipleRepeat = 6503;
+constexpr int kInvalidNumber = 6504;
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// A text in apostrophes or a value in parentheses (a character or complex
+// constant) where a number is expected.
+bool starts_foreign_constant(std::string_view value) {
+  return !value.empty() && (value.front() == '\'' || value.front() == '(');
+}
+
+}  // namespace
+
+FreeFormatReader::FreeFormatReader(std::string_view text, std::string file_name)
+    : text_(text), file_name_(std::move(file_name)) {}
+
+void FreeFormatReader::fail(int number, const char* reason) const {
+  throw FileFault(number, "READ", file_name_, reason);
+}
+
+// A line ends with LF, CR LF, or a CR that is the last byte of the file.
+bool FreeFormatReader::at_line_end() const {
+  if (pos_ >= text_.size()) return false;
+  const char c = text_[pos_];
+  if (c == '\n') return true;
+  return c == '\r' && (pos_ + 1 == text_.size() || text_[pos_ + 1] == '\n');
+}
+
+void FreeFormatReader::skip_line_end() {
+  if (text_[pos_] == '\r') ++pos_;
+  if (pos_ < text_.size()) ++pos_;
+}
+
+void FreeFormatReader::skip_rest_of_line() {
+  while (pos_ < text_.size() && !at_line_end()) ++pos_;
+  if (pos_ < text_.size()) skip_line_end();
+}
+
+std::string_view FreeFormatReader::scan_token() {
+  const std::size_t start = pos_;
+  while (pos_ < text_.size() && !at_line_end()) {
+    const char c = text_[pos_];
+    if (is_blank(c) || c == ',' || c == '/') break;
+    ++pos_;
+  }
+  return text_.substr(start, pos_ - start);
+}
+
+void FreeFormatReader::assign(const RecordItem& item, std::string_view value) const {
+  if (starts_foreign_constant(value)) fail(kInvalidNumber, "invalid number in input");
+  if (const auto* target = std::get_if<std::int32_t*>(&item)) {
+    switch (parse_integer(value, **target)) {
+      case NumberStatus::ok: return;
+      case NumberStatus::invalid: fail(kInvalidInteger, "invalid INTEGER");
+      case NumberStatus::overflow: fail(kIntegerOverflow, "INTEGER overflow on input");
+    }
+  } else {
+    switch (parse_real(value, *std::get<float*>(item))) {
+      case NumberStatus::ok: return;
+      case NumberStatus::invalid: fail(kInvalidReal, "invalid REAL");
+      case NumberStatus::overflow: fail(kRealOverflow, "REAL math overflow");
+    }
+  }
+}
+
+void FreeFormatReader::read_record(std::span<const RecordItem> items) {
+  std::size_t next = 0;
+  // A comma right at the start of the record, or after another comma, is a
+  // null value; a comma after a value only separates.
+  bool after_value = false;
+  while (next < items.size()) {
+    if (pos_ >= text_.size()) fail(kEndOfFile, "end of file encountered");
+    const char c = text_[pos_];
+    if (at_line_end()) {
+      skip_line_end();
+      continue;
+    }
+    if (is_blank(c)) {
+      ++pos_;
+      continue;
+    }
+    if (c == ',') {
+      ++pos_;
+      if (!after_value) ++next;
+      after_value = false;
+      continue;
+    }
+    if (c == '/') {
+      skip_rest_of_line();
+      return;
+    }
+
+    const std::string_view token = scan_token();
+    std::string_view value = token;
+    std::int32_t repeat = 1;
+    if (starts_foreign_constant(token)) fail(kInvalidNumber, "invalid number in input");
+    if (const std::size_t star = token.find('*'); star != std::string_view::npos) {
+      switch (parse_integer(token.substr(0, star), repeat)) {
+        case NumberStatus::ok: break;
+        case NumberStatus::invalid: fail(kInvalidInteger, "invalid INTEGER");
+        case NumberStatus::overflow: fail(kIntegerOverflow, "INTEGER overflow on input");
+      }
+      if (repeat <= 0) fail(kRepeatNotPositive, "positive integer expected in repeat field");
+      value = token.substr(star + 1);
+      if (value.find('*') != std::string_view::npos) fail(kMultipleRepeat, "multiple repeat field");
+    }
+    // "r*" alone stands for r null values. A repetition ends with its record.
+    for (std::int32_t k = 0; k < repeat && next < items.size(); ++k, ++next) {
+      if (!value.empty()) assign(items[next], value);
+    }
+    after_value = true;
+  }
+  skip_rest_of_line();
+}
+
+}  // namespace tran

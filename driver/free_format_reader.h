@@ -1,0 +1,45 @@
+// The free-format (list-directed) reading of the problem file.
+//
+// Each record is read by one call with its fixed list of items. A record
+// starts on a new line; values are separated by blanks, tabs, a comma with
+// optional blanks around it, or a line end; "r*c" repeats c r times and "r*"
+// stands for r null values; a null value leaves its item unchanged; a slash
+// ends the record. When all items are filled, the rest of the line on which
+// the last value ended is skipped unexamined.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace tran {
+
+// One item of a record: the variable that receives the value.
+using RecordItem = std::variant<std::int32_t*, float*>;
+
+class FreeFormatReader {
+ public:
+  // `text` is the whole content of the file called `file_name`; it must
+  // outlive the reader.
+  FreeFormatReader(std::string_view text, std::string file_name);
+
+  // Reads one record into the items; throws FileFault on a malformed value or
+  // at the end of the file.
+  void read_record(std::span<const RecordItem> items);
+
+ private:
+  [[noreturn]] void fail(int number, const char* reason) const;
+  bool at_line_end() const;
+  void skip_line_end();
+  void skip_rest_of_line();
+  std::string_view scan_token();
+  void assign(const RecordItem& item, std::string_view value) const;
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  std::string file_name_;
+};
+
+}  // namespace tran

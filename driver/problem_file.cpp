@@ -1,0 +1,110 @@
+#include "driver/problem_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "driver/free_format_reader.h"
+#include "driver/problem_state.h"
+#include "model/fault.h"
+
+namespace tran {
+
+namespace {
+
+// The largest problem file read; no real problem comes near it, and it keeps
+// a device or pipe that never ends from exhausting memory.
+constexpr std::size_t kMaxProblemFileBytes = std::size_t{256} << 20;
+
+constexpr int kAccessDenied = 6414;
+constexpr int kReadError = 6600;
+
+void check_room(const char* name, std::int32_t value, std::int32_t low, std::int32_t high) {
+  if (value < low || value > high) {
+    throw InputRejected(std::string(kProblemFileName) + ": " + name + " = " +
+                        std::to_string(value) + " is outside " + std::to_string(low) + " to " +
+                        std::to_string(high));
+  }
+}
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+void read_problem_text(std::string_view text) {
+  FreeFormatReader reader(text, kProblemFileName);
+  reader.read_record(std::initializer_list<RecordItem>{&OPT.OPTREG, &CLF.FMIN, &CLF.FMAX});
+  reader.read_record(
+      std::initializer_list<RecordItem>{&OPT.H1, &OPT.RED, &OPT.EPS, &OPT.LIM, &OPT.LIM1});
+  reader.read_record(std::initializer_list<RecordItem>{&CLF.R1, &CLF.R2, &COMMQQ.IMAX,
+                                                       &DRIVER.NEF, &CLF.DIAM1});
+  // The arrays hold 9 sections (DPAR needs IMAX+1 entries) and 50 frequencies.
+  check_room("IMAX", COMMQQ.IMAX, 0, kMaxSections);
+  if (DRIVER.NEF > kMaxFrequencies) check_room("NEF", DRIVER.NEF, 0, kMaxFrequencies);
+
+  DRIVER.F(1) = 1e-05f;
+  const std::int32_t nef = DRIVER.NEF;
+  for (std::int32_t k = 1; k <= nef; ++k) {
+    reader.read_record(std::initializer_list<RecordItem>{&DRIVER.F(k)});
+  }
+  const std::int32_t imax = COMMQQ.IMAX;
+  for (std::int32_t i = 1; i <= imax; ++i) {
+    reader.read_record(std::initializer_list<RecordItem>{&OPT1.PAR(i), &OPT1.MASKA(i)});
+    reader.read_record(std::initializer_list<RecordItem>{&OPT1.DPAR(i), &OPT1.DMASKA(i)});
+    reader.read_record(std::initializer_list<RecordItem>{&CLF.DIAM2(i)});
+  }
+  OPT1.DPAR(imax + 1) = CLF.R2;
+}
+
+std::string load_problem_file(const std::string& name) {
+  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) {
+    // A missing problem file is created empty, as the original run-time
+    // library's OPEN did; the first read then meets the end of the file.
+    fd = ::open(name.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+  }
+  if (fd < 0) throw FileFault(kAccessDenied, "OPEN", name, "access denied");
+  FileDescriptor file(fd);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    throw FileFault(kAccessDenied, "OPEN", name, "access denied");
+  }
+
+  std::string text;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw FileFault(kReadError, "READ", name, "read error");
+    }
+    if (text.size() + static_cast<std::size_t>(n) > kMaxProblemFileBytes) {
+      throw FileFault(kReadError, "READ", name, "file too large");
+    }
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  return text;
+}
+
+void read_problem_file() {
+  const std::string text = load_problem_file(kProblemFileName);
+  read_problem_text(text);
+}
+
+}  // namespace tran

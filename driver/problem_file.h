@@ -1,0 +1,24 @@
+// Reading "tran.dat" into the problem state.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tran {
+
+inline constexpr const char* kProblemFileName = "tran.dat";
+
+// Fills the problem state from the text of a problem file: records 1 to 3,
+// the NEF frequency records, three records per section; then F(1) defaults
+// and DPAR(IMAX+1) = R2 as the driver sets them. Throws FileFault for a
+// malformed or short file and InputRejected for IMAX or NEF beyond the arrays.
+void read_problem_text(std::string_view text);
+
+// Opens, reads and closes "tran.dat" in the current directory; a missing file
+// is created empty first (and then reported as ending too early).
+void read_problem_file();
+
+// The whole content of the problem file, creating it empty when missing.
+std::string load_problem_file(const std::string& name);
+
+}  // namespace tran

@@ -1,0 +1,30 @@
+#include "driver/program.h"
+
+#include "driver/problem_file.h"
+#include "driver/problem_state.h"
+#include "driver/sweep.h"
+#include "model/fault.h"
+#include "optim/ffmk.h"
+
+namespace tran {
+
+void run_program(TextScreen& screen) {
+  reset_problem_state();
+  COMMQQ.PI = 3.141592f;
+  COMMQQ.IM1 = {0, 1};
+  read_problem_file();
+  if (OPT.OPTREG != 0) FFMK(screen);
+  sweep_and_report();
+}
+
+int run_and_report(TextScreen& screen, std::FILE* out, std::FILE* err) {
+  try {
+    run_program(screen);
+  } catch (const Fault& fault) {
+    return fault.report(out, err);
+  }
+  std::fflush(out);
+  return 0;
+}
+
+}  // namespace tran

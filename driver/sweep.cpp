@@ -1,0 +1,41 @@
+#include "driver/sweep.h"
+
+#include "driver/junction_walk.h"
+#include "driver/problem_state.h"
+#include "driver/report_file.h"
+#include "driver/report_format.h"
+
+namespace tran {
+
+namespace {
+
+// Real part, imaginary part and magnitude of one parameter.
+std::string parameter_line(const Complex& s) {
+  const real magnitude = store(xabs(s));
+  return format_report_line({s.re, s.im, magnitude});
+}
+
+}  // namespace
+
+void sweep_and_report() {
+  ReportFile file(kReportFileName);
+  static JunctionWalk walk;
+  walk.forget();
+
+  const std::int32_t nef = DRIVER.NEF;
+  for (std::int32_t m = 1; m <= nef; ++m) {
+    // Angular frequency in 10^6 rad/s, the frequency being in MHz.
+    const real FC = store((static_cast<xreal>(DRIVER.F(m)) * COMMQQ.PI) * 2);
+    const TwoPort s = walk.walk(FC);
+    file.write_line(parameter_line(s.S11));
+    file.write_line(parameter_line(s.S21));
+    file.write_line(parameter_line(s.S22));
+  }
+  const std::int32_t imax = COMMQQ.IMAX;
+  for (std::int32_t i = 1; i <= imax; ++i) {
+    file.write_line(format_report_line({OPT1.PAR(i), OPT1.DPAR(i)}));
+  }
+  file.close();
+}
+
+}  // namespace tran

@@ -1,0 +1,135 @@
+// The arithmetic of the whole program.
+//
+// Every variable is an IEEE single-precision value (`real`, `Complex`). Inside
+// one formula every intermediate is carried in x87 extended precision (`xreal`,
+// `XComplex`) and is rounded to single only where a value is stored, through
+// store(). The operations here detect the faults of the original run-time
+// library at the operation where they happen, so the first fault of a run is
+// the one that is reported.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "model/fault.h"
+
+namespace tran {
+
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "intermediates need the x87 extended format with a 64-bit significand");
+static_assert(std::numeric_limits<float>::is_iec559, "stored values are IEEE single precision");
+
+using real = float;
+using xreal = long double;
+
+// A stored single-precision complex value.
+struct Complex {
+  real re = 0;
+  real im = 0;
+};
+
+// A complex intermediate at extended precision.
+struct XComplex {
+  xreal re;
+  xreal im;
+};
+
+// Rounds an intermediate to single precision (to nearest) for storing it; a
+// result too large for single precision is the overflow fault. Underflow is
+// not a fault: the value becomes subnormal or zero.
+inline real store(xreal x) {
+  const real r = static_cast<real>(x);
+  if (!std::isfinite(r)) [[unlikely]] {
+    raise_fp_fault(std::isnan(r) ? FpFaultKind::invalid : FpFaultKind::overflow);
+  }
+  return r;
+}
+
+inline Complex store(XComplex z) {
+  const real re = store(z.re);
+  const real im = store(z.im);
+  return {re, im};
+}
+
+inline XComplex ext(Complex z) { return {z.re, z.im}; }
+
+// a / b with the run-time library's faults: 0/0 is an invalid operation,
+// anything else over 0 a division by zero.
+inline xreal quot(xreal a, xreal b) {
+  if (b == 0) [[unlikely]] {
+    raise_fp_fault(a == 0 || std::isnan(a) ? FpFaultKind::invalid : FpFaultKind::divide_by_zero);
+  }
+  return a / b;
+}
+
+// (a + bi)(c + di) = (ac - bd) + (ad + bc)i
+inline XComplex operator*(XComplex x, XComplex y) {
+  return {x.re * y.re - x.im * y.im, x.re * y.im + x.im * y.re};
+}
+
+// A complex value times a real one, part by part.
+inline XComplex operator*(XComplex x, xreal y) { return {x.re * y, x.im * y}; }
+
+// ((ac + bd) + (bc - ad)i) / (c^2 + d^2): the plain formula, no scaling.
+inline XComplex operator/(XComplex x, XComplex y) {
+  const xreal den = y.re * y.re + y.im * y.im;
+  const xreal re = x.re * y.re + x.im * y.im;
+  const xreal im = x.im * y.re - x.re * y.im;
+  const xreal q_re = quot(re, den);
+  const xreal q_im = quot(im, den);
+  return {q_re, q_im};
+}
+
+inline XComplex operator+(XComplex x, XComplex y) { return {x.re + y.re, x.im + y.im}; }
+inline XComplex operator-(XComplex x) { return {-x.re, -x.im}; }
+
+// The mathematical functions at extended precision, each stopping the run
+// with its own report when the argument lies outside its domain.
+inline xreal xlog(xreal x) {
+  if (!(x > 0)) [[unlikely]] {
+    raise_math_error(x == 0 ? MathErrorKind::singularity : MathErrorKind::domain, "log");
+  }
+  return logl(x);
+}
+
+inline xreal xsqrt(xreal x) {
+  if (x < 0) [[unlikely]] raise_math_error(MathErrorKind::domain, "sqrt");
+  return sqrtl(x);
+}
+
+inline xreal xexp(xreal x) {
+  const xreal r = expl(x);
+  if (std::isinf(r)) [[unlikely]] raise_math_error(MathErrorKind::overflow, "exp");
+  return r;
+}
+
+// The x87 reduction of cos and sin gives up at 2^63: total loss of precision.
+inline constexpr xreal kTrigLimit = 9223372036854775808.0L;  // 2^63
+
+inline xreal xcos(xreal x) {
+  if (std::fabs(x) >= kTrigLimit) [[unlikely]] raise_math_error(MathErrorKind::total_loss, "cos");
+  return cosl(x);
+}
+
+inline xreal xsin(xreal x) {
+  if (std::fabs(x) >= kTrigLimit) [[unlikely]] raise_math_error(MathErrorKind::total_loss, "sin");
+  return sinl(x);
+}
+
+// exp(a + bi) = e^a (cos b + i sin b)
+inline XComplex xcexp(XComplex z) {
+  const xreal ea = xexp(z.re);
+  const xreal c = xcos(z.im);
+  const xreal s = xsin(z.im);
+  return {ea * c, ea * s};
+}
+
+// |a + bi| = sqrt(a^2 + b^2)
+inline xreal xabs(Complex z) {
+  const xreal re = z.re;
+  const xreal im = z.im;
+  return sqrtl(re * re + im * im);
+}
+
+}  // namespace tran

@@ -1,0 +1,16 @@
+// The optimiser: a reproducible random search with relative steps that
+// minimises the objective over the lengths PAR and impedances DPAR.
+#pragma once
+
+#include "optim/celf.h"
+#include "optim/text_screen.h"
+
+namespace tran {
+
+// Searches from the point in PAR/DPAR and leaves the best point there; shows
+// its progress on the screen. A trial whose objective exceeds 100 ends the
+// run (OptimiserStop); unusable control values are rejected before anything
+// is shown (InputRejected).
+void FFMK(TextScreen& screen, Objective objective = CELF);
+
+}  // namespace tran

@@ -1,0 +1,53 @@
+// Helpers shared by the tests: temporary directories, files, and runs of the
+// built program in a directory of its own.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tran::testing {
+
+// A fresh directory under the system's temporary directory, removed with
+// everything in it when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+std::string read_file(const std::string& path);
+std::optional<std::string> read_file_if_exists(const std::string& path);
+void write_file(const std::string& path, const std::string& content);
+
+struct RunResult {
+  int status = -1;                 // exit status, or 128 + signal
+  std::string out;                 // standard output
+  std::string err;                 // standard error
+  std::optional<std::string> report;  // tran1.dat afterwards, if it exists
+};
+
+// The path of the built tran executable.
+std::string tran_binary();
+
+// Runs the built program in `dir` (no arguments, standard input empty,
+// output to pipes) and collects what it left.
+RunResult run_tran(const std::string& dir);
+
+// Writes `problem` as tran.dat into a fresh directory and runs the program there.
+RunResult run_tran_with(const std::string& problem);
+
+// The source tree's root, for the bundled examples.
+std::string source_dir();
+
+// The shared reference cases, next to the project's checkout.
+std::string golden_dir();
+
+}  // namespace tran::testing
