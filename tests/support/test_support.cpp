@@ -31,6 +31,9 @@ TempDir::~TempDir() {
 }
 
 std::optional<std::string> read_file_if_exists(const std::string& path) {
+  // Only plain files: a test may put a directory or a device in a file's place.
+  std::error_code ignored;
+  if (!std::filesystem::is_regular_file(path, ignored)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream content;

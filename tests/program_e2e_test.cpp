@@ -1,0 +1,102 @@
+// The built program against the file system: failures to open or write the
+// report, a problem file that is not a file, and what a run leaves behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+
+#include "tests/support/test_support.h"
+
+namespace tran::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kOneJunction = "0 0 0\n0 0 0 0 0\n50 75 0 1 0\n100\n";
+
+std::string file_report(const std::string& number, const std::string& statement,
+                        const std::string& file, const std::string& reason) {
+  return "\r\nrun-time error F" + number + ": " + statement + "(" + file + ")\r\n- " + reason +
+         "\r\n";
+}
+
+struct FileCase {
+  const char* name;
+  std::function<void(const TempDir&)> prepare;
+  std::string expected_err;
+};
+
+TEST(ProgramFiles, FailuresOfTheFilesGiveTheirReports) {
+  const FileCase cases[] = {
+      {"report is a directory",
+       [](const TempDir& d) {
+         write_file(d.file("tran.dat"), kOneJunction);
+         fs::create_directory(d.file("tran1.dat"));
+       },
+       file_report("6414", "OPEN", "tran1.dat", "access denied")},
+      {"disk full",
+       [](const TempDir& d) {
+         write_file(d.file("tran.dat"), kOneJunction);
+         fs::create_symlink("/dev/full", d.file("tran1.dat"));
+       },
+       file_report("6422", "WRITE", "tran1.dat", "disk full")},
+      {"problem file is a directory",
+       [](const TempDir& d) { fs::create_directory(d.file("tran.dat")); },
+       file_report("6414", "OPEN", "tran.dat", "access denied")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    c.prepare(dir);
+    const RunResult run = run_tran(dir.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.expected_err);
+  }
+}
+
+TEST(ProgramFiles, ReadOnlyReportIsAnOpenFailure) {
+  if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
+  TempDir dir;
+  write_file(dir.file("tran.dat"), kOneJunction);
+  write_file(dir.file("tran1.dat"), "old\r\n");
+  fs::permissions(dir.file("tran1.dat"), fs::perms::owner_read | fs::perms::group_read);
+  const RunResult run = run_tran(dir.path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, file_report("6414", "OPEN", "tran1.dat", "access denied"));
+  EXPECT_EQ(run.report, "old\r\n");
+}
+
+TEST(ProgramFiles, AReadFailureLeavesAnOldReportUntouched) {
+  TempDir dir;
+  write_file(dir.file("tran.dat"), "0 0 0\n0 0 0 0 0\n");
+  write_file(dir.file("tran1.dat"), "old\r\n");
+  const RunResult run = run_tran(dir.path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.report, "old\r\n");
+}
+
+TEST(ProgramFiles, AFaultInTheSweepKeepsTheLinesWrittenBeforeIt) {
+  // The second frequency makes 2*pi*f overflow single precision.
+  const RunResult run = run_tran_with("0 0 0\n0 0 0 0 0\n50 75 0 2 0\n100\n3e38\n");
+  EXPECT_EQ(run.status, 132);
+  EXPECT_EQ(run.err, "\r\nrun-time error M6104: MATH\r\n- floating-point error: overflow\r\n");
+  EXPECT_EQ(run.report, "    2.000000E-01    0.000000E+00    2.000000E-01\r\n"
+                        "    9.797959E-01    0.000000E+00    9.797959E-01\r\n"
+                        "   -2.000000E-01    0.000000E+00    2.000000E-01\r\n");
+}
+
+TEST(ProgramFiles, AnEmptySweepEmptiesAnOldReport) {
+  TempDir dir;
+  write_file(dir.file("tran.dat"), "0 0 0\n0 0 0 0 0\n50 75 0 0 0\n");
+  write_file(dir.file("tran1.dat"), "old\r\n");
+  const RunResult run = run_tran(dir.path());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.report, "");
+}
+
+}  // namespace
+}  // namespace tran::testing
