@@ -58,5 +58,12 @@ TEST(BundledExamples, EveryExampleMatchesItsReport) {
   for (const auto& c : cases) check_case(c);
 }
 
+// The benchmark problems, so that no change made for speed can alter a result.
+TEST(BenchmarkProblems, EveryProblemMatchesItsReport) {
+  const auto cases = cases_in(source_dir() + "/bench/problems", "");
+  ASSERT_FALSE(cases.empty());
+  for (const auto& c : cases) check_case(c);
+}
+
 }  // namespace
 }  // namespace tran::testing
