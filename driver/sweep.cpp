@@ -20,7 +20,6 @@ std::string parameter_line(const Complex& s) {
 void sweep_and_report() {
   ReportFile file(kReportFileName);
   static JunctionWalk walk;
-  walk.forget();
 
   const std::int32_t nef = DRIVER.NEF;
   for (std::int32_t m = 1; m <= nef; ++m) {

@@ -11,10 +11,11 @@ void GRAF(const Complex& SA11, const Complex& SA21, const Complex& SA22, Complex
   const XComplex p = a22 * b11;
   const Complex DS = store(XComplex{1 - p.re, 0 - p.im});
   const XComplex ds = ext(DS);
+  const xreal den = divisor(ds);
 
-  const Complex HS11 = store((a21 * b11) * a21 / ds + a11);
-  const Complex HS21 = store((a21 * b21) / ds);
-  const Complex HS22 = store((b21 * a22) * b21 / ds + b22);
+  const Complex HS11 = store(divide((a21 * b11) * a21, ds, den) + a11);
+  const Complex HS21 = store(divide(a21 * b21, ds, den));
+  const Complex HS22 = store(divide((b21 * a22) * b21, ds, den) + b22);
 
   SB11 = HS11;
   SB21 = HS21;

@@ -71,15 +71,21 @@ inline XComplex operator*(XComplex x, XComplex y) {
 // A complex value times a real one, part by part.
 inline XComplex operator*(XComplex x, xreal y) { return {x.re * y, x.im * y}; }
 
-// ((ac + bd) + (bc - ad)i) / (c^2 + d^2): the plain formula, no scaling.
-inline XComplex operator/(XComplex x, XComplex y) {
-  const xreal den = y.re * y.re + y.im * y.im;
+// c^2 + d^2, the real divisor of a complex division by c + di.
+inline xreal divisor(XComplex y) { return y.re * y.re + y.im * y.im; }
+
+// x / y with the divisor den = divisor(y) already formed, for several
+// quotients by the same y.
+inline XComplex divide(XComplex x, XComplex y, xreal den) {
   const xreal re = x.re * y.re + x.im * y.im;
   const xreal im = x.im * y.re - x.re * y.im;
   const xreal q_re = quot(re, den);
   const xreal q_im = quot(im, den);
   return {q_re, q_im};
 }
+
+// ((ac + bd) + (bc - ad)i) / (c^2 + d^2): the plain formula, no scaling.
+inline XComplex operator/(XComplex x, XComplex y) { return divide(x, y, divisor(y)); }
 
 inline XComplex operator+(XComplex x, XComplex y) { return {x.re + y.re, x.im + y.im}; }
 inline XComplex operator-(XComplex x) { return {-x.re, -x.im}; }
@@ -115,6 +121,21 @@ inline xreal xcos(xreal x) {
 inline xreal xsin(xreal x) {
   if (std::fabs(x) >= kTrigLimit) [[unlikely]] raise_math_error(MathErrorKind::total_loss, "sin");
   return sinl(x);
+}
+
+// cos and sin of one argument; the C library's sincosl gives the very values
+// of cosl and sinl, with one argument reduction instead of two.
+inline void xcossin(xreal x, xreal& c, xreal& s) {
+  if (std::fabs(x) >= kTrigLimit) [[unlikely]] raise_math_error(MathErrorKind::total_loss, "cos");
+  sincosl(x, &s, &c);
+}
+
+// exp(bi) = cos b + i sin b: the complex exponential of an argument whose
+// real part is zero (of either sign), where e^0 = 1 is exact.
+inline XComplex xcexp_imaginary(xreal b) {
+  XComplex z;
+  xcossin(b, z.re, z.im);
+  return z;
 }
 
 // exp(a + bi) = e^a (cos b + i sin b)

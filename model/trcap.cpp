@@ -12,9 +12,10 @@ void shunt_capacitance(const real& C, const real& FC, const real& Y, TwoPort& sh
   const xreal two_y = 2 * static_cast<xreal>(Y);
   const Complex DS = store(ext(YC) + XComplex{two_y, 0});
   const XComplex ds = ext(DS);
-  shunt.S11 = store(-ext(YC) / ds);
-  shunt.S21 = store(XComplex{two_y, 0} / ds);
-  shunt.S22 = store(-ext(YC) / ds);
+  const xreal den = divisor(ds);
+  shunt.S11 = store(divide(-ext(YC), ds, den));
+  shunt.S21 = store(divide(XComplex{two_y, 0}, ds, den));
+  shunt.S22 = shunt.S11;  // -YC/DS once more: the same value
 }
 
 void MATRCAP(const real& C, const real& FC, const real& R, Complex& S11, Complex& S21,

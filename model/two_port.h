@@ -43,6 +43,13 @@ void TRCAP(const real& R1, const real& R2, const real& C, const real& FC, Comple
 // The pieces TRCAP is made of, so that the walk along a structure can keep
 // what does not depend on the frequency.
 
+// The inner diameter of the air line of impedance Z (ohm) under the outer
+// conductor B, in the unit of B: B exp(-Z/60).
+real inner_diameter(const real& Z, const real& B);
+
+// VCS once the inner diameters D1 (of the R1 line) and D2 are known.
+void step_capacitance(const real& D1, const real& D2, real& C, const real& B);
+
 // The characteristic admittance 1/R (S) that MATRCAP refers the capacitance to.
 real shunt_admittance(const real& R);
 

@@ -2,12 +2,19 @@
 
 namespace tran {
 
-void VCS(const real& R1, const real& R2, real& C, const real& B) {
-  const xreal b = B;
+// Inner diameter from Z = 60 ln(B / d) of the air line, in the unit of B.
+real inner_diameter(const real& Z, const real& B) {
+  return store(static_cast<xreal>(B) * xexp(-static_cast<xreal>(Z) / 60));
+}
 
-  // Inner diameters from Z = 60 ln(B / d) of the air line, in the unit of B.
-  const real D1 = store(b * xexp(-static_cast<xreal>(R1) / 60));
-  const real D2 = store(b * xexp(-static_cast<xreal>(R2) / 60));
+void VCS(const real& R1, const real& R2, real& C, const real& B) {
+  const real D1 = inner_diameter(R1, B);
+  const real D2 = inner_diameter(R2, B);
+  step_capacitance(D1, D2, C, B);
+}
+
+void step_capacitance(const real& D1, const real& D2, real& C, const real& B) {
+  const xreal b = B;
 
   // Ratio of the radial gaps, folded into (0, 1]; R stays the ratio of the R1 line.
   real ALF = store(quot(b - D2, b - D1));

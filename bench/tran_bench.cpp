@@ -1,0 +1,133 @@
+// Speed of the search: one full objective evaluation, one draw of the
+// generator, and whole runs of the bundled optimisation problems.
+//
+//   build/bench/tran_bench                 all figures
+//   build/bench/tran_bench --benchmark_filter=Run/heavy9
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "driver/problem_file.h"
+#include "driver/problem_state.h"
+#include "driver/program.h"
+#include "optim/celf.h"
+#include "optim/random_generator.h"
+#include "optim/text_screen.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A nine-section 50 to 25 ohm transformer in 7 mm line, step capacitances on.
+void set_up_nine_sections() {
+  tran::reset_problem_state();
+  tran::COMMQQ.PI = 3.141592f;
+  tran::COMMQQ.IM1 = {0, 1};
+  tran::COMMQQ.IMAX = 9;
+  tran::CLF.R1 = 50;
+  tran::CLF.R2 = 25;
+  tran::CLF.DIAM1 = 7;
+  tran::CLF.FMIN = 1000;
+  tran::CLF.FMAX = 4000;
+  for (int i = 1; i <= 9; ++i) {
+    tran::OPT1.PAR(i) = 25;
+    tran::OPT1.DPAR(i) = 50 - 2.5f * static_cast<float>(i);
+  }
+  tran::OPT1.DPAR(10) = 25;
+}
+
+// One objective evaluation over all six band points (threshold 100). Every
+// length and impedance changes from one call to the next, as in a search that
+// varies them all, so no value computed before can be taken again.
+void BM_CelfFullNineSections(benchmark::State& state) {
+  set_up_nine_sections();
+  float F = 0;
+  const float threshold = 100;
+  int k = 0;
+  for (auto _ : state) {
+    const float nudge = 1 + 1e-4f * static_cast<float>(++k & 1023);
+    for (int i = 1; i <= 9; ++i) {
+      tran::OPT1.PAR(i) = 25 * nudge;
+      tran::OPT1.DPAR(i) = (50 - 2.5f * static_cast<float>(i)) * nudge;
+    }
+    tran::CELF(F, threshold);
+    benchmark::DoNotOptimize(F);
+  }
+  state.counters["evaluations/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CelfFullNineSections);
+
+void BM_GeneratorDraw(benchmark::State& state) {
+  tran::RandomGenerator generator;
+  for (auto _ : state) benchmark::DoNotOptimize(generator.draw());
+}
+BENCHMARK(BM_GeneratorDraw);
+
+// A whole run of the program on a problem folder: read, search, report.
+void BM_Run(benchmark::State& state, const fs::path& problem, long trials) {
+  const fs::path work = fs::temp_directory_path() / ("tran-bench-" + std::to_string(::getpid()));
+  fs::create_directories(work);
+  fs::copy_file(problem / "tran.dat", work / "tran.dat", fs::copy_options::overwrite_existing);
+  const fs::path home = fs::current_path();
+  fs::current_path(work);
+  std::FILE* sink = std::fopen("/dev/null", "w");
+  tran::NoScreen screen;
+  for (auto _ : state) {
+    if (tran::run_and_report(screen, sink, sink) != 0) state.SkipWithError("run failed");
+  }
+  std::fclose(sink);
+  fs::current_path(home);
+  fs::remove_all(work);
+  state.counters["trials/s"] = benchmark::Counter(
+      static_cast<double>(state.iterations() * trials), benchmark::Counter::kIsRate);
+}
+
+// The number of trials of a problem: its stages times LIM1 times LIM.
+long trials_of(const fs::path& problem) {
+  std::ifstream in(problem / "tran.dat", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  tran::reset_problem_state();
+  tran::read_problem_text(text);
+  long stages = 0;
+  float hr = tran::OPT.H1;
+  do {
+    ++stages;
+    hr = static_cast<float>(static_cast<long double>(tran::OPT.RED) * hr);
+  } while (tran::OPT.EPS < hr && stages < 1000000);
+  return stages * tran::OPT.LIM1 * tran::OPT.LIM;
+}
+
+void register_runs() {
+  const fs::path root = TRAN_SOURCE_DIR;
+  std::vector<fs::path> problems;
+  for (const char* dir : {"examples", "bench/problems"}) {
+    for (const auto& entry : fs::directory_iterator(root / dir)) {
+      if (fs::exists(entry.path() / "tran.dat")) problems.push_back(entry.path());
+    }
+  }
+  for (const auto& problem : problems) {
+    const long trials = trials_of(problem);
+    if (tran::OPT.OPTREG == 0) continue;
+    benchmark::RegisterBenchmark(("Run/" + problem.filename().string()).c_str(),
+                                 [problem, trials](benchmark::State& s) { BM_Run(s, problem, trials); })
+        ->Unit(benchmark::kMillisecond);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  register_runs();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
