@@ -94,7 +94,7 @@ std::string format_readout(real v) {
   // Negative values need a sign and at least "0.000": never five characters.
   if (v < 0 || !(v < 10)) return stars;
   char buffer[96];
-  std::snprintf(buffer, sizeof buffer, "%.60f", static_cast<double>(v));
+  std::snprintf(buffer, sizeof buffer, "%.60f", static_cast<double>(std::fabs(v)));  // -0 as 0
   // buffer is "d.dddd..." with one digit before the point, since v < 10.
   char text[7] = {'0', buffer[0], '.', buffer[2], buffer[3], buffer[4], '\0'};
   if (buffer[5] >= '5') {
