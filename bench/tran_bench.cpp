@@ -26,9 +26,7 @@ namespace fs = std::filesystem;
 
 // A nine-section 50 to 25 ohm transformer in 7 mm line, step capacitances on.
 void set_up_nine_sections() {
-  tran::reset_problem_state();
-  tran::COMMQQ.PI = 3.141592f;
-  tran::COMMQQ.IM1 = {0, 1};
+  tran::start_problem_state();
   tran::COMMQQ.IMAX = 9;
   tran::CLF.R1 = 50;
   tran::CLF.R2 = 25;

@@ -10,4 +10,10 @@ void reset_problem_state() {
   DRIVER = DriverData{};
 }
 
+void start_problem_state() {
+  reset_problem_state();
+  COMMQQ.PI = 3.141592f;
+  COMMQQ.IM1 = {0, 1};
+}
+
 }  // namespace tran

@@ -68,4 +68,7 @@ inline DriverData DRIVER;
 // Everything back to 0, as at program start.
 void reset_problem_state();
 
+// The state as a run begins: everything 0, then PI = 3.141592 and IM1 = (0, 1).
+void start_problem_state();
+
 }  // namespace tran

@@ -9,9 +9,7 @@
 namespace tran {
 
 void run_program(TextScreen& screen) {
-  reset_problem_state();
-  COMMQQ.PI = 3.141592f;
-  COMMQQ.IM1 = {0, 1};
+  start_problem_state();
   read_problem_file();
   if (OPT.OPTREG != 0) FFMK(screen);
   sweep_and_report();

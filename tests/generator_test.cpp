@@ -70,9 +70,7 @@ void record_first_trial(real& F, const real&) {
 }
 
 TEST(Generator, FirstTrialLengthOfTheSearch) {
-  reset_problem_state();
-  COMMQQ.PI = 3.141592f;
-  COMMQQ.IM1 = {0, 1};
+  start_problem_state();
   COMMQQ.IMAX = 1;
   OPT.H1 = 0.1f;
   OPT.RED = 0.5f;

@@ -64,9 +64,7 @@ real capacitance(real R1, real R2, real B) {
 class Model : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_problem_state();
-    COMMQQ.PI = 3.141592f;
-    COMMQQ.IM1 = {0, 1};
+    start_problem_state();
   }
   void TearDown() override { reset_problem_state(); }
 };

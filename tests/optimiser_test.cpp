@@ -99,9 +99,7 @@ Bar bar_of(const std::string& log) {
 class Optimiser : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_problem_state();
-    COMMQQ.PI = 3.141592f;
-    COMMQQ.IM1 = {0, 1};
+    start_problem_state();
     OPT.H1 = 0.1f;
     OPT.RED = 0.5f;
     OPT.EPS = 0.06f;  // one stage: HR 0.1 -> 0.05

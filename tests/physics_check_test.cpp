@@ -81,9 +81,7 @@ const double kFrequencies[] = {0, 1, 100, 750, 1500, 2999};  // MHz
 double theta(double f_mhz, double l_mm) { return 2 * std::numbers::pi * f_mhz * l_mm / 3e5; }
 
 void load(const Structure& s, real diam1) {
-  reset_problem_state();
-  COMMQQ.PI = 3.141592f;
-  COMMQQ.IM1 = {0, 1};
+  start_problem_state();
   COMMQQ.IMAX = static_cast<std::int32_t>(s.Z.size());
   CLF.R1 = static_cast<real>(s.R1);
   CLF.R2 = static_cast<real>(s.R2);

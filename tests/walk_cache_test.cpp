@@ -15,9 +15,7 @@ namespace {
 bool same_bits(const TwoPort& a, const TwoPort& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 void set_up(int imax, float diam1) {
-  reset_problem_state();
-  COMMQQ.PI = 3.141592f;
-  COMMQQ.IM1 = {0, 1};
+  start_problem_state();
   COMMQQ.IMAX = imax;
   CLF.R1 = 50;
   CLF.R2 = 25;
