@@ -1,5 +1,6 @@
 #include "driver/decimal_conversion.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -16,23 +17,27 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // precision: the midpoints between single values have at most 113
 // significant digits. Digits beyond are folded into one sticky digit.
 constexpr std::size_t kKeptDigits = 120;
-// Decimal exponents are clamped here; far beyond the range of single values.
-constexpr long kExponentClamp = 100000;
+// An exponent in the text is counted up to here, far beyond the range of
+// single values and beyond any count of digits a file can hold.
+constexpr long long kExponentClamp = 1000000000000LL;
+// The decimal exponent handed to the conversion is limited to this; any
+// value beyond it is 0 or an overflow all the same.
+constexpr long long kResultExponentClamp = 100000;
 
 struct DecimalText {
   bool negative = false;
   std::string digits;  // significant digits, no leading zeros
   bool sticky = false;  // a nonzero digit was dropped beyond kKeptDigits
-  long exponent = 0;    // value = 0.digits * 10^exponent
+  long long exponent = 0;  // value = 0.digits * 10^exponent
 };
 
 // Reads an optionally signed exponent; false if it has no digits or junk.
-bool parse_exponent(std::string_view text, long& exponent) {
+bool parse_exponent(std::string_view text, long long& exponent) {
   std::size_t i = 0;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   if (i == text.size()) return false;
-  long value = 0;
+  long long value = 0;
   for (; i < text.size(); ++i) {
     if (!is_digit(text[i])) return false;
     if (value < kExponentClamp) value = value * 10 + (text[i] - '0');
@@ -46,7 +51,7 @@ bool split_decimal(std::string_view text, DecimalText& d) {
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) d.negative = text[i++] == '-';
   bool any_digit = false;
   bool seen_point = false;
-  long point_shift = 0;  // digits before the point, among the kept ones
+  long long point_shift = 0;  // the decimal point's place after the leading zeros
   for (; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '.') {
@@ -57,7 +62,7 @@ bool split_decimal(std::string_view text, DecimalText& d) {
     if (!is_digit(c)) break;
     any_digit = true;
     if (d.digits.empty() && c == '0') {
-      if (seen_point && point_shift > -kExponentClamp) --point_shift;
+      if (seen_point) --point_shift;
       continue;
     }
     if (d.digits.size() < kKeptDigits) {
@@ -65,10 +70,10 @@ bool split_decimal(std::string_view text, DecimalText& d) {
     } else if (c != '0') {
       d.sticky = true;
     }
-    if (!seen_point && point_shift < kExponentClamp) ++point_shift;
+    if (!seen_point) ++point_shift;
   }
   if (!any_digit) return false;
-  long exponent = 0;
+  long long exponent = 0;
   if (i < text.size()) {
     const char c = text[i];
     if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
@@ -79,7 +84,7 @@ bool split_decimal(std::string_view text, DecimalText& d) {
       return false;
     }
   }
-  d.exponent = point_shift + exponent;
+  d.exponent = std::clamp(point_shift + exponent, -kResultExponentClamp, kResultExponentClamp);
   return true;
 }
 
@@ -100,7 +105,7 @@ NumberStatus parse_real(std::string_view text, float& value) {
   normal += d.digits;
   if (d.sticky) normal.push_back('1');
   char exponent[32];
-  std::snprintf(exponent, sizeof exponent, "e%ld", d.exponent);
+  std::snprintf(exponent, sizeof exponent, "e%lld", d.exponent);
   normal += exponent;
   errno = 0;
   const float result = std::strtof(normal.c_str(), nullptr);
