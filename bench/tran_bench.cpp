@@ -3,6 +3,9 @@
 //
 //   build/bench/tran_bench                 all figures
 //   build/bench/tran_bench --benchmark_filter=Run/heavy9
+//
+// Each whole run is measured with the search on one thread and on one thread
+// per processor.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -17,6 +20,7 @@
 #include "driver/problem_state.h"
 #include "driver/program.h"
 #include "optim/celf.h"
+#include "optim/ffmk.h"
 #include "optim/random_generator.h"
 #include "optim/text_screen.h"
 
@@ -68,8 +72,10 @@ void BM_GeneratorDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_GeneratorDraw);
 
-// A whole run of the program on a problem folder: read, search, report.
-void BM_Run(benchmark::State& state, const fs::path& problem, long trials) {
+// A whole run of the program on a problem folder: read, search, report; the
+// search on `threads` threads (0: one per processor).
+void BM_Run(benchmark::State& state, const fs::path& problem, long trials, int threads) {
+  tran::set_search_threads(threads);
   const fs::path work = fs::temp_directory_path() / ("tran-bench-" + std::to_string(::getpid()));
   fs::create_directories(work);
   fs::copy_file(problem / "tran.dat", work / "tran.dat", fs::copy_options::overwrite_existing);
@@ -81,6 +87,7 @@ void BM_Run(benchmark::State& state, const fs::path& problem, long trials) {
     if (tran::run_and_report(screen, sink, sink) != 0) state.SkipWithError("run failed");
   }
   std::fclose(sink);
+  tran::set_search_threads(0);
   fs::current_path(home);
   fs::remove_all(work);
   state.counters["trials/s"] = benchmark::Counter(
@@ -113,9 +120,13 @@ void register_runs() {
   for (const auto& problem : problems) {
     const long trials = trials_of(problem);
     if (tran::OPT.OPTREG == 0) continue;
-    benchmark::RegisterBenchmark(("Run/" + problem.filename().string()).c_str(),
-                                 [problem, trials](benchmark::State& s) { BM_Run(s, problem, trials); })
-        ->Unit(benchmark::kMillisecond);
+    for (const int threads : {1, 0}) {
+      const std::string name = "Run/" + problem.filename().string() +
+                               (threads == 1 ? "/one_thread" : "/all_processors");
+      benchmark::RegisterBenchmark(name.c_str(), [problem, trials, threads](benchmark::State& s) {
+        BM_Run(s, problem, trials, threads);
+      })->Unit(benchmark::kMillisecond);
+    }
   }
 }
 

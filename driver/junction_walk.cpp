@@ -84,11 +84,11 @@ void JunctionWalk::section_shift(int i, real R, int slot, XComplex& shift1, XCom
   if (ps != nullptr) *ps = {true, R, shift1, shift2};
 }
 
-TwoPort JunctionWalk::walk(real FC, int slot) {
+TwoPort JunctionWalk::walk(real FC, int slot, const RealArray10& PAR, const RealArray10& DPAR) {
   TwoPort s0 = kThrough;
   TwoPort s;
   real AR1 = CLF.R1;
-  real AR2 = OPT1.DPAR(1);
+  real AR2 = DPAR(1);
   const int last = COMMQQ.IMAX + 1;
   for (int i = 1; i <= last; ++i) {
     s = junction(i, AR1, AR2, FC, slot);
@@ -97,7 +97,7 @@ TwoPort JunctionWalk::walk(real FC, int slot) {
 
     // Electrical length of section I (rad): 2 pi f l / c with f in MHz and l
     // in mm is FC * PAR(I) / 300000.
-    const real R = store((static_cast<xreal>(OPT1.PAR(i)) * FC) * 3.333333e-06f);
+    const real R = store((static_cast<xreal>(PAR(i)) * FC) * 3.333333e-06f);
     XComplex shift1, shift2;
     section_shift(i, R, slot, shift1, shift2);
     s0.S11 = s.S11;
@@ -105,7 +105,7 @@ TwoPort JunctionWalk::walk(real FC, int slot) {
     s0.S22 = store(ext(s.S22) * shift2);
 
     AR1 = AR2;
-    AR2 = OPT1.DPAR(i + 1);
+    AR2 = DPAR(i + 1);
   }
   return s;
 }

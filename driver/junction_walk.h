@@ -26,7 +26,11 @@ class JunctionWalk {
   // length). A value taken again is the value a new computation would give,
   // and a computation that can fail is still made at the place of the full
   // computation, so a fault is met at the same step as well.
-  TwoPort walk(real FC, int slot = -1);
+  TwoPort walk(real FC, int slot = -1) { return walk(FC, slot, OPT1.PAR, OPT1.DPAR); }
+
+  // The same for the lengths PAR and impedances DPAR given here instead of
+  // the problem state's (DPAR(IMAX+1) being R2).
+  TwoPort walk(real FC, int slot, const RealArray10& PAR, const RealArray10& DPAR);
 
   // The step capacitance of junction I (F) from the latest walk that computed it.
   real capacitance(int i) const { return statics_(i).C; }

@@ -2,9 +2,12 @@
 // PAR/DPAR at six equally spaced points of the band FMIN..FMAX (MHz).
 #pragma once
 
+#include "driver/problem_state.h"
 #include "model/numeric.h"
 
 namespace tran {
+
+class JunctionWalk;
 
 // F receives the band maximum, unless a point's |S11| reaches the threshold
 // F0 (RM >= F0): then F is that point's value and the later points are not
@@ -13,5 +16,28 @@ void CELF(real& F, const real& F0);
 
 // The objective as the optimiser sees it, replaceable for testing.
 using Objective = void (*)(real& F, const real& F0);
+
+// The number of band points.
+inline constexpr int kBandPoints = 6;
+
+// |S11| at band point M (1 to 6) of the structure with lengths PAR and
+// impedances DPAR, by the given walker.
+real band_point_reflection(JunctionWalk& walk, int M, const RealArray10& PAR,
+                           const RealArray10& DPAR);
+
+// The objective built up point by point: the largest |S11| so far, and the
+// stop at the first point whose |S11| reaches the threshold.
+struct BandMaximum {
+  real F = 0;
+  // Takes the |S11| of the next point; true when the evaluation stops there.
+  bool stops_at(real RM, real threshold) {
+    if (!(threshold > RM)) {
+      F = RM;
+      return true;
+    }
+    if (F <= RM) F = RM;
+    return false;
+  }
+};
 
 }  // namespace tran

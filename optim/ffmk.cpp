@@ -1,11 +1,14 @@
 #include "optim/ffmk.h"
 
 #include <cstdint>
+#include <exception>
+#include <memory>
 
 #include "driver/problem_state.h"
 #include "optim/control_values.h"
 #include "optim/gr.h"
 #include "optim/random_generator.h"
+#include "optim/trial_evaluator.h"
 
 namespace tran {
 
@@ -26,6 +29,8 @@ constexpr real kMinLength = 1e-06f;   // mm
 constexpr real kMinImpedance = 5;     // ohm
 constexpr real kStopObjective = 100;  // above this the run ends
 
+int g_threads = 0;  // 0: as many as there are processors
+
 // A trial value around the centre: centre * (1 + HR * N1), limited to twice
 // the starting value and then floored.
 real trial_value(SearchState& st, real centre, real upper, real floor_value, bool floor_to_zero) {
@@ -36,40 +41,111 @@ real trial_value(SearchState& st, real centre, real upper, real floor_value, boo
   return x;
 }
 
-void draw_trial(SearchState& st) {
+// Draws the varied parameters of one trial into X (lengths) and DX
+// (impedances): the lengths first, then the impedances.
+void draw_trial(SearchState& st, RealArray10& X, RealArray10& DX) {
   const std::int32_t imax = COMMQQ.IMAX;
   const std::int32_t mode = OPT.OPTREG;
   if (mode != 2) {
     for (std::int32_t i = 1; i <= imax; ++i) {
       if (mode == 3 && OPT1.MASKA(i) == 0) continue;
-      OPT1.PAR(i) = trial_value(st, st.XX(i), st.SAX(i), kMinLength, true);
+      X(i) = trial_value(st, st.XX(i), st.SAX(i), kMinLength, true);
     }
   }
   if (mode != 1) {
     for (std::int32_t i = 1; i <= imax; ++i) {
       if (mode == 3 && OPT1.DMASKA(i) == 0) continue;
-      OPT1.DPAR(i) = trial_value(st, st.XXD(i), st.SAXD(i), kMinImpedance, false);
+      DX(i) = trial_value(st, st.XXD(i), st.SAXD(i), kMinImpedance, false);
     }
   }
 }
 
-void run_batch(SearchState& st, Objective objective) {
-  const std::int32_t imax = COMMQQ.IMAX;
-  const std::int32_t trials = OPT.LIM;
-  for (std::int32_t k = 1; k <= trials; ++k) {
-    draw_trial(st);
-    objective(st.F, st.F0);
-    if (st.F > kStopObjective) throw OptimiserStop();
-    if (st.F <= st.F0) {
-      st.F0 = st.F;
-      for (std::int32_t i = 1; i <= imax; ++i) {
-        st.X0D(i) = OPT1.DPAR(i);
-        st.X0(i) = OPT1.PAR(i);
-      }
+// The verdict on a trial whose objective is in st.F and whose point is in PAR/DPAR.
+void judge_trial(SearchState& st) {
+  if (st.F > kStopObjective) throw OptimiserStop();
+  if (st.F <= st.F0) {
+    st.F0 = st.F;
+    for (std::int32_t i = 1; i <= COMMQQ.IMAX; ++i) {
+      st.X0D(i) = OPT1.DPAR(i);
+      st.X0(i) = OPT1.PAR(i);
     }
   }
+}
+
+void run_trials_one_by_one(SearchState& st, Objective objective) {
+  const std::int32_t trials = OPT.LIM;
+  for (std::int32_t k = 1; k <= trials; ++k) {
+    draw_trial(st, OPT1.PAR, OPT1.DPAR);
+    objective(st.F, st.F0);
+    judge_trial(st);
+  }
+}
+
+// The objective of a trial evaluated ahead, as CELF would have given it
+// against the best value of this moment.
+void take_trial(SearchState& st, const Trial& trial) {
+  OPT1.PAR = trial.PAR;
+  OPT1.DPAR = trial.DPAR;
+  BandMaximum band;
+  bool stopped = false;
+  for (int m = 0; m < trial.evaluated && !stopped; ++m) stopped = band.stops_at(trial.RM[m], st.F0);
+  // Not stopped before the points evaluated ran out: the evaluation met its
+  // fault at the next point, and so does the search.
+  if (!stopped && trial.fault) std::rethrow_exception(trial.fault);
+  st.F = band.F;
+  judge_trial(st);
+}
+
+void run_trials_ahead(SearchState& st, TrialEvaluator& evaluator) {
+  static Trial block[TrialEvaluator::kBlock];
+  const std::int32_t trials = OPT.LIM;
+  for (std::int32_t first = 1; first <= trials; first += TrialEvaluator::kBlock) {
+    const int count = static_cast<int>(
+        std::min<std::int64_t>(TrialEvaluator::kBlock, std::int64_t{trials} - first + 1));
+    // A fault while drawing comes after the trials drawn before it.
+    int drawn = 0;
+    std::exception_ptr draw_fault;
+    for (; drawn < count; ++drawn) {
+      Trial& trial = block[drawn];
+      trial.PAR = OPT1.PAR;
+      trial.DPAR = OPT1.DPAR;
+      try {
+        draw_trial(st, trial.PAR, trial.DPAR);
+      } catch (...) {
+        draw_fault = std::current_exception();
+        break;
+      }
+    }
+    evaluator.evaluate(block, drawn, st.F0);
+    for (int k = 0; k < drawn; ++k) take_trial(st, block[k]);
+    if (draw_fault) std::rethrow_exception(draw_fault);
+  }
+}
+
+// Blocks of fewer trials than this are evaluated one by one: handing them to
+// other threads would cost more than it saves.
+constexpr std::int32_t kFewestTrialsAhead = 32;
+
+TrialEvaluator* evaluator_for(Objective objective) {
+  static std::unique_ptr<TrialEvaluator> evaluator;
+  if (objective != CELF || OPT.LIM < kFewestTrialsAhead) return nullptr;
+  const int threads = g_threads > 0 ? g_threads : search_threads();
+  if (threads < 2) return nullptr;
+  if (!evaluator || evaluator->threads() != threads) {
+    evaluator.reset();
+    evaluator = std::make_unique<TrialEvaluator>(threads);
+  }
+  return evaluator.get();
+}
+
+void run_batch(SearchState& st, Objective objective) {
+  if (TrialEvaluator* evaluator = evaluator_for(objective)) {
+    run_trials_ahead(st, *evaluator);
+  } else {
+    run_trials_one_by_one(st, objective);
+  }
   // The centre moves to the best point only at the end of the batch.
-  for (std::int32_t i = 1; i <= imax; ++i) {
+  for (std::int32_t i = 1; i <= COMMQQ.IMAX; ++i) {
     st.XXD(i) = st.X0D(i);
     OPT1.DPAR(i) = st.X0D(i);
     st.XX(i) = st.X0(i);
@@ -78,6 +154,8 @@ void run_batch(SearchState& st, Objective objective) {
 }
 
 }  // namespace
+
+void set_search_threads(int threads) { g_threads = threads; }
 
 void FFMK(TextScreen& screen, Objective objective) {
   static SearchState st;

@@ -13,4 +13,9 @@ namespace tran {
 // is shown (InputRejected).
 void FFMK(TextScreen& screen, Objective objective = CELF);
 
+// How many threads the search with CELF may evaluate the trials of a batch
+// on: 0 (the default) as many as there are processors to run on, 1 one trial
+// after another. The result is the same in every case, to the bit.
+void set_search_threads(int threads);
+
 }  // namespace tran

@@ -10,6 +10,9 @@
 #include <stdexcept>
 #include <thread>
 
+#include "driver/program.h"
+#include "tests/support/recording_screen.h"
+
 namespace tran::testing {
 
 TempDir::TempDir() {
@@ -109,6 +112,54 @@ RunResult run_tran(const std::string& dir) {
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   result.report = read_file_if_exists(dir + "/tran1.dat");
   return result;
+}
+
+namespace {
+
+// Works in `dir` for the lifetime of the object.
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(const std::string& dir) : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir);
+  }
+  ~WorkingDirectory() {
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
+  }
+  WorkingDirectory(const WorkingDirectory&) = delete;
+  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+};
+
+std::string contents(std::FILE* f) {
+  std::rewind(f);
+  std::string text;
+  for (int ch; (ch = std::fgetc(f)) != EOF;) text += static_cast<char>(ch);
+  std::fclose(f);
+  return text;
+}
+
+}  // namespace
+
+InProcessRun run_in_process(const std::string& problem) {
+  TempDir dir;
+  write_file(dir.file("tran.dat"), problem);
+  RecordingScreen screen;
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  if (out == nullptr || err == nullptr) throw std::runtime_error("tmpfile failed");
+  InProcessRun run;
+  {
+    WorkingDirectory here(dir.path());
+    run.status = run_and_report(screen, out, err);
+  }
+  run.out = contents(out);
+  run.err = contents(err);
+  run.screen = screen.log();
+  run.report = read_file_if_exists(dir.file("tran1.dat"));
+  return run;
 }
 
 RunResult run_tran_with(const std::string& problem) {

@@ -44,6 +44,17 @@ RunResult run_tran(const std::string& dir);
 // Writes `problem` as tran.dat into a fresh directory and runs the program there.
 RunResult run_tran_with(const std::string& problem);
 
+// A run of the whole program inside this process, in a fresh directory
+// holding `problem` as tran.dat, with a recording screen.
+struct InProcessRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+  std::string screen;  // "ROW COL TEXT" per text written
+  std::optional<std::string> report;
+};
+InProcessRun run_in_process(const std::string& problem);
+
 // The source tree's root, for the bundled examples.
 std::string source_dir();
 
