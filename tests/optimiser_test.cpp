@@ -24,6 +24,14 @@
 namespace tran {
 namespace {
 
+// The two-section point left in PAR and DPAR.
+void expect_point(real par1, real par2, real dpar1, real dpar2) {
+  EXPECT_EQ(OPT1.PAR(1), par1);
+  EXPECT_EQ(OPT1.PAR(2), par2);
+  EXPECT_EQ(OPT1.DPAR(1), dpar1);
+  EXPECT_EQ(OPT1.DPAR(2), dpar2);
+}
+
 using testing::RecordingScreen;
 
 const std::string kBlock = "\xE2\x96\x88";  // U+2588, as the recording shows code 219
@@ -186,10 +194,7 @@ TEST_F(Optimiser, ModesAndMasksChooseWhichParametersDraw) {
       centre = point;
     }
     // The best point is the last tie; what does not vary is returned as it came.
-    EXPECT_EQ(OPT1.PAR(1), point[0]);
-    EXPECT_EQ(OPT1.PAR(2), point[1]);
-    EXPECT_EQ(OPT1.DPAR(1), point[2]);
-    EXPECT_EQ(OPT1.DPAR(2), point[3]);
+    expect_point(point[0], point[1], point[2], point[3]);
     EXPECT_EQ(OPT1.DPAR(3), 100.0f);
     for (int p = 0; p < 4; ++p) {
       if (c.varies[p]) {
@@ -227,10 +232,7 @@ TEST_F(Optimiser, NoMaskedParameterEvaluatesTheStartAgainAndReturnsIt) {
     EXPECT_EQ(call.threshold, start_value);
     EXPECT_EQ(call.result, start_value);
   }
-  EXPECT_EQ(OPT1.PAR(1), 30.0f);
-  EXPECT_EQ(OPT1.PAR(2), 30.0f);
-  EXPECT_EQ(OPT1.DPAR(1), 60.0f);
-  EXPECT_EQ(OPT1.DPAR(2), 85.0f);
+  expect_point(30.0f, 30.0f, 60.0f, 85.0f);
 }
 
 struct AcceptCase {
@@ -316,10 +318,7 @@ TEST_F(Optimiser, TrialsAreLimitedToTwiceTheStartAndFloored) {
   EXPECT_GT(at_upper, 0);
   EXPECT_GT(at_floor, 0);
   // Every trial was worse: the start comes back.
-  EXPECT_EQ(OPT1.PAR(1), 0.0f);
-  EXPECT_EQ(OPT1.PAR(2), 10.0f);
-  EXPECT_EQ(OPT1.DPAR(1), 2.0f);
-  EXPECT_EQ(OPT1.DPAR(2), 50.0f);
+  expect_point(0.0f, 10.0f, 2.0f, 50.0f);
 }
 
 struct PlanCase {
@@ -386,10 +385,7 @@ TEST_F(Optimiser, NoTrialsWhenLimOrLim1IsBelowOne) {
     ASSERT_EQ(bar.columns.size(), 37u);
     EXPECT_EQ(bar.columns.front(), 23);
     EXPECT_EQ(bar.columns.back(), 59);
-    EXPECT_EQ(OPT1.PAR(1), 10.0f);
-    EXPECT_EQ(OPT1.PAR(2), 20.0f);
-    EXPECT_EQ(OPT1.DPAR(1), 40.0f);
-    EXPECT_EQ(OPT1.DPAR(2), 60.0f);
+    expect_point(10.0f, 20.0f, 40.0f, 60.0f);
   }
 }
 
