@@ -128,12 +128,18 @@ constexpr std::int32_t kFewestTrialsAhead = 32;
 
 TrialEvaluator* evaluator_for(Objective objective) {
   static std::unique_ptr<TrialEvaluator> evaluator;
-  if (objective != CELF || OPT.LIM < kFewestTrialsAhead) return nullptr;
+  static bool unavailable = false;  // no threads to be had: one by one from then on
+  if (objective != CELF || OPT.LIM < kFewestTrialsAhead || unavailable) return nullptr;
   const int threads = g_threads > 0 ? g_threads : search_threads();
   if (threads < 2) return nullptr;
   if (!evaluator || evaluator->threads() != threads) {
     evaluator.reset();
-    evaluator = std::make_unique<TrialEvaluator>(threads);
+    try {
+      evaluator = std::make_unique<TrialEvaluator>(threads);
+    } catch (const std::exception&) {
+      unavailable = true;
+      return nullptr;
+    }
   }
   return evaluator.get();
 }

@@ -32,10 +32,17 @@ int search_threads() {
 }
 
 TrialEvaluator::TrialEvaluator(int threads) : walks_(static_cast<std::size_t>(std::max(threads, 1))) {
-  for (int t = 1; t < this->threads(); ++t) workers_.emplace_back([this, t] { work(t); });
+  try {
+    for (int t = 1; t < this->threads(); ++t) workers_.emplace_back([this, t] { work(t); });
+  } catch (...) {
+    stop_workers();  // the threads made so far
+    throw;
+  }
 }
 
-TrialEvaluator::~TrialEvaluator() {
+TrialEvaluator::~TrialEvaluator() { stop_workers(); }
+
+void TrialEvaluator::stop_workers() {
   {
     std::lock_guard lock(mutex_);
     quit_ = true;

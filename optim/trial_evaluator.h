@@ -48,6 +48,7 @@ class TrialEvaluator {
 
  private:
   void work(int thread);
+  void stop_workers();
   void evaluate_share(int thread);
 
   std::vector<JunctionWalk> walks_;  // one per thread: each keeps its own values
