@@ -1,6 +1,7 @@
 #include "driver/report_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -35,7 +36,16 @@ FileErrorText file_error_text(int error) {
 
 }  // namespace
 
+// A file that nobody may write is read-only, also for a user whom the system
+// would let write it anyway (root).
+static bool is_read_only_file(const std::string& name) {
+  struct stat info {};
+  return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+         (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
 ReportFile::ReportFile(std::string name) : name_(std::move(name)) {
+  if (is_read_only_file(name_)) fail("OPEN", EACCES);
   fd_ = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd_ < 0) fail("OPEN", errno);
 }

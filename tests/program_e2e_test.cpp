@@ -59,7 +59,6 @@ TEST(ProgramFiles, FailuresOfTheFilesGiveTheirReports) {
 }
 
 TEST(ProgramFiles, ReadOnlyReportIsAnOpenFailure) {
-  if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
   TempDir dir;
   write_file(dir.file("tran.dat"), kOneJunction);
   write_file(dir.file("tran1.dat"), "old\r\n");
