@@ -1,5 +1,8 @@
 #include "driver/free_format_reader.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "driver/decimal_conversion.h"
 #include "model/fault.h"
 
@@ -30,36 +33,55 @@ bool starts_foreign_constant(std::string_view value) {
 FreeFormatReader::FreeFormatReader(std::string_view text, std::string file_name)
     : text_(text), file_name_(std::move(file_name)) {}
 
+FreeFormatReader::FreeFormatReader(Refill refill, std::string file_name)
+    : refill_(std::move(refill)), ended_(false), file_name_(std::move(file_name)) {}
+
 void FreeFormatReader::fail(int number, const char* reason) const {
   throw FileFault(number, "READ", file_name_, reason);
 }
 
+// Whether the file has a byte at `pos`, reading further when it is not at hand.
+bool FreeFormatReader::has(std::size_t pos) {
+  while (pos - base_ >= text_.size() && !ended_) {
+    // Let go of what lies before the first position still needed.
+    const std::size_t passed = std::min(keep_, pos_) - base_;
+    buffer_.erase(0, passed);
+    base_ += passed;
+    if (!refill_(buffer_)) ended_ = true;
+    text_ = buffer_;
+  }
+  return pos - base_ < text_.size();
+}
+
 // A line ends with LF, CR LF, or a CR that is the last byte of the file.
-bool FreeFormatReader::at_line_end() const {
-  if (pos_ >= text_.size()) return false;
-  const char c = text_[pos_];
+bool FreeFormatReader::at_line_end() {
+  if (!has(pos_)) return false;
+  const char c = at(pos_);
   if (c == '\n') return true;
-  return c == '\r' && (pos_ + 1 == text_.size() || text_[pos_ + 1] == '\n');
+  return c == '\r' && (!has(pos_ + 1) || at(pos_ + 1) == '\n');
 }
 
 void FreeFormatReader::skip_line_end() {
-  if (text_[pos_] == '\r') ++pos_;
-  if (pos_ < text_.size()) ++pos_;
+  if (at(pos_) == '\r') ++pos_;
+  if (has(pos_)) ++pos_;
 }
 
 void FreeFormatReader::skip_rest_of_line() {
-  while (pos_ < text_.size() && !at_line_end()) ++pos_;
-  if (pos_ < text_.size()) skip_line_end();
+  keep_ = SIZE_MAX;
+  while (has(pos_) && !at_line_end()) ++pos_;
+  if (has(pos_)) skip_line_end();
 }
 
 std::string_view FreeFormatReader::scan_token() {
   const std::size_t start = pos_;
-  while (pos_ < text_.size() && !at_line_end()) {
-    const char c = text_[pos_];
+  keep_ = start;
+  while (has(pos_) && !at_line_end()) {
+    const char c = at(pos_);
     if (is_blank(c) || c == ',' || c == '/') break;
     ++pos_;
   }
-  return text_.substr(start, pos_ - start);
+  keep_ = SIZE_MAX;
+  return text_.substr(start - base_, pos_ - start);
 }
 
 void FreeFormatReader::assign(const RecordItem& item, std::string_view value) const {
@@ -85,8 +107,8 @@ void FreeFormatReader::read_record(std::span<const RecordItem> items) {
   // null value; a comma after a value only separates.
   bool after_value = false;
   while (next < items.size()) {
-    if (pos_ >= text_.size()) fail(kEndOfFile, "end of file encountered");
-    const char c = text_[pos_];
+    if (!has(pos_)) fail(kEndOfFile, "end of file encountered");
+    const char c = at(pos_);
     if (at_line_end()) {
       skip_line_end();
       continue;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,9 +22,16 @@ using RecordItem = std::variant<std::int32_t*, float*>;
 
 class FreeFormatReader {
  public:
+  // Appends the next part of the file to `text`; false at the end of the file.
+  using Refill = std::function<bool(std::string& text)>;
+
   // `text` is the whole content of the file called `file_name`; it must
   // outlive the reader.
   FreeFormatReader(std::string_view text, std::string file_name);
+
+  // The file is read as far as the records need it, part by part, and what
+  // has been read and passed is let go.
+  FreeFormatReader(Refill refill, std::string file_name);
 
   // Reads one record into the items; throws FileFault on a malformed value or
   // at the end of the file.
@@ -31,14 +39,21 @@ class FreeFormatReader {
 
  private:
   [[noreturn]] void fail(int number, const char* reason) const;
-  bool at_line_end() const;
+  bool has(std::size_t pos);
+  char at(std::size_t pos) const { return text_[pos - base_]; }
+  bool at_line_end();
   void skip_line_end();
   void skip_rest_of_line();
   std::string_view scan_token();
   void assign(const RecordItem& item, std::string_view value) const;
 
-  std::string_view text_;
-  std::size_t pos_ = 0;
+  std::string_view text_;  // the bytes from position base_ on that are at hand
+  std::size_t base_ = 0;
+  std::size_t pos_ = 0;    // position in the file
+  std::size_t keep_ = SIZE_MAX;  // the first position still needed (a token's start)
+  Refill refill_;
+  std::string buffer_;     // what text_ shows when the file is read part by part
+  bool ended_ = true;
   std::string file_name_;
 };
 

@@ -15,9 +15,10 @@ namespace tran {
 
 namespace {
 
-// The largest problem file read; no real problem comes near it, and it keeps
-// a device or pipe that never ends from exhausting memory.
-constexpr std::size_t kMaxProblemFileBytes = std::size_t{256} << 20;
+// The most of the problem file held at once: a single value (or the part of
+// a record that is needed at once) larger than this is refused, which keeps a
+// device or pipe that never ends from exhausting memory.
+constexpr std::size_t kMaxHeldBytes = std::size_t{256} << 20;
 
 constexpr int kAccessDenied = 6414;
 constexpr int kReadError = 6600;
@@ -46,8 +47,7 @@ class FileDescriptor {
 
 }  // namespace
 
-void read_problem_text(std::string_view text) {
-  FreeFormatReader reader(text, kProblemFileName);
+void read_problem(FreeFormatReader& reader) {
   reader.read_record(std::initializer_list<RecordItem>{&OPT.OPTREG, &CLF.FMIN, &CLF.FMAX});
   reader.read_record(
       std::initializer_list<RecordItem>{&OPT.H1, &OPT.RED, &OPT.EPS, &OPT.LIM, &OPT.LIM1});
@@ -71,40 +71,54 @@ void read_problem_text(std::string_view text) {
   OPT1.DPAR(imax + 1) = CLF.R2;
 }
 
-std::string load_problem_file(const std::string& name) {
+namespace {
+
+// Opens the problem file for reading; a missing file is created empty, as
+// the original run-time library's OPEN did, and the first read then meets
+// the end of the file.
+int open_problem_file(const std::string& name) {
   int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT) {
-    // A missing problem file is created empty, as the original run-time
-    // library's OPEN did; the first read then meets the end of the file.
-    fd = ::open(name.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
-  }
+  if (fd < 0 && errno == ENOENT) fd = ::open(name.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) throw FileFault(kAccessDenied, "OPEN", name, "access denied");
-  FileDescriptor file(fd);
   struct stat info {};
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    ::close(fd);
     throw FileFault(kAccessDenied, "OPEN", name, "access denied");
   }
+  return fd;
+}
 
-  std::string text;
-  char buffer[65536];
+// Appends the next part of the file to `text`; false at its end.
+bool read_more(int fd, const std::string& name, std::string& text) {
+  char part[65536];
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) break;
+    const ssize_t n = ::read(fd, part, sizeof part);
+    if (n == 0) return false;
     if (n < 0) {
       if (errno == EINTR) continue;
       throw FileFault(kReadError, "READ", name, "read error");
     }
-    if (text.size() + static_cast<std::size_t>(n) > kMaxProblemFileBytes) {
+    if (text.size() + static_cast<std::size_t>(n) > kMaxHeldBytes) {
       throw FileFault(kReadError, "READ", name, "file too large");
     }
-    text.append(buffer, static_cast<std::size_t>(n));
+    text.append(part, static_cast<std::size_t>(n));
+    return true;
   }
-  return text;
+}
+
+}  // namespace
+
+void read_problem_text(std::string_view text) {
+  FreeFormatReader reader(text, kProblemFileName);
+  read_problem(reader);
 }
 
 void read_problem_file() {
-  const std::string text = load_problem_file(kProblemFileName);
-  read_problem_text(text);
+  const std::string name = kProblemFileName;
+  FileDescriptor file(open_problem_file(name));
+  FreeFormatReader reader([&](std::string& text) { return read_more(file.get(), name, text); },
+                          name);
+  read_problem(reader);
 }
 
 }  // namespace tran

@@ -8,6 +8,13 @@ namespace tran {
 
 inline constexpr const char* kProblemFileName = "tran.dat";
 
+class FreeFormatReader;
+
+// Fills the problem state from the records of a problem file: records 1 to
+// 3, the NEF frequency records, three records per section; then F(1)
+// defaults and DPAR(IMAX+1) = R2 as the driver sets them.
+void read_problem(FreeFormatReader& reader);
+
 // Fills the problem state from the text of a problem file: records 1 to 3,
 // the NEF frequency records, three records per section; then F(1) defaults
 // and DPAR(IMAX+1) = R2 as the driver sets them. Throws FileFault for a
@@ -15,10 +22,8 @@ inline constexpr const char* kProblemFileName = "tran.dat";
 void read_problem_text(std::string_view text);
 
 // Opens, reads and closes "tran.dat" in the current directory; a missing file
-// is created empty first (and then reported as ending too early).
+// is created empty first (and then reported as ending too early). Nothing
+// after the last record is read.
 void read_problem_file();
-
-// The whole content of the problem file, creating it empty when missing.
-std::string load_problem_file(const std::string& name);
 
 }  // namespace tran

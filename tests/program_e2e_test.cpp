@@ -2,8 +2,14 @@
 // report, a problem file that is not a file, and what a run leaves behind.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
+#include <future>
+#include <thread>
 #include <string>
 
 #include "tests/support/test_support.h"
@@ -81,6 +87,31 @@ TEST(ProgramFiles, AFaultInTheSweepKeepsTheLinesWrittenBeforeIt) {
   const RunResult run = run_tran_with("0 0 0\n0 0 0 0 0\n50 75 0 2 0\n100\n3e38\n");
   EXPECT_EQ(run.status, 132);
   EXPECT_EQ(run.err, "\r\nrun-time error M6104: MATH\r\n- floating-point error: overflow\r\n");
+  EXPECT_EQ(run.report, "    2.000000E-01    0.000000E+00    2.000000E-01\r\n"
+                        "    9.797959E-01    0.000000E+00    9.797959E-01\r\n"
+                        "   -2.000000E-01    0.000000E+00    2.000000E-01\r\n");
+}
+
+// Nothing after the last record is read: a pipe whose writer stays open
+// does not keep the program waiting.
+TEST(ProgramFiles, NothingAfterTheLastRecordIsRead) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.file("tran.dat").c_str(), 0600), 0);
+  std::promise<void> finished;
+  std::thread writer([&] {
+    const int fd = ::open(dir.file("tran.dat").c_str(), O_WRONLY);
+    if (fd < 0) return;
+    const std::string text = kOneJunction + "more text that is never read\n";
+    if (::write(fd, text.data(), text.size()) < 0) {
+      // The reader went away; nothing to do.
+    }
+    finished.get_future().wait();
+    ::close(fd);
+  });
+  const RunResult run = run_tran(dir.path());
+  finished.set_value();
+  writer.join();
+  EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.report, "    2.000000E-01    0.000000E+00    2.000000E-01\r\n"
                         "    9.797959E-01    0.000000E+00    9.797959E-01\r\n"
                         "   -2.000000E-01    0.000000E+00    2.000000E-01\r\n");

@@ -3,6 +3,7 @@
 // they end in; then a few runs of the built program that show the reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "driver/free_format_reader.h"
 #include "driver/problem_file.h"
 #include "driver/problem_state.h"
 #include "model/fault.h"
@@ -135,13 +137,31 @@ void expect_state(const std::vector<Want>& want) {
   }
 }
 
-void run_case(const Case& c) {
-  SCOPED_TRACE(c.name);
-  reset_problem_state();
-  COMMQQ.PI = 3.141592f;
-  COMMQQ.IM1 = {0, 1};
+// Reads the text whole (piece = 0), or handed over `piece` bytes at a time
+// as the file is when it is read part by part.
+void read_in_pieces(const std::string& text, std::size_t piece) {
+  if (piece == 0) {
+    read_problem_text(text);
+    return;
+  }
+  std::size_t given = 0;
+  FreeFormatReader reader(
+      [&](std::string& buffer) {
+        if (given >= text.size()) return false;
+        const std::size_t n = std::min(piece, text.size() - given);
+        buffer.append(text, given, n);
+        given += n;
+        return true;
+      },
+      "tran.dat");
+  read_problem(reader);
+}
+
+void run_case(const Case& c, std::size_t piece) {
+  SCOPED_TRACE(c.name + " in pieces of " + std::to_string(piece));
+  start_problem_state();
   try {
-    read_problem_text(c.text);
+    read_in_pieces(c.text, piece);
   } catch (const FileFault& fault) {
     EXPECT_EQ(fault.number(), c.fault);
     EXPECT_EQ(fault.statement(), "READ");
@@ -159,7 +179,16 @@ void run_case(const Case& c) {
 }
 
 void run_cases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) run_case(c);
+  for (const Case& c : cases) {
+    run_case(c, 0);
+    // The short texts also a byte and three bytes at a time; the megabyte ones in larger pieces.
+    if (c.text.size() < 4096) {
+      run_case(c, 1);
+      run_case(c, 3);
+    } else {
+      run_case(c, 4093);
+    }
+  }
 }
 
 std::vector<Want> operator+(std::vector<Want> a, const std::vector<Want>& b) {
