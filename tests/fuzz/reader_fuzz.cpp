@@ -12,6 +12,7 @@
 //    the last record is read;
 //  - for a text without CR, every LF turned into CR LF: both line ends are
 //    the same to the reader.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/free_format_reader.h"
 #include "driver/problem_file.h"
 #include "driver/problem_state.h"
 #include "model/fault.h"
@@ -120,13 +122,31 @@ void check_filled_state() {
   if (nef < 1 && !same_bits(DRIVER.F(1), 1e-05f)) finding("F(1) lost its default");
 }
 
-Outcome read_once(std::string_view text) {
-  reset_problem_state();
-  COMMQQ.PI = 3.141592f;
-  COMMQQ.IM1 = {0, 1};
+// Reads the text whole (piece = 0), or handed over `piece` bytes at a time as
+// the program reads the file.
+void read_text(std::string_view text, std::size_t piece) {
+  if (piece == 0) {
+    read_problem_text(text);
+    return;
+  }
+  std::size_t given = 0;
+  FreeFormatReader reader(
+      [&](std::string& buffer) {
+        if (given >= text.size()) return false;
+        const std::size_t n = std::min(piece, text.size() - given);
+        buffer.append(text.substr(given, n));
+        given += n;
+        return true;
+      },
+      "tran.dat");
+  read_problem(reader);
+}
+
+Outcome read_once(std::string_view text, std::size_t piece = 0) {
+  start_problem_state();
   Outcome outcome;
   try {
-    read_problem_text(text);
+    read_text(text, piece);
     check_filled_state();
   } catch (const FileFault& fault) {
     if (fault.statement() != "READ" || !is_read_fault_number(fault.number())) {
@@ -160,6 +180,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     longer.append(text);
     if (!(read_once(longer) == outcome)) finding("text after the last record changed the read");
   }
+
+  // Read part by part, in pieces of a size the input itself picks.
+  const std::size_t piece = 1 + (size == 0 ? 0 : data[0] % 17);
+  if (!(read_once(text, piece) == outcome)) finding("a file read in pieces read differently");
 
   if (text.find('\r') == std::string_view::npos) {
     std::string crlf;
