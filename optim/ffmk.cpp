@@ -41,6 +41,9 @@ real trial_value(SearchState& st, real centre, real upper, real floor_value, boo
   return x;
 }
 
+// The counts of trials, batches and blocks run in 64 bits, so that a count of
+// 2147483647 ends as it should.
+
 // Draws the varied parameters of one trial into X (lengths) and DX
 // (impedances): the lengths first, then the impedances.
 void draw_trial(SearchState& st, RealArray10& X, RealArray10& DX) {
@@ -74,7 +77,7 @@ void judge_trial(SearchState& st) {
 
 void run_trials_one_by_one(SearchState& st, Objective objective) {
   const std::int32_t trials = OPT.LIM;
-  for (std::int32_t k = 1; k <= trials; ++k) {
+  for (std::int64_t k = 1; k <= trials; ++k) {
     draw_trial(st, OPT1.PAR, OPT1.DPAR);
     objective(st.F, st.F0);
     judge_trial(st);
@@ -99,9 +102,9 @@ void take_trial(SearchState& st, const Trial& trial) {
 void run_trials_ahead(SearchState& st, TrialEvaluator& evaluator) {
   static Trial block[TrialEvaluator::kBlock];
   const std::int32_t trials = OPT.LIM;
-  for (std::int32_t first = 1; first <= trials; first += TrialEvaluator::kBlock) {
+  for (std::int64_t first = 1; first <= trials; first += TrialEvaluator::kBlock) {
     const int count = static_cast<int>(
-        std::min<std::int64_t>(TrialEvaluator::kBlock, std::int64_t{trials} - first + 1));
+        std::min<std::int64_t>(TrialEvaluator::kBlock, trials - first + 1));
     // A fault while drawing comes after the trials drawn before it.
     int drawn = 0;
     std::exception_ptr draw_fault;
@@ -189,9 +192,9 @@ void FFMK(TextScreen& screen, Objective objective) {
 
   do {
     const std::int32_t batches = OPT.LIM1;
-    for (std::int32_t l = 1; l <= batches; ++l) run_batch(st, objective);
+    for (std::int64_t l = 1; l <= batches; ++l) run_batch(st, objective);
     st.HR = store(static_cast<xreal>(OPT.RED) * st.HR);
-    for (std::int32_t n = 1; n <= LENN; ++n) {
+    for (std::int64_t n = 1; n <= LENN; ++n) {
       GR(ROW, COL, st.F0, screen);
       ++COL;
     }
