@@ -41,9 +41,6 @@ real trial_value(SearchState& st, real centre, real upper, real floor_value, boo
   return x;
 }
 
-// The counts of trials, batches and blocks run in 64 bits, so that a count of
-// 2147483647 ends as it should.
-
 // Draws the varied parameters of one trial into X (lengths) and DX
 // (impedances): the lengths first, then the impedances.
 void draw_trial(SearchState& st, RealArray10& X, RealArray10& DX) {
@@ -75,6 +72,8 @@ void judge_trial(SearchState& st) {
   }
 }
 
+// Trial, batch and block counters run in 64 bits, so that a count of
+// 2147483647 ends as it should.
 void run_trials_one_by_one(SearchState& st, Objective objective) {
   const std::int32_t trials = OPT.LIM;
   for (std::int64_t k = 1; k <= trials; ++k) {
