@@ -29,7 +29,7 @@ void step_capacitance(const real& D1, const real& D2, real& C, const real& B) {
   // Capacitance per cm of circumference (F/cm): eps0/pi = 2.818399e-14 F/cm,
   // plus the empirical correction for the diameter ratio.
   const xreal main_term = (quot((alf * alf + 1) * L1, alf) - L2 * 2) * 2.818399e-14f;
-  const xreal correction = ((0.8f - alf) * (R - 1.4f)) * 1.11e-15f;
+  const xreal correction = ((0.8f - alf) * (static_cast<xreal>(R) - 1.4f)) * 1.11e-15f;
   const real VCS1 = store(main_term + correction);
 
   // Circumference 3.1415 B / 10 in cm, with B in mm.

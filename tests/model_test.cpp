@@ -3,6 +3,9 @@
 // physics (in double precision) elsewhere.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+
 #include <cmath>
 #include <complex>
 #include <limits>
@@ -308,6 +311,15 @@ TEST_F(Model, StepCapacitanceMatchesItsWorkedExamples) {
       EXPECT_NEAR(C, c.C, c.tolerance);
     }
   }
+}
+
+// The correction term is formed at extended precision from the stored R:
+// R - 1.4 rounded to single first gives a capacitance one unit off in the
+// last place here (R1 line above 61.8 ohm, so that R > 2.8).
+TEST_F(Model, StepCapacitanceCarriesTheCorrectionTermAtExtendedPrecision) {
+  const real C = capacitance(75, 14, 7);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(C), std::bit_cast<std::uint32_t>(0x1.f2602ap-44f))
+      << C;
 }
 
 TEST_F(Model, StepCapacitanceIsProportionalToTheOuterDiameter) {
