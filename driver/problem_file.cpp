@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -110,6 +111,20 @@ bool read_more(int fd, const std::string& name, std::string& text) {
 
 void read_problem_text(std::string_view text) {
   FreeFormatReader reader(text, kProblemFileName);
+  read_problem(reader);
+}
+
+void read_problem_text(std::string_view text, std::size_t piece) {
+  std::size_t given = 0;
+  FreeFormatReader reader(
+      [&](std::string& buffer) {
+        if (given >= text.size()) return false;
+        const std::size_t n = std::min(piece, text.size() - given);
+        buffer.append(text.substr(given, n));
+        given += n;
+        return true;
+      },
+      kProblemFileName);
   read_problem(reader);
 }
 

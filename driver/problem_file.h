@@ -21,6 +21,10 @@ void read_problem(FreeFormatReader& reader);
 // malformed or short file and InputRejected for IMAX or NEF beyond the arrays.
 void read_problem_text(std::string_view text);
 
+// The same, with the text handed to the reader `piece` bytes at a time, as
+// the file is read part by part.
+void read_problem_text(std::string_view text, std::size_t piece);
+
 // Opens, reads and closes "tran.dat" in the current directory; a missing file
 // is created empty first (and then reported as ending too early). Nothing
 // after the last record is read.

@@ -137,24 +137,13 @@ void expect_state(const std::vector<Want>& want) {
   }
 }
 
-// Reads the text whole (piece = 0), or handed over `piece` bytes at a time
-// as the file is when it is read part by part.
+// Reads the text whole (piece = 0), or handed over `piece` bytes at a time.
 void read_in_pieces(const std::string& text, std::size_t piece) {
   if (piece == 0) {
     read_problem_text(text);
-    return;
+  } else {
+    read_problem_text(text, piece);
   }
-  std::size_t given = 0;
-  FreeFormatReader reader(
-      [&](std::string& buffer) {
-        if (given >= text.size()) return false;
-        const std::size_t n = std::min(piece, text.size() - given);
-        buffer.append(text, given, n);
-        given += n;
-        return true;
-      },
-      "tran.dat");
-  read_problem(reader);
 }
 
 void run_case(const Case& c, std::size_t piece) {

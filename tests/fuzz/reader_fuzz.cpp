@@ -122,24 +122,13 @@ void check_filled_state() {
   if (nef < 1 && !same_bits(DRIVER.F(1), 1e-05f)) finding("F(1) lost its default");
 }
 
-// Reads the text whole (piece = 0), or handed over `piece` bytes at a time as
-// the program reads the file.
+// Reads the text whole (piece = 0), or handed over `piece` bytes at a time.
 void read_text(std::string_view text, std::size_t piece) {
   if (piece == 0) {
     read_problem_text(text);
-    return;
+  } else {
+    read_problem_text(text, piece);
   }
-  std::size_t given = 0;
-  FreeFormatReader reader(
-      [&](std::string& buffer) {
-        if (given >= text.size()) return false;
-        const std::size_t n = std::min(piece, text.size() - given);
-        buffer.append(text.substr(given, n));
-        given += n;
-        return true;
-      },
-      "tran.dat");
-  read_problem(reader);
 }
 
 Outcome read_once(std::string_view text, std::size_t piece = 0) {
