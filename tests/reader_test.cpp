@@ -3,7 +3,6 @@
 // they end in; then a few runs of the built program that show the reports.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -13,7 +12,6 @@
 #include <variant>
 #include <vector>
 
-#include "driver/free_format_reader.h"
 #include "driver/problem_file.h"
 #include "driver/problem_state.h"
 #include "model/fault.h"

@@ -12,7 +12,6 @@
 //    the last record is read;
 //  - for a text without CR, every LF turned into CR LF: both line ends are
 //    the same to the reader.
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -21,7 +20,6 @@
 #include <string>
 #include <string_view>
 
-#include "driver/free_format_reader.h"
 #include "driver/problem_file.h"
 #include "driver/problem_state.h"
 #include "model/fault.h"
