@@ -118,10 +118,6 @@ inline xreal xcos(xreal x) {
   return cosl(x);
 }
 
-inline xreal xsin(xreal x) {
-  if (std::fabs(x) >= kTrigLimit) [[unlikely]] raise_math_error(MathErrorKind::total_loss, "sin");
-  return sinl(x);
-}
 
 // cos and sin of one argument; the C library's sincosl gives the very values
 // of cosl and sinl, with one argument reduction instead of two.
@@ -138,13 +134,6 @@ inline XComplex xcexp_imaginary(xreal b) {
   return z;
 }
 
-// exp(a + bi) = e^a (cos b + i sin b)
-inline XComplex xcexp(XComplex z) {
-  const xreal ea = xexp(z.re);
-  const xreal c = xcos(z.im);
-  const xreal s = xsin(z.im);
-  return {ea * c, ea * s};
-}
 
 // |a + bi| = sqrt(a^2 + b^2)
 inline xreal xabs(Complex z) {

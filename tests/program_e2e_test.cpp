@@ -62,22 +62,27 @@ TEST(ProgramFiles, FailuresOfTheFilesGiveTheirReports) {
   }
 }
 
-TEST(ProgramFiles, ReadOnlyReportIsAnOpenFailure) {
+// Runs the program on `problem` where an earlier report "old" lies, made
+// read-only when asked.
+RunResult run_over_old_report(const std::string& problem, bool read_only = false) {
   TempDir dir;
-  write_file(dir.file("tran.dat"), kOneJunction);
+  write_file(dir.file("tran.dat"), problem);
   write_file(dir.file("tran1.dat"), "old\r\n");
-  fs::permissions(dir.file("tran1.dat"), fs::perms::owner_read | fs::perms::group_read);
-  const RunResult run = run_tran(dir.path());
+  if (read_only) {
+    fs::permissions(dir.file("tran1.dat"), fs::perms::owner_read | fs::perms::group_read);
+  }
+  return run_tran(dir.path());
+}
+
+TEST(ProgramFiles, ReadOnlyReportIsAnOpenFailure) {
+  const RunResult run = run_over_old_report(kOneJunction, true);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, file_report("6414", "OPEN", "tran1.dat", "access denied"));
   EXPECT_EQ(run.report, "old\r\n");
 }
 
 TEST(ProgramFiles, AReadFailureLeavesAnOldReportUntouched) {
-  TempDir dir;
-  write_file(dir.file("tran.dat"), "0 0 0\n0 0 0 0 0\n");
-  write_file(dir.file("tran1.dat"), "old\r\n");
-  const RunResult run = run_tran(dir.path());
+  const RunResult run = run_over_old_report("0 0 0\n0 0 0 0 0\n");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.report, "old\r\n");
 }
@@ -118,10 +123,7 @@ TEST(ProgramFiles, NothingAfterTheLastRecordIsRead) {
 }
 
 TEST(ProgramFiles, AnEmptySweepEmptiesAnOldReport) {
-  TempDir dir;
-  write_file(dir.file("tran.dat"), "0 0 0\n0 0 0 0 0\n50 75 0 0 0\n");
-  write_file(dir.file("tran1.dat"), "old\r\n");
-  const RunResult run = run_tran(dir.path());
+  const RunResult run = run_over_old_report("0 0 0\n0 0 0 0 0\n50 75 0 0 0\n");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.report, "");
 }
