@@ -90,8 +90,8 @@ void BM_Run(benchmark::State& state, const fs::path& problem, long trials, int t
   tran::set_search_threads(0);
   fs::current_path(home);
   fs::remove_all(work);
-  state.counters["trials/s"] = benchmark::Counter(
-      static_cast<double>(state.iterations() * trials), benchmark::Counter::kIsRate);
+  state.counters["trials/s"] = benchmark::Counter(static_cast<double>(state.iterations() * trials),
+                                                  benchmark::Counter::kIsRate);
 }
 
 // The number of trials of a problem: its stages times LIM1 times LIM.
@@ -121,8 +121,8 @@ void register_runs() {
     const long trials = trials_of(problem);
     if (tran::OPT.OPTREG == 0) continue;
     for (const int threads : {1, 0}) {
-      const std::string name = "Run/" + problem.filename().string() +
-                               (threads == 1 ? "/one_thread" : "/all_processors");
+      const std::string name =
+          "Run/" + problem.filename().string() + (threads == 1 ? "/one_thread" : "/all_processors");
       benchmark::RegisterBenchmark(name.c_str(), [problem, trials, threads](benchmark::State& s) {
         BM_Run(s, problem, trials, threads);
       })->Unit(benchmark::kMillisecond);

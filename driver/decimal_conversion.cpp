@@ -26,8 +26,8 @@ constexpr long long kResultExponentClamp = 100000;
 
 struct DecimalText {
   bool negative = false;
-  std::string digits;  // significant digits, no leading zeros
-  bool sticky = false;  // a nonzero digit was dropped beyond kKeptDigits
+  std::string digits;      // significant digits, no leading zeros
+  bool sticky = false;     // a nonzero digit was dropped beyond kKeptDigits
   long long exponent = 0;  // value = 0.digits * 10^exponent
 };
 

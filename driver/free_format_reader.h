@@ -49,10 +49,10 @@ class FreeFormatReader {
 
   std::string_view text_;  // the bytes from position base_ on that are at hand
   std::size_t base_ = 0;
-  std::size_t pos_ = 0;    // position in the file
+  std::size_t pos_ = 0;          // position in the file
   std::size_t keep_ = SIZE_MAX;  // the first position still needed (a token's start)
   Refill refill_;
-  std::string buffer_;     // what text_ shows when the file is read part by part
+  std::string buffer_;  // what text_ shows when the file is read part by part
   bool ended_ = true;
   std::string file_name_;
 };

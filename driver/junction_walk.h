@@ -44,8 +44,8 @@ class JunctionWalk {
   struct Statics {
     bool valid = false;
     real AR1 = 0, AR2 = 0, B = 0;  // key
-    real C = 0;  // step capacitance (F)
-    real Y = 0;  // admittance of the input-side line (S)
+    real C = 0;                    // step capacitance (F)
+    real Y = 0;                    // admittance of the input-side line (S)
     TwoPort step;
   };
   struct PointJunction {
@@ -55,7 +55,7 @@ class JunctionWalk {
   };
   struct PointSection {
     bool valid = false;
-    real R = 0;  // key: electrical length (rad)
+    real R = 0;             // key: electrical length (rad)
     XComplex shift1{1, 0};  // exp(-jR)
     XComplex shift2{1, 0};  // exp(-j2R)
   };
@@ -67,7 +67,7 @@ class JunctionWalk {
 
   Array1<Statics, 10> statics_;
   Array1<Diameter, 10> diameters_;  // of the line behind each junction
-  Diameter input_diameter_;          // of the input line
+  Diameter input_diameter_;         // of the input line
   PointJunction point_junctions_[kSlots][10];
   PointSection point_sections_[kSlots][9];
 };

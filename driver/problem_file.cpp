@@ -52,8 +52,8 @@ void read_problem(FreeFormatReader& reader) {
   reader.read_record(std::initializer_list<RecordItem>{&OPT.OPTREG, &CLF.FMIN, &CLF.FMAX});
   reader.read_record(
       std::initializer_list<RecordItem>{&OPT.H1, &OPT.RED, &OPT.EPS, &OPT.LIM, &OPT.LIM1});
-  reader.read_record(std::initializer_list<RecordItem>{&CLF.R1, &CLF.R2, &COMMQQ.IMAX,
-                                                       &DRIVER.NEF, &CLF.DIAM1});
+  reader.read_record(
+      std::initializer_list<RecordItem>{&CLF.R1, &CLF.R2, &COMMQQ.IMAX, &DRIVER.NEF, &CLF.DIAM1});
   // The arrays hold 9 sections (DPAR needs IMAX+1 entries) and 50 frequencies.
   check_room("IMAX", COMMQQ.IMAX, 0, kMaxSections);
   if (DRIVER.NEF > kMaxFrequencies) check_room("NEF", DRIVER.NEF, 0, kMaxFrequencies);

@@ -20,19 +20,19 @@ struct Array1 {
 
 using RealArray10 = Array1<real, 10>;
 
-inline constexpr int kMaxSections = 9;     // IMAX: the structure needs DPAR(IMAX+1)
+inline constexpr int kMaxSections = 9;      // IMAX: the structure needs DPAR(IMAX+1)
 inline constexpr int kMaxFrequencies = 50;  // NEF
 
 struct CommqqBlock {
-  real PI = 0;        // 3.141592, not the single value nearest to pi
-  Complex IM1;        // (0, 1)
+  real PI = 0;            // 3.141592, not the single value nearest to pi
+  Complex IM1;            // (0, 1)
   std::int32_t IMAX = 0;  // number of line sections, 0..9
 };
 
 struct OptBlock {
-  real H1 = 0;   // initial relative step size
-  real RED = 0;  // factor applied to the step size after each stage
-  real EPS = 0;  // final step size
+  real H1 = 0;              // initial relative step size
+  real RED = 0;             // factor applied to the step size after each stage
+  real EPS = 0;             // final step size
   std::int32_t LIM = 0;     // trials per batch
   std::int32_t LIM1 = 0;    // batches per stage
   std::int32_t OPTREG = 0;  // 0 none, 1 lengths, 2 impedances, 3 masked, else all
@@ -50,8 +50,8 @@ struct ClfBlock {
   RealArray10 DIAM2;  // read and kept, used by no computation
   real FMIN = 0;      // optimisation band (MHz)
   real FMAX = 0;
-  real R1 = 0;        // input line impedance (ohm)
-  real R2 = 0;        // output line impedance (ohm)
+  real R1 = 0;  // input line impedance (ohm)
+  real R2 = 0;  // output line impedance (ohm)
 };
 
 struct DriverData {

@@ -63,7 +63,8 @@ std::string format_report_value(real v) {
     // All digits before the point; beyond the seventh significant digit, 0.
     const int before_point = exponent + 1;
     std::string all(sig);
-    if (static_cast<int>(all.size()) < before_point + 6) all.append(before_point + 6 - all.size(), '0');
+    if (static_cast<int>(all.size()) < before_point + 6)
+      all.append(before_point + 6 - all.size(), '0');
     text += all.substr(0, before_point);
     text += '.';
     text += all.substr(before_point, 6);

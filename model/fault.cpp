@@ -60,8 +60,6 @@ int InputRejected::report(std::FILE*, std::FILE* err) const {
 
 void raise_fp_fault(FpFaultKind kind) { throw FpFault(kind); }
 
-void raise_math_error(MathErrorKind kind, const char* function) {
-  throw MathFault(kind, function);
-}
+void raise_math_error(MathErrorKind kind, const char* function) { throw MathFault(kind, function); }
 
 }  // namespace tran

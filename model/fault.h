@@ -52,7 +52,9 @@ class MathFault : public Fault {
 class FileFault : public Fault {
  public:
   FileFault(int number, std::string statement, std::string file, std::string reason)
-      : number_(number), statement_(std::move(statement)), file_(std::move(file)),
+      : number_(number),
+        statement_(std::move(statement)),
+        file_(std::move(file)),
         reason_(std::move(reason)) {}
   int number() const { return number_; }
   const std::string& statement() const { return statement_; }

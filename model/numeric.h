@@ -100,13 +100,15 @@ inline xreal xlog(xreal x) {
 }
 
 inline xreal xsqrt(xreal x) {
-  if (x < 0) [[unlikely]] raise_math_error(MathErrorKind::domain, "sqrt");
+  if (x < 0) [[unlikely]]
+    raise_math_error(MathErrorKind::domain, "sqrt");
   return sqrtl(x);
 }
 
 inline xreal xexp(xreal x) {
   const xreal r = expl(x);
-  if (std::isinf(r)) [[unlikely]] raise_math_error(MathErrorKind::overflow, "exp");
+  if (std::isinf(r)) [[unlikely]]
+    raise_math_error(MathErrorKind::overflow, "exp");
   return r;
 }
 
@@ -114,15 +116,16 @@ inline xreal xexp(xreal x) {
 inline constexpr xreal kTrigLimit = 9223372036854775808.0L;  // 2^63
 
 inline xreal xcos(xreal x) {
-  if (std::fabs(x) >= kTrigLimit) [[unlikely]] raise_math_error(MathErrorKind::total_loss, "cos");
+  if (std::fabs(x) >= kTrigLimit) [[unlikely]]
+    raise_math_error(MathErrorKind::total_loss, "cos");
   return cosl(x);
 }
-
 
 // cos and sin of one argument; the C library's sincosl gives the very values
 // of cosl and sinl, with one argument reduction instead of two.
 inline void xcossin(xreal x, xreal& c, xreal& s) {
-  if (std::fabs(x) >= kTrigLimit) [[unlikely]] raise_math_error(MathErrorKind::total_loss, "cos");
+  if (std::fabs(x) >= kTrigLimit) [[unlikely]]
+    raise_math_error(MathErrorKind::total_loss, "cos");
   sincosl(x, &s, &c);
 }
 
@@ -133,7 +136,6 @@ inline XComplex xcexp_imaginary(xreal b) {
   xcossin(b, z.re, z.im);
   return z;
 }
-
 
 // |a + bi| = sqrt(a^2 + b^2)
 inline xreal xabs(Complex z) {

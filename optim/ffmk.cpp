@@ -102,8 +102,8 @@ void run_trials_ahead(SearchState& st, TrialEvaluator& evaluator) {
   static Trial block[TrialEvaluator::kBlock];
   const std::int32_t trials = OPT.LIM;
   for (std::int64_t first = 1; first <= trials; first += TrialEvaluator::kBlock) {
-    const int count = static_cast<int>(
-        std::min<std::int64_t>(TrialEvaluator::kBlock, trials - first + 1));
+    const int count =
+        static_cast<int>(std::min<std::int64_t>(TrialEvaluator::kBlock, trials - first + 1));
     // A fault while drawing comes after the trials drawn before it.
     int drawn = 0;
     std::exception_ptr draw_fault;

@@ -7,7 +7,7 @@
 namespace tran {
 
 namespace {
-const std::string TXT = "\xDB";  // code page 437: full block
+const std::string TXT = "\xDB";   // code page 437: full block
 constexpr std::int16_t RR1 = 8;   // row of the read-out
 constexpr std::int16_t CC1 = 41;  // first column of the read-out
 }  // namespace

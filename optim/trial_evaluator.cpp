@@ -31,7 +31,8 @@ int search_threads() {
   return std::clamp(CPU_COUNT(&set), 1, 8);
 }
 
-TrialEvaluator::TrialEvaluator(int threads) : walks_(static_cast<std::size_t>(std::max(threads, 1))) {
+TrialEvaluator::TrialEvaluator(int threads)
+    : walks_(static_cast<std::size_t>(std::max(threads, 1))) {
   try {
     for (int t = 1; t < this->threads(); ++t) workers_.emplace_back([this, t] { work(t); });
   } catch (...) {

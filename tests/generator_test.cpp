@@ -44,8 +44,7 @@ float state_of(std::int64_t k) { return std::ldexp(static_cast<float>(k), -22); 
 
 TEST(Generator, FirstFiveStatesAndDeviatesFromTheStartValue) {
   const char* states[] = {"0.641592", "0.19910431", "0.33173943", "0.7907257", "0.8395748"};
-  const char* deviates[] = {"-2.6868758", "-0.45912707", "0.3716954", "-0.94716614",
-                            "-0.9689109"};
+  const char* deviates[] = {"-2.6868758", "-0.45912707", "0.3716954", "-0.94716614", "-0.9689109"};
   RandomGenerator random;
   real S = 0.5f;
   for (int i = 0; i < 5; ++i) {

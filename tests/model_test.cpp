@@ -4,10 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <cstdint>
-
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <limits>
 
 #include "driver/problem_state.h"
@@ -66,9 +65,7 @@ real capacitance(real R1, real R2, real B) {
 
 class Model : public ::testing::Test {
  protected:
-  void SetUp() override {
-    start_problem_state();
-  }
+  void SetUp() override { start_problem_state(); }
   void TearDown() override { reset_problem_state(); }
 };
 
@@ -106,10 +103,9 @@ TEST_F(Model, CascadeAgreesWithTheSeriesOfReflections) {
   for (const TwoPort& a : kGeneral) {
     for (const TwoPort& b : kGeneral) {
       const cd ds = 1.0 - to_cd(a.S22) * to_cd(b.S11);
-      const Expected expected{
-          to_cd(a.S11) + to_cd(a.S21) * to_cd(a.S21) * to_cd(b.S11) / ds,
-          to_cd(a.S21) * to_cd(b.S21) / ds,
-          to_cd(b.S22) + to_cd(b.S21) * to_cd(b.S21) * to_cd(a.S22) / ds};
+      const Expected expected{to_cd(a.S11) + to_cd(a.S21) * to_cd(a.S21) * to_cd(b.S11) / ds,
+                              to_cd(a.S21) * to_cd(b.S21) / ds,
+                              to_cd(b.S22) + to_cd(b.S21) * to_cd(b.S21) * to_cd(a.S22) / ds};
       expect_near(cascade(a, b), expected, 1e-6);
     }
   }
@@ -131,7 +127,9 @@ TEST_F(Model, FaultsInTheCascadeWriteNoResult) {
   };
   const Case cases[] = {
       {"DS = 0", {{0, 0}, {0.5f, 0}, {1, 0}}, {{1, 0}, {0.5f, 0}, {0, 0}}, FpFaultKind::invalid},
-      {"overflow", {{0, 0}, {1e30f, 0}, {0, 0}}, {{0, 0}, {1e30f, 0}, {0, 0}},
+      {"overflow",
+       {{0, 0}, {1e30f, 0}, {0, 0}},
+       {{0, 0}, {1e30f, 0}, {0, 0}},
        FpFaultKind::overflow},
   };
   for (const Case& c : cases) {
@@ -155,11 +153,8 @@ TEST_F(Model, BareImpedanceStepsAreExactWhereTheArithmeticIs) {
     TwoPort expected;
   };
   const Case cases[] = {
-      {50, 50, kThrough},
-      {37.3f, 37.3f, kThrough},
-      {0.001f, 0.001f, kThrough},
-      {1e6f, 1e6f, kThrough},
-      {50, 0, {{-1, 0}, {0, 0}, {1, 0}}},  // a short circuit at port 2
+      {50, 50, kThrough},     {37.3f, 37.3f, kThrough},           {0.001f, 0.001f, kThrough},
+      {1e6f, 1e6f, kThrough}, {50, 0, {{-1, 0}, {0, 0}, {1, 0}}},  // a short circuit at port 2
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.R1 << " -> " << c.R2);
@@ -175,7 +170,8 @@ TEST_F(Model, BareImpedanceStepsFollowTheirClosedForm) {
     const double r1 = p[0], r2 = p[1];
     SCOPED_TRACE(::testing::Message() << r1 << " -> " << r2);
     const TwoPort s = junction(p[0], p[1], 0, 0);
-    expect_near(s, {(r2 - r1) / (r2 + r1), 2 * std::sqrt(r1 * r2) / (r1 + r2), (r1 - r2) / (r2 + r1)},
+    expect_near(s,
+                {(r2 - r1) / (r2 + r1), 2 * std::sqrt(r1 * r2) / (r1 + r2), (r1 - r2) / (r2 + r1)},
                 2e-7);
     EXPECT_EQ(s.S22.re, -s.S11.re);
     EXPECT_EQ(s.S11.im, 0.0f);
@@ -209,8 +205,8 @@ TEST_F(Model, NoSusceptanceLeavesTheBareStep) {
     CLF.DIAM1 = 0;
     const TwoPort bare = junction(p[0], p[1], 0, 0);
     CLF.DIAM1 = 7;
-    expect_same(junction(p[0], p[1], 0, 6283.184f), bare);     // C = 0
-    expect_same(junction(p[0], p[1], 3.06e-14f, 0), bare);     // FC = 0
+    expect_same(junction(p[0], p[1], 0, 6283.184f), bare);  // C = 0
+    expect_same(junction(p[0], p[1], 3.06e-14f, 0), bare);  // FC = 0
     expect_same(shunt(0, 6283.184f, p[0]), kThrough);
     expect_same(shunt(3.06e-14f, 0, p[0]), kThrough);
   }
@@ -228,10 +224,10 @@ struct ShuntCase {
 };
 // FC = 2 pi f with f in MHz.
 const ShuntCase kShunts[] = {
-    {3.06e-14f, 6283.184f, 50},   // a junction capacitance at 1 GHz
-    {1.2e-13f, 18849.55f, 25},    // at 3 GHz
+    {3.06e-14f, 6283.184f, 50},  // a junction capacitance at 1 GHz
+    {1.2e-13f, 18849.55f, 25},   // at 3 GHz
     {5e-12f, 628.3184f, 120},
-    {2e-11f, 31415.92f, 75},      // b well above 2Y
+    {2e-11f, 31415.92f, 75},  // b well above 2Y
 };
 
 TEST_F(Model, ShuntCapacitanceFollowsItsClosedForm) {
@@ -269,11 +265,8 @@ TEST_F(Model, JunctionWithCapacitanceIsTheShuntInFrontOfTheStep) {
     real R1, R2, C, FC;
   };
   const Case cases[] = {
-      {50, 25, 3.06e-14f, 6283.184f},
-      {25, 50, 3.02e-14f, 6283.184f},
-      {20, 120, 5e-12f, 18849.55f},
-      {120, 20, 5e-12f, 18849.55f},
-      {75, 50, 2e-11f, 31415.92f},
+      {50, 25, 3.06e-14f, 6283.184f}, {25, 50, 3.02e-14f, 6283.184f}, {20, 120, 5e-12f, 18849.55f},
+      {120, 20, 5e-12f, 18849.55f},   {75, 50, 2e-11f, 31415.92f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.R1 << " -> " << c.R2 << ", " << c.C << " F");
@@ -318,8 +311,7 @@ TEST_F(Model, StepCapacitanceMatchesItsWorkedExamples) {
 // last place here (R1 line above 61.8 ohm, so that R > 2.8).
 TEST_F(Model, StepCapacitanceCarriesTheCorrectionTermAtExtendedPrecision) {
   const real C = capacitance(75, 14, 7);
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(C), std::bit_cast<std::uint32_t>(0x1.f2602ap-44f))
-      << C;
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(C), std::bit_cast<std::uint32_t>(0x1.f2602ap-44f)) << C;
 }
 
 TEST_F(Model, StepCapacitanceIsProportionalToTheOuterDiameter) {

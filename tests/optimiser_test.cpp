@@ -412,8 +412,8 @@ TEST_F(Optimiser, EveryDisplayCallOfASearch) {
 
 struct StopCase {
   const char* name;
-  real start;      // objective of the starting point
-  real trial;      // objective of the first trial
+  real start;  // objective of the starting point
+  real trial;  // objective of the first trial
   bool stops;
 };
 

@@ -102,8 +102,8 @@ TEST(ParallelSearch, AFaultInATrialEndsTheSearchAtTheSameTrial) {
   // trials reach twice the start.
   for (const char* start : {"3.7e19", "4e19", "5e19", "6e19", "7e19"}) {
     problems.push_back({std::string("length ") + start,
-                        std::string("1 1000 3000\n0.5 0.5 0.01 40 3\n50 25 1 1 0\n1000\n") +
-                            start + " 1\n35 1\n0\n"});
+                        std::string("1 1000 3000\n0.5 0.5 0.01 40 3\n50 25 1 1 0\n1000\n") + start +
+                            " 1\n35 1\n0\n"});
   }
   expect_same_runs(problems);
   // At least one of them must really meet the fault in a trial, after the

@@ -1,16 +1,15 @@
 // The built program against the file system: failures to open or write the
 // report, a problem file that is not a file, and what a run leaves behind.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <functional>
 #include <future>
-#include <thread>
 #include <string>
+#include <thread>
 
 #include "tests/support/test_support.h"
 
@@ -92,9 +91,10 @@ TEST(ProgramFiles, AFaultInTheSweepKeepsTheLinesWrittenBeforeIt) {
   const RunResult run = run_tran_with("0 0 0\n0 0 0 0 0\n50 75 0 2 0\n100\n3e38\n");
   EXPECT_EQ(run.status, 132);
   EXPECT_EQ(run.err, "\r\nrun-time error M6104: MATH\r\n- floating-point error: overflow\r\n");
-  EXPECT_EQ(run.report, "    2.000000E-01    0.000000E+00    2.000000E-01\r\n"
-                        "    9.797959E-01    0.000000E+00    9.797959E-01\r\n"
-                        "   -2.000000E-01    0.000000E+00    2.000000E-01\r\n");
+  EXPECT_EQ(run.report,
+            "    2.000000E-01    0.000000E+00    2.000000E-01\r\n"
+            "    9.797959E-01    0.000000E+00    9.797959E-01\r\n"
+            "   -2.000000E-01    0.000000E+00    2.000000E-01\r\n");
 }
 
 // Nothing after the last record is read: a pipe whose writer stays open
@@ -117,9 +117,10 @@ TEST(ProgramFiles, NothingAfterTheLastRecordIsRead) {
   finished.set_value();
   writer.join();
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.report, "    2.000000E-01    0.000000E+00    2.000000E-01\r\n"
-                        "    9.797959E-01    0.000000E+00    9.797959E-01\r\n"
-                        "   -2.000000E-01    0.000000E+00    2.000000E-01\r\n");
+  EXPECT_EQ(run.report,
+            "    2.000000E-01    0.000000E+00    2.000000E-01\r\n"
+            "    9.797959E-01    0.000000E+00    9.797959E-01\r\n"
+            "   -2.000000E-01    0.000000E+00    2.000000E-01\r\n");
 }
 
 TEST(ProgramFiles, AnEmptySweepEmptiesAnOldReport) {

@@ -63,11 +63,21 @@ struct Named {
 
 std::vector<Named> every_member() {
   std::vector<Named> all = {
-      {"PI", &COMMQQ.PI},       {"IM1.re", &COMMQQ.IM1.re}, {"IM1.im", &COMMQQ.IM1.im},
-      {"IMAX", &COMMQQ.IMAX},   {"H1", &OPT.H1},            {"RED", &OPT.RED},
-      {"EPS", &OPT.EPS},        {"LIM", &OPT.LIM},          {"LIM1", &OPT.LIM1},
-      {"OPTREG", &OPT.OPTREG},  {"DIAM1", &CLF.DIAM1},      {"FMIN", &CLF.FMIN},
-      {"FMAX", &CLF.FMAX},      {"R1", &CLF.R1},            {"R2", &CLF.R2},
+      {"PI", &COMMQQ.PI},
+      {"IM1.re", &COMMQQ.IM1.re},
+      {"IM1.im", &COMMQQ.IM1.im},
+      {"IMAX", &COMMQQ.IMAX},
+      {"H1", &OPT.H1},
+      {"RED", &OPT.RED},
+      {"EPS", &OPT.EPS},
+      {"LIM", &OPT.LIM},
+      {"LIM1", &OPT.LIM1},
+      {"OPTREG", &OPT.OPTREG},
+      {"DIAM1", &CLF.DIAM1},
+      {"FMIN", &CLF.FMIN},
+      {"FMAX", &CLF.FMAX},
+      {"R1", &CLF.R1},
+      {"R2", &CLF.R2},
       {"NEF", &DRIVER.NEF},
   };
   for (int i = 1; i <= 10; ++i) {
@@ -221,13 +231,12 @@ std::vector<Want> two_frequency_wants() {
 const std::string kPlain =
     "4 1000 3000\n0.1 0.5 0.001 20 3\n50 25 1 2 7\n1000\n1500\n25 1\n45 0\n3.04\n";
 std::vector<Want> plain_wants() {
-  return {{OPT.OPTREG, 4},      {CLF.FMIN, 1000.0f},    {CLF.FMAX, 3000.0f},
-          {OPT.H1, 0.1f},       {OPT.RED, 0.5f},        {OPT.EPS, 0.001f},
-          {OPT.LIM, 20},        {OPT.LIM1, 3},          {CLF.R1, 50.0f},
-          {CLF.R2, 25.0f},      {COMMQQ.IMAX, 1},       {DRIVER.NEF, 2},
-          {CLF.DIAM1, 7.0f},    {DRIVER.F(1), 1000.0f}, {DRIVER.F(2), 1500.0f},
-          {OPT1.PAR(1), 25.0f}, {OPT1.MASKA(1), 1.0f},  {OPT1.DPAR(1), 45.0f},
-          {CLF.DIAM2(1), 3.04f}, {OPT1.DPAR(2), 25.0f}};
+  return {
+      {OPT.OPTREG, 4},       {CLF.FMIN, 1000.0f},    {CLF.FMAX, 3000.0f},    {OPT.H1, 0.1f},
+      {OPT.RED, 0.5f},       {OPT.EPS, 0.001f},      {OPT.LIM, 20},          {OPT.LIM1, 3},
+      {CLF.R1, 50.0f},       {CLF.R2, 25.0f},        {COMMQQ.IMAX, 1},       {DRIVER.NEF, 2},
+      {CLF.DIAM1, 7.0f},     {DRIVER.F(1), 1000.0f}, {DRIVER.F(2), 1500.0f}, {OPT1.PAR(1), 25.0f},
+      {OPT1.MASKA(1), 1.0f}, {OPT1.DPAR(1), 45.0f},  {CLF.DIAM2(1), 3.04f},  {OPT1.DPAR(2), 25.0f}};
 }
 
 TEST(ReadProblemText, LineEndsSeparatorsAndCommentsLeaveTheSameValues) {
@@ -260,8 +269,8 @@ TEST(ReadProblemText, LineEndsSeparatorsAndCommentsLeaveTheSameValues) {
 TEST(ReadProblemText, NullValuesAndSlashesLeaveItemsUnchanged) {
   const std::vector<Want> r3 = record3_wants();
   run_cases({
-      {"comma first in the record", first(",5,6"), r3 + std::vector<Want>{{CLF.FMIN, 5.0f},
-                                                                         {CLF.FMAX, 6.0f}}},
+      {"comma first in the record", first(",5,6"),
+       r3 + std::vector<Want>{{CLF.FMIN, 5.0f}, {CLF.FMAX, 6.0f}}},
       {"blanks, then a comma first in the record", first(" \t, 5 6"),
        r3 + std::vector<Want>{{CLF.FMIN, 5.0f}, {CLF.FMAX, 6.0f}}},
       {"two commas", first("1,,6"), r3 + std::vector<Want>{{OPT.OPTREG, 1}, {CLF.FMAX, 6.0f}}},
@@ -285,14 +294,14 @@ TEST(ReadProblemText, NullValuesAndSlashesLeaveItemsUnchanged) {
        r3 + std::vector<Want>{{OPT.OPTREG, 1}}},
       {"a slash after a comma", first("1,/"), r3 + std::vector<Want>{{OPT.OPTREG, 1}}},
       {"a slashed first frequency stays 1e-05", two_frequencies("/ stays", "1500"),
-       two_frequency_wants() + std::vector<Want>{{DRIVER.F(1), kDefaultF1},
-                                                 {DRIVER.F(2), 1500.0f}}},
+       two_frequency_wants() +
+           std::vector<Want>{{DRIVER.F(1), kDefaultF1}, {DRIVER.F(2), 1500.0f}}},
       {"a null first frequency stays 1e-05", two_frequencies(",", "1500"),
-       two_frequency_wants() + std::vector<Want>{{DRIVER.F(1), kDefaultF1},
-                                                 {DRIVER.F(2), 1500.0f}}},
+       two_frequency_wants() +
+           std::vector<Want>{{DRIVER.F(1), kDefaultF1}, {DRIVER.F(2), 1500.0f}}},
       {"a repeated null first frequency stays 1e-05", two_frequencies("1*", "1500"),
-       two_frequency_wants() + std::vector<Want>{{DRIVER.F(1), kDefaultF1},
-                                                 {DRIVER.F(2), 1500.0f}}},
+       two_frequency_wants() +
+           std::vector<Want>{{DRIVER.F(1), kDefaultF1}, {DRIVER.F(2), 1500.0f}}},
       {"a first frequency of 0 is taken", two_frequencies("0", "1500"),
        two_frequency_wants() + std::vector<Want>{{DRIVER.F(2), 1500.0f}}},
       {"a slashed second frequency stays 0", two_frequencies("1000", "/"),
@@ -303,8 +312,7 @@ TEST(ReadProblemText, NullValuesAndSlashesLeaveItemsUnchanged) {
 TEST(ReadProblemText, RepetitionsFillTheirRecordOnly) {
   const std::vector<Want> r3 = record3_wants();
   run_cases({
-      {"0 2*100", first("0 2*100"), r3 + std::vector<Want>{{CLF.FMIN, 100.0f},
-                                                          {CLF.FMAX, 100.0f}}},
+      {"0 2*100", first("0 2*100"), r3 + std::vector<Want>{{CLF.FMIN, 100.0f}, {CLF.FMAX, 100.0f}}},
       {"one repetition for an integer and two reals", first("3*7"),
        r3 + std::vector<Want>{{OPT.OPTREG, 7}, {CLF.FMIN, 7.0f}, {CLF.FMAX, 7.0f}}},
       {"a negative repeated value", first("2*-5 1"),
@@ -326,7 +334,8 @@ TEST(ReadProblemText, RepetitionsFillTheirRecordOnly) {
                               {OPT.EPS, 5.0f},
                               {OPT.LIM, 5},
                               {OPT.LIM1, 5}}},
-      {"2*50 gives R1 = R2 = 50", third("2*50 0 0 0", ""),
+      {"2*50 gives R1 = R2 = 50",
+       third("2*50 0 0 0", ""),
        {{CLF.R1, 50.0f}, {CLF.R2, 50.0f}, {OPT1.DPAR(1), 50.0f}, {DRIVER.F(1), kDefaultF1}}},
       {"r* before a blank is r nulls", first("2* 9"), r3 + std::vector<Want>{{CLF.FMAX, 9.0f}}},
       {"r* before a comma is r nulls and the comma separates", first("1*,5 6"),
@@ -350,20 +359,15 @@ TEST(ReadProblemText, NumberFormsAndIntegerLimits) {
   const std::vector<Want> r3 = record3_wants();
   run_cases({
       {"sign-only and D exponents", second("1.0-3 1.5+3 5D-1 2 3"),
-       r3 + std::vector<Want>{{OPT.H1, 0.001f},
-                              {OPT.RED, 1500.0f},
-                              {OPT.EPS, 0.5f},
-                              {OPT.LIM, 2},
-                              {OPT.LIM1, 3}}},
+       r3 +
+           std::vector<Want>{
+               {OPT.H1, 0.001f}, {OPT.RED, 1500.0f}, {OPT.EPS, 0.5f}, {OPT.LIM, 2}, {OPT.LIM1, 3}}},
       {"lower-case exponents, signs, a bare point", second("5d-1 2.5e+1 -.5E1 +7 -0"),
-       r3 + std::vector<Want>{{OPT.H1, 0.5f}, {OPT.RED, 25.0f}, {OPT.EPS, -5.0f},
-                              {OPT.LIM, 7}}},
+       r3 + std::vector<Want>{{OPT.H1, 0.5f}, {OPT.RED, 25.0f}, {OPT.EPS, -5.0f}, {OPT.LIM, 7}}},
       {"a trailing point, a leading point, leading zeros", second("1. .5 1D2 007 -12"),
-       r3 + std::vector<Want>{{OPT.H1, 1.0f},
-                              {OPT.RED, 0.5f},
-                              {OPT.EPS, 100.0f},
-                              {OPT.LIM, 7},
-                              {OPT.LIM1, -12}}},
+       r3 +
+           std::vector<Want>{
+               {OPT.H1, 1.0f}, {OPT.RED, 0.5f}, {OPT.EPS, 100.0f}, {OPT.LIM, 7}, {OPT.LIM1, -12}}},
       {"a signed zero and underflow to zero", second("-0 -1e-46 1e-999999999999 0 0"),
        r3 + std::vector<Want>{{OPT.H1, Bits{0x80000000u}}, {OPT.RED, Bits{0x80000000u}}}},
       {"the smallest subnormal", second("1.4e-45 1e-45 7e-46 0 0"),
@@ -372,7 +376,8 @@ TEST(ReadProblemText, NumberFormsAndIntegerLimits) {
        r3 + std::vector<Want>{{OPT.LIM, 2147483647}, {OPT.LIM1, -2147483647}}},
       {"an integer with many leading zeros", second("0 0 0 +5 000000000000000000002147483647"),
        r3 + std::vector<Want>{{OPT.LIM, 5}, {OPT.LIM1, 2147483647}}},
-      {"50 without a point for a real", third("50 25. 0 0 0", ""),
+      {"50 without a point for a real",
+       third("50 25. 0 0 0", ""),
        {{CLF.R1, 50.0f}, {CLF.R2, 25.0f}, {OPT1.DPAR(1), 25.0f}, {DRIVER.F(1), kDefaultF1}}},
   });
 }
@@ -413,8 +418,7 @@ TEST(ReadProblemText, RealsRoundOnceToNearestEven) {
       band(half_subnormal + "e-46", half_subnormal + "1e-46", Bits{0}, Bits{1}),
       band(just_below_half_subnormal + "e-46", "-" + half_subnormal + "1e-46", Bits{0},
            Bits{0x80000001u}),
-      band(above_flt_min + "e-38", above_flt_min + "1e-38", Bits{0x00800000u},
-           Bits{0x00800001u}),
+      band(above_flt_min + "e-38", above_flt_min + "1e-38", Bits{0x00800000u}, Bits{0x00800001u}),
       band(above_flt_min_fixed, above_flt_min_fixed + "1", Bits{0x00800000u}, Bits{0x00800001u}),
       // Far beyond the digits that can matter: only whether any is nonzero counts.
       band(above_flt_min + "0000000001e-38", above_flt_min + zeros + "e-38", Bits{0x00800001u},
@@ -442,8 +446,7 @@ TEST(ReadProblemText, MalformedValuesEndTheReadWithTheirFault) {
       {"a trailing sign on an integer", first("5- 1 1"), 6101, kInvalidInteger},
       {"a repeat count with a point", first("1.5*2 1"), 6101, kInvalidInteger},
       {"a repeat count of letters", first("x*5"), 6101, kInvalidInteger},
-      {"2147483648 for an integer", first("2147483648 1 1"), 6100,
-       "INTEGER overflow on input"},
+      {"2147483648 for an integer", first("2147483648 1 1"), 6100, "INTEGER overflow on input"},
       {"-2147483648 for an integer", second("0 0 0 0 -2147483648"), 6100,
        "INTEGER overflow on input"},
       {"a long run of digits for an integer", first("99999999999999999999999 1 1"), 6100,
@@ -470,10 +473,8 @@ TEST(ReadProblemText, MalformedValuesEndTheReadWithTheirFault) {
       {"two repeat counts", first("2*3*5"), 6503, "multiple repeat field"},
       {"two stars", first("2**5"), 6503, "multiple repeat field"},
       {"a text in apostrophes", first("0 'abc' 1"), 6504, "invalid number in input"},
-      {"a text in apostrophes for an integer", first("'abc' 1 1"), 6504,
-       "invalid number in input"},
-      {"a text with a blank in apostrophes", first("0 'a b' 1"), 6504,
-       "invalid number in input"},
+      {"a text in apostrophes for an integer", first("'abc' 1 1"), 6504, "invalid number in input"},
+      {"a text with a blank in apostrophes", first("0 'a b' 1"), 6504, "invalid number in input"},
       {"a value in parentheses", first("0 (1,2) 1"), 6504, "invalid number in input"},
       {"a repeated text", first("0 2*'a'"), 6504, "invalid number in input"},
   });
@@ -489,8 +490,7 @@ TEST(ReadProblemText, AFileThatEndsEarlyIsAnEndOfFile) {
       {"records 1 and 2 only", kRecord1 + kRecord2, 6501, kEof},
       {"a slash does not make up for a missing record", "/\n/\n", 6501, kEof},
       {"a missing frequency", third("50 75 0 1 0", ""), 6501, kEof},
-      {"two frequencies on one line are one record", third("50 75 0 2 0", "100 200\n"), 6501,
-       kEof},
+      {"two frequencies on one line are one record", third("50 75 0 2 0", "100 200\n"), 6501, kEof},
       {"a missing third section record", third("50 75 1 0 0", "10 1\n52 1\n"), 6501, kEof},
   });
 }
@@ -499,25 +499,24 @@ TEST(ReadProblemText, AFileThatEndsEarlyIsAnEndOfFile) {
 // a count of 0 or less reads nothing.
 TEST(ReadProblemText, SectionAndFrequencyCounts) {
   std::string full = kRecord1 + kRecord2 + "50 75 9 50 3.5\n";
-  std::vector<Want> full_wants = {{CLF.R1, 50.0f},       {CLF.R2, 75.0f},  {COMMQQ.IMAX, 9},
-                                  {DRIVER.NEF, 50},      {CLF.DIAM1, 3.5f}, {OPT1.DPAR(10), 75.0f}};
+  std::vector<Want> full_wants = {{CLF.R1, 50.0f},  {CLF.R2, 75.0f},   {COMMQQ.IMAX, 9},
+                                  {DRIVER.NEF, 50}, {CLF.DIAM1, 3.5f}, {OPT1.DPAR(10), 75.0f}};
   for (int k = 1; k <= 50; ++k) {
     full += std::to_string(100 * k) + "\n";
     full_wants.push_back({DRIVER.F(k), static_cast<float>(100 * k)});
   }
   for (int i = 1; i <= 9; ++i) {
-    full += std::to_string(i) + " 1\n" + std::to_string(50 + i) + " 0\n" + std::to_string(i) +
-            ".5\n";
+    full +=
+        std::to_string(i) + " 1\n" + std::to_string(50 + i) + " 0\n" + std::to_string(i) + ".5\n";
     full_wants.push_back({OPT1.PAR(i), static_cast<float>(i)});
     full_wants.push_back({OPT1.MASKA(i), 1.0f});
     full_wants.push_back({OPT1.DPAR(i), static_cast<float>(50 + i)});
     full_wants.push_back({CLF.DIAM2(i), static_cast<float>(i) + 0.5f});
   }
-  const std::vector<Want> one_section = {{CLF.R1, 50.0f},       {CLF.R2, 75.0f},
-                                         {COMMQQ.IMAX, 1},      {DRIVER.F(1), kDefaultF1},
-                                         {OPT1.PAR(1), 10.0f},  {OPT1.MASKA(1), 1.0f},
-                                         {OPT1.DPAR(1), 52.0f}, {OPT1.DMASKA(1), 1.0f},
-                                         {OPT1.DPAR(2), 75.0f}};
+  const std::vector<Want> one_section = {
+      {CLF.R1, 50.0f},           {CLF.R2, 75.0f},        {COMMQQ.IMAX, 1},
+      {DRIVER.F(1), kDefaultF1}, {OPT1.PAR(1), 10.0f},   {OPT1.MASKA(1), 1.0f},
+      {OPT1.DPAR(1), 52.0f},     {OPT1.DMASKA(1), 1.0f}, {OPT1.DPAR(2), 75.0f}};
   run_cases({
       {"IMAX = 0: no section records, DPAR(1) = R2", kRecord1 + kRecord2 + kRecord3,
        record3_wants()},
@@ -528,14 +527,11 @@ TEST(ReadProblemText, SectionAndFrequencyCounts) {
        one_section + std::vector<Want>{{DRIVER.NEF, -3}}},
       {"the most negative NEF", third("50 75 1 -2147483647 0", "10 1\n52 1\n0\n"),
        one_section + std::vector<Want>{{DRIVER.NEF, -2147483647}}},
-      {"IMAX = -1", third("50 75 -1 0 0", ""), kRejected,
-       "tran.dat: IMAX = -1 is outside 0 to 9"},
-      {"IMAX = 10", third("50 75 10 0 0", ""), kRejected,
-       "tran.dat: IMAX = 10 is outside 0 to 9"},
+      {"IMAX = -1", third("50 75 -1 0 0", ""), kRejected, "tran.dat: IMAX = -1 is outside 0 to 9"},
+      {"IMAX = 10", third("50 75 10 0 0", ""), kRejected, "tran.dat: IMAX = 10 is outside 0 to 9"},
       {"IMAX = 10 is rejected before NEF = 51", third("50 75 10 51 0", ""), kRejected,
        "tran.dat: IMAX = 10 is outside 0 to 9"},
-      {"NEF = 51", third("50 75 0 51 0", ""), kRejected,
-       "tran.dat: NEF = 51 is outside 0 to 50"},
+      {"NEF = 51", third("50 75 0 51 0", ""), kRejected, "tran.dat: NEF = 51 is outside 0 to 50"},
       {"the largest NEF", third("50 75 0 2147483647 0", ""), kRejected,
        "tran.dat: NEF = 2147483647 is outside 0 to 50"},
   });
@@ -548,11 +544,11 @@ TEST(ReadProblemText, BinaryBytesAndMegabyteLines) {
       {"a NUL inside an integer", first("0\0 1 1"s), 6101, "invalid INTEGER"},
       {"a NUL inside a real", first("0 1\0 1"s), 6103, "invalid REAL"},
       {"a line of one NUL", first("\0"s), 6101, "invalid INTEGER"},
-      {"binary garbage", "\xff\xfe\x00\x01\x80\x7f\r\n\x1b[2J\xc3\x28"s, 6101,
-       "invalid INTEGER"},
+      {"binary garbage", "\xff\xfe\x00\x01\x80\x7f\r\n\x1b[2J\xc3\x28"s, 6101, "invalid INTEGER"},
       {"a megabyte comment", first("0 1 2 " + std::string(std::size_t{1} << 20, 'x')),
        r3 + std::vector<Want>{{CLF.FMIN, 1.0f}, {CLF.FMAX, 2.0f}}},
-      {"a megabyte of blanks before a value", first(std::string(std::size_t{1} << 20, ' ') + "3 1 2"),
+      {"a megabyte of blanks before a value",
+       first(std::string(std::size_t{1} << 20, ' ') + "3 1 2"),
        r3 + std::vector<Want>{{OPT.OPTREG, 3}, {CLF.FMIN, 1.0f}, {CLF.FMAX, 2.0f}}},
       {"a megabyte of commas", first(std::string(std::size_t{1} << 20, ',')), r3},
       {"a megabyte of empty lines", std::string(std::size_t{1} << 20, '\n'), 6501,
@@ -573,7 +569,6 @@ TEST(ReadProblemText, BinaryBytesAndMegabyteLines) {
 
 namespace testing {
 namespace {
-
 
 std::string eof_report() {
   return "\r\nrun-time error F6501: READ(tran.dat)\r\n- end of file encountered\r\n";
@@ -619,8 +614,10 @@ TEST(ProblemFileRuns, ReportsAndExitStatusOfTheBuiltProgram) {
       {"3.5e38", problem_file("0 3.5e38 1\n"), 1,
        "\r\nrun-time error F6104: READ(tran.dat)\r\n- REAL math overflow\r\n", std::nullopt,
        std::nullopt},
-      {"binary garbage", problem_file("\x7f" "ELF\x02\x01\x01\0\0\0\n"s), 1,
-       "\r\nrun-time error F6101: READ(tran.dat)\r\n- invalid INTEGER\r\n", std::nullopt,
+      {"binary garbage",
+       problem_file("\x7f"
+                    "ELF\x02\x01\x01\0\0\0\n"s),
+       1, "\r\nrun-time error F6101: READ(tran.dat)\r\n- invalid INTEGER\r\n", std::nullopt,
        std::nullopt},
       {"the reader-forms reference with CR LF line ends", problem_file(forms_crlf), 0, "",
        forms_report, forms_crlf},

@@ -1,13 +1,13 @@
 // The number texts of the report file and of the VSWR read-out. Every
 // expected text below was worked out from the exact decimal expansion of the
 // single-precision value, rounded half up at the digit that is cut off.
+#include "driver/report_format.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <cmath>
 #include <string>
-
-#include "driver/report_format.h"
 
 namespace tran {
 namespace {

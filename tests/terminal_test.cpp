@@ -1,7 +1,6 @@
 // The built program on a real pseudo-terminal (a detached tmux pane): the bar
 // and the read-out land on the rows and columns the recording promises.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,8 +46,10 @@ std::string run_command(const std::vector<std::string>& args, int* status = null
   std::string text;
   char buffer[4096];
   for (ssize_t n; (n = ::read(out_pipe[0], buffer, sizeof buffer)) != 0;) {
-    if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
-    else if (errno != EINTR) break;
+    if (n > 0)
+      text.append(buffer, static_cast<std::size_t>(n));
+    else if (errno != EINTR)
+      break;
   }
   ::close(out_pipe[0]);
   int wait_status = 0;

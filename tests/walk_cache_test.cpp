@@ -38,10 +38,14 @@ TEST(WalkCache, KeptValuesEqualFreshOnesUnderRandomChanges) {
     for (int step = 0; step < 3000; ++step) {
       // Change a few parameters, sometimes back to an earlier value.
       const int which = pick(random);
-      if (which < 9) OPT1.PAR(which + 1) *= factor(random);
-      else if (which < 18) OPT1.DPAR(which - 8) *= factor(random);
-      else if (which == 18) OPT1.PAR(1) = 21;
-      else OPT1.DPAR(1) = 47.5f;
+      if (which < 9)
+        OPT1.PAR(which + 1) *= factor(random);
+      else if (which < 18)
+        OPT1.DPAR(which - 8) *= factor(random);
+      else if (which == 18)
+        OPT1.PAR(1) = 21;
+      else
+        OPT1.DPAR(1) = 47.5f;
       const int slot = step % JunctionWalk::kSlots;
       const float FC = store((static_cast<xreal>(band[slot]) * COMMQQ.PI) * 2);
       JunctionWalk fresh;

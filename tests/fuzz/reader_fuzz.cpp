@@ -72,11 +72,15 @@ struct Outcome {
 
 bool is_read_fault_number(int n) {
   switch (n) {
-    case 6100: case 6101: case 6103: case 6104:
-    case 6501: case 6502: case 6503: case 6504:
-      return true;
-    default:
-      return false;
+    case 6100:
+    case 6101:
+    case 6103:
+    case 6104:
+    case 6501:
+    case 6502:
+    case 6503:
+    case 6504: return true;
+    default: return false;
   }
 }
 

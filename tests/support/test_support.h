@@ -28,9 +28,9 @@ std::optional<std::string> read_file_if_exists(const std::string& path);
 void write_file(const std::string& path, const std::string& content);
 
 struct RunResult {
-  int status = -1;                 // exit status, or 128 + signal
-  std::string out;                 // standard output
-  std::string err;                 // standard error
+  int status = -1;                    // exit status, or 128 + signal
+  std::string out;                    // standard output
+  std::string err;                    // standard error
   std::optional<std::string> report;  // tran1.dat afterwards, if it exists
 };
 
