@@ -1,0 +1,26 @@
+#include "driver/response.h"
+
+#include "driver/junction_walk.h"
+#include "driver/problem_state.h"
+
+namespace tran {
+
+std::vector<ResponsePoint> response_at(std::span<const real> F) {
+  JunctionWalk walk;
+  std::vector<ResponsePoint> points;
+  points.reserve(F.size());
+  for (const real f : F) {
+    // Angular frequency in 10^6 rad/s, as the sweep forms it.
+    const real FC = store((static_cast<xreal>(f) * COMMQQ.PI) * 2);
+    points.push_back({f, walk.walk(FC)});
+  }
+  return points;
+}
+
+std::vector<real> listed_frequencies() {
+  std::vector<real> F;
+  for (std::int32_t m = 1; m <= DRIVER.NEF; ++m) F.push_back(DRIVER.F(m));
+  return F;
+}
+
+}  // namespace tran
