@@ -81,7 +81,10 @@ std::vector<Named> every_member() {
       {"NEF", &DRIVER.NEF},
   };
   for (int i = 1; i <= 10; ++i) {
-    const std::string n = "(" + std::to_string(i) + ")";
+    // Appended piece by piece: GCC 12 at -O3 gives a false -Wrestrict for "(" + std::string.
+    std::string n = "(";
+    n += std::to_string(i);
+    n += ')';
     all.push_back({"PAR" + n, &OPT1.PAR(i)});
     all.push_back({"DPAR" + n, &OPT1.DPAR(i)});
     all.push_back({"MASKA" + n, &OPT1.MASKA(i)});
@@ -89,7 +92,10 @@ std::vector<Named> every_member() {
     all.push_back({"DIAM2" + n, &CLF.DIAM2(i)});
   }
   for (int k = 1; k <= kMaxFrequencies; ++k) {
-    all.push_back({"F(" + std::to_string(k) + ")", &DRIVER.F(k)});
+    std::string name = "F(";
+    name += std::to_string(k);
+    name += ')';
+    all.push_back({name, &DRIVER.F(k)});
   }
   return all;
 }

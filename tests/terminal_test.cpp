@@ -137,9 +137,13 @@ TEST(Terminal, BarAndReadoutOnARealTerminal) {
   fs::copy_file(folder / "tran.dat", dir.file("tran.dat"));
   TmuxServer server;
   int started = -1;
-  server.tmux({"new-session", "-d", "-s", "tran", "-x", "100", "-y", "30", "-c", dir.path(),
-               "'" + tran_binary() + "'; sleep 30"},
-              &started);
+  // Appended piece by piece: GCC 12 at -O3 gives a false -Wrestrict for "'" + std::string.
+  std::string command = "'";
+  command += tran_binary();
+  command += "'; sleep 30";
+  server.tmux(
+      {"new-session", "-d", "-s", "tran", "-x", "100", "-y", "30", "-c", dir.path(), command},
+      &started);
   ASSERT_EQ(started, 0);
   ASSERT_TRUE(wait_for([&] { return fs::exists(dir.file("tran1.dat")); }))
       << "no report after 60 s";

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix and runs the installed program on
+# every installed example: its report must be the expected one beside it,
+# byte for byte. Also checks that the README is installed with them.
+set -euo pipefail
+build=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null
+docs=$prefix/share/doc/tran
+[ -x "$prefix/bin/tran" ] || { echo "no program at bin/tran"; exit 1; }
+[ -f "$docs/README.md" ] || { echo "no README at share/doc/tran"; exit 1; }
+[ ! -e "$docs/examples/run.sh" ] || { echo "examples/run.sh was installed"; exit 1; }
+count=0
+failed=0
+for example in "$docs"/examples/*/; do
+  name=$(basename "$example")
+  work=$prefix/run/$name
+  mkdir -p "$work"
+  cp "$example/tran.dat" "$work/"
+  status=0
+  (cd "$work" && "$prefix/bin/tran" >/dev/null 2>&1 </dev/null) || status=$?
+  if [ "$status" -ne 0 ] || ! cmp -s "$work/tran1.dat" "$example/tran1.dat"; then
+    echo "$name: exit status $status, report differs from the expected one"
+    failed=1
+  fi
+  count=$((count + 1))
+done
+[ "$count" -gt 0 ] || { echo "no examples installed"; exit 1; }
+echo "$count installed examples, each report as expected"
+exit $failed
