@@ -91,7 +91,7 @@ std::string format_report_line(std::initializer_list<real> values) {
 }
 
 std::string format_readout(real v) {
-  const std::string stars = "*****";
+  static constexpr char stars[] = "*****";
   // Negative values need a sign and at least "0.000": never five characters.
   if (v < 0 || !(v < 10)) return stars;
   char buffer[96];

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/problem_state.h"
@@ -61,7 +62,9 @@ void recording_celf(real& F, const real& F0) {
 
 // Values by call: the first entries of `values`, then `rest` for every later call.
 std::function<real(std::size_t)> script(std::vector<real> values, real rest) {
-  return [values, rest](std::size_t n) { return n < values.size() ? values[n] : rest; };
+  return [values = std::move(values), rest](std::size_t n) {
+    return n < values.size() ? values[n] : rest;
+  };
 }
 
 // A trial value as the search forms it: centre * HR * N1 + centre, rounded

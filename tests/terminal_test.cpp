@@ -37,6 +37,7 @@ std::string run_command(const std::vector<std::string>& args, int* status = null
     std::freopen("/dev/null", "w", stderr);
     ::unsetenv("TMUX");
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     ::execvp(argv[0], argv.data());
@@ -63,7 +64,13 @@ std::string run_command(const std::vector<std::string>& args, int* status = null
 class TmuxServer {
  public:
   TmuxServer() : socket_("tran-test-" + std::to_string(::getpid())) {}
-  ~TmuxServer() { tmux({"kill-server"}); }
+  ~TmuxServer() {
+    try {
+      tmux({"kill-server"});
+    } catch (...) {
+      // Nothing to be done about a server that cannot be killed; never throw from here.
+    }
+  }
   TmuxServer(const TmuxServer&) = delete;
   TmuxServer& operator=(const TmuxServer&) = delete;
 
