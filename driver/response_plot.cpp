@@ -19,11 +19,14 @@ namespace {
 
 constexpr double kWidth = 1100;
 // The section table (px): left edge, first row's baseline, row height.
-constexpr double kTableX = 690, kTableTop = 545, kTableRow = 17;
+constexpr double kTableX = 80, kTableTop = 600, kTableRow = 17;
 // The return-loss plot's area (px): left, right, top, bottom.
 constexpr double kLeft = 80, kRight = 640, kTop = 100, kBottom = 470;
 // The Smith chart: centre and radius (px).
 constexpr double kSmithX = 880, kSmithY = 290, kSmithR = 180;
+// The magnified centre of the chart, drawn when the whole trace lies near
+// the centre: centre and radius (px).
+constexpr double kZoomX = 880, kZoomY = 620, kZoomR = 80;
 // Return losses above this (dB) are drawn at it, so a near-perfect match does
 // not squash the rest of the curve.
 constexpr double kReturnLossCap = 100;
@@ -344,6 +347,7 @@ class SmithChart {
              fmt("S11, normalised to R1 = %.6g %s", double{CLF.R1}, kOhm));
     draw_grid(svg);
     draw_trace(svg);
+    draw_zoom(svg);
   }
 
  private:
@@ -389,12 +393,15 @@ class SmithChart {
     svg.end();
   }
 
-  void draw_trace(SvgWriter& svg) const {
+  // The trace of S11 by `to_px` (reflection plane to px), clipped to `clip`,
+  // with the band's runs emphasised.
+  template <typename ToPx>
+  void draw_trace_by(SvgWriter& svg, ToPx to_px, const char* clip, const char* name) const {
     std::vector<std::pair<double, double>> all;
     std::vector<std::vector<std::pair<double, double>>> band_runs;
     bool in_run = false;
     for (const ResponsePoint& p : sweep_) {
-      const std::pair<double, double> xy{sx(p.s.S11.re), sy(p.s.S11.im)};
+      const std::pair<double, double> xy = to_px(p.s.S11.re, p.s.S11.im);
       all.push_back(xy);
       if (in_band(p.F)) {
         if (!in_run) band_runs.emplace_back();
@@ -402,10 +409,10 @@ class SmithChart {
       }
       in_run = in_band(p.F);
     }
-    svg.begin("g", {{"class", "smith-trace"},
+    svg.begin("g", {{"class", name},
                     {"fill", "none"},
                     {"stroke-linejoin", "round"},
-                    {"clip-path", "url(#smith-disc)"}});
+                    {"clip-path", std::string("url(#") + clip + ")"}});
     svg.leaf("polyline",
              {{"points", polyline_points(all)}, {"stroke", kCurve}, {"stroke-width", "1.2"}});
     for (const auto& run : band_runs) {
@@ -414,18 +421,25 @@ class SmithChart {
                             {"stroke", kBandColour},
                             {"stroke-width", "3"}});
     }
+    // The ends of the sweep: a dot at the first frequency, a square at the last.
+    const auto [x0, y0] = to_px(sweep_.front().s.S11.re, sweep_.front().s.S11.im);
+    const auto [x1, y1] = to_px(sweep_.back().s.S11.re, sweep_.back().s.S11.im);
+    svg.leaf("circle", {{"cx", x0}, {"cy", y0}, {"r", "3.5"}, {"fill", kCurve}});
+    svg.leaf("rect",
+             {{"x", x1 - 3.5}, {"y", y1 - 3.5}, {"width", "7"}, {"height", "7"}, {"fill", kCurve}});
     svg.end();
+  }
+
+  void draw_trace(SvgWriter& svg) const {
+    draw_trace_by(
+        svg,
+        [](double u, double v) {
+          return std::pair{sx(u), sy(v)};
+        },
+        "smith-disc", "smith-trace");
     const ResponsePoint& first = sweep_.front();
     const ResponsePoint& last = sweep_.back();
     svg.begin("g", {{"class", "smith-ends"}, {"font-family", kFont}, {"font-size", "11"}});
-    svg.leaf(
-        "circle",
-        {{"cx", sx(first.s.S11.re)}, {"cy", sy(first.s.S11.im)}, {"r", "3.5"}, {"fill", kCurve}});
-    svg.leaf("rect", {{"x", sx(last.s.S11.re) - 3.5},
-                      {"y", sy(last.s.S11.im) - 3.5},
-                      {"width", "7"},
-                      {"height", "7"},
-                      {"fill", kCurve}});
     const double y = kSmithY + kSmithR + 30;
     svg.text("text", {{"x", kSmithX - kSmithR}, {"y", y}},
              fmt("\xE2\x97\x8F %.6g MHz   \xE2\x96\xA0 %.6g MHz", double{first.F}, double{last.F}));
@@ -439,6 +453,65 @@ class SmithChart {
       svg.text("text", {{"x", kSmithX + 70}, {"y", y}}, "in the band");
     }
     svg.end();
+  }
+
+  // The centre of the chart magnified, when the trace in the band (without a
+  // band: the whole trace) lies within |S11| <= 0.2 and the chart shows it
+  // as little more than a dot: the trace scaled to a round radius, with
+  // circles of constant |S11|.
+  void draw_zoom(SvgWriter& svg) const {
+    // Sized to the band's part of the trace when the sweep reaches the band.
+    double largest = 0;
+    const std::optional<std::size_t> worst = worst_point(sweep_);
+    if (worst) largest = magnitude(sweep_[*worst].s.S11);
+    double radius = 0;
+    for (const double r : {0.005, 0.01, 0.02, 0.05, 0.1, 0.2}) {
+      if (largest <= r) {
+        radius = r;
+        break;
+      }
+    }
+    if (radius == 0 || largest == 0) return;
+    const double scale = kZoomR / radius;
+    svg.begin("defs", {});
+    svg.begin("clipPath", {{"id", "smith-zoom-disc"}});
+    svg.leaf("circle", {{"cx", kZoomX}, {"cy", kZoomY}, {"r", kZoomR}});
+    svg.end();
+    svg.end();
+    svg.begin("g", {{"class", "smith-zoom"}, {"font-family", kFont}, {"font-size", "11"}});
+    svg.text("text", {{"x", kSmithX - kSmithR}, {"y", kZoomY - kZoomR - 14}},
+             fmt("Centre magnified %g times: |S11| up to %g (return loss %.1f dB)", 1 / radius,
+                 radius, -20 * std::log10(radius)));
+    svg.leaf(
+        "circle",
+        {{"cx", kZoomX}, {"cy", kZoomY}, {"r", kZoomR}, {"fill", "white"}, {"stroke", "#333333"}});
+    svg.leaf("circle", {{"cx", kZoomX},
+                        {"cy", kZoomY},
+                        {"r", kZoomR / 2},
+                        {"fill", "none"},
+                        {"stroke", "#cccccc"},
+                        {"stroke-dasharray", "3 3"}});
+    svg.leaf("line", {{"x1", kZoomX - kZoomR},
+                      {"y1", kZoomY},
+                      {"x2", kZoomX + kZoomR},
+                      {"y2", kZoomY},
+                      {"stroke", "#cccccc"}});
+    svg.leaf("line", {{"x1", kZoomX},
+                      {"y1", kZoomY - kZoomR},
+                      {"x2", kZoomX},
+                      {"y2", kZoomY + kZoomR},
+                      {"stroke", "#cccccc"}});
+    svg.text("text", {{"x", kZoomX + kZoomR + 6}, {"y", kZoomY + 4}, {"fill", "#666666"}},
+             fmt("%g", radius));
+    svg.text("text", {{"x", kZoomX + kZoomR / 2 + 3}, {"y", kZoomY - 3}, {"fill", "#666666"}},
+             fmt("%g", radius / 2));
+    svg.end();
+    draw_trace_by(
+        svg,
+        [scale](double u, double v) {
+          return std::pair{kZoomX + scale * u, kZoomY - scale * v};
+        },
+        "smith-zoom-disc", "smith-zoom-trace");
   }
 
   std::span<const ResponsePoint> sweep_;
@@ -504,7 +577,8 @@ double vswr(double magnitude) {
 
 std::string response_plot_svg(std::span<const ResponsePoint> sweep,
                               std::span<const ObjectivePoint> objective) {
-  const double height = kTableTop + kTableRow * std::max(COMMQQ.IMAX, 1) + 30;
+  const double height =
+      std::max(kZoomY + kZoomR + 24, kTableTop + kTableRow * std::max(COMMQQ.IMAX, 1) + 30);
   SvgWriter svg(kWidth, height);
   svg.text("title", {}, structure_title());
   svg.leaf("rect", {{"width", kWidth}, {"height", height}, {"fill", "white"}});

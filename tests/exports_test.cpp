@@ -466,7 +466,9 @@ TEST(PlotExport, PictureOfTheOptimisedExampleHasItsParts) {
   const auto curve = with_class(root, "return-loss");
   ASSERT_EQ(curve.size(), 1u);
   EXPECT_EQ(point_count(*curve[0]), 1001u);
-  EXPECT_EQ(with_class(root, "band").size(), 2u);  // shaded band, emphasised trace
+  const auto band = with_class(root, "band");
+  ASSERT_FALSE(band.empty());
+  EXPECT_EQ(band[0]->name, "rect");  // the shaded band
   const auto objective = with_class(root, "objective-points");
   ASSERT_EQ(objective.size(), 1u);
   EXPECT_EQ(objective[0]->children.size(), 6u);
@@ -493,8 +495,21 @@ TEST(PlotExport, PictureOfTheOptimisedExampleHasItsParts) {
       << text;
   EXPECT_NE(text.find("at " + fixed("%.9g", at) + " MHz"), std::string::npos) << text;
 
+  // The Smith chart's trace, its band part emphasised; the in-band |S11| is
+  // below 0.02, so the centre is also shown magnified.
   EXPECT_EQ(with_class(root, "smith-grid").size(), 1u);
-  EXPECT_EQ(with_class(root, "smith-trace").size(), 1u);
+  const std::size_t in_band = static_cast<std::size_t>(
+      std::count_if(sweep.begin(), sweep.end(),
+                    [](const ResponsePoint& p) { return p.F >= 1500 && p.F <= 2500; }));
+  for (const char* trace : {"smith-trace", "smith-zoom-trace"}) {
+    SCOPED_TRACE(trace);
+    const auto group = with_class(root, trace);
+    ASSERT_EQ(group.size(), 1u);
+    const auto runs = with_class(*group[0], "band");
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(point_count(*runs[0]), in_band);
+    EXPECT_EQ(point_count(group[0]->children.at(0)), sweep.size());
+  }
 
   const std::string title =
       root.find_all([](const XmlElement& e) { return e.name == "title"; }).at(0)->text;
