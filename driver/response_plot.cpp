@@ -1,6 +1,7 @@
 #include "driver/response_plot.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -46,6 +47,20 @@ std::string fmt(const char* pattern, ...) {
   std::vsnprintf(text, sizeof text, pattern, args);
   va_end(args);
   return text;
+}
+
+// The shortest text that reads back as the same single value.
+std::string shortest(real v) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, v);
+  return std::string(text, result.ptr);
+}
+
+// About how wide a text is drawn (px) in a sans-serif font of `size` px.
+double text_width(const std::string& text, double size) {
+  std::size_t characters = 0;
+  for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return 0.55 * size * static_cast<double>(characters);
 }
 
 bool has_band() { return CLF.FMIN < CLF.FMAX; }
@@ -223,7 +238,7 @@ class ReturnLossPlot {
     const double y = py(return_loss_db(m));
     const std::string lines[] = {has_band() ? "Worst in band" : "Worst of the sweep",
                                  "return loss " + return_loss_text(m) + ", VSWR " + vswr_text(m),
-                                 fmt("at %.9g MHz", double{p.F})};
+                                 "at " + shortest(p.F) + " MHz"};
     const Box box = label_box(x, y);
     svg.begin("g", {{"class", "worst"}, {"font-family", kFont}, {"font-size", "12"}});
     svg.leaf("circle", {{"cx", x},
@@ -261,18 +276,19 @@ class ReturnLossPlot {
                       {"y2", y - 4},
                       {"stroke", kCurve},
                       {"stroke-width", "1.8"}});
-    svg.text("text", {{"x", x + 30}, {"y", y}}, fmt("return loss, %zu frequencies", sweep_.size()));
-    x += 210;
+    const std::string curve = fmt("return loss, %zu frequencies", sweep_.size());
+    svg.text("text", {{"x", x + 30}, {"y", y}}, curve);
+    x += 30 + text_width(curve, 12) + 18;
     if (has_band()) {
+      const std::string band = "band " + shortest(CLF.FMIN) + kDash + shortest(CLF.FMAX) + " MHz";
       svg.leaf("rect", {{"x", x},
                         {"y", y - 11},
                         {"width", 24},
                         {"height", 12},
                         {"fill", "#ffe8cc"},
                         {"stroke", "#e8a060"}});
-      svg.text("text", {{"x", x + 30}, {"y", y}},
-               fmt("band %.6g%s%.6g MHz", double{CLF.FMIN}, kDash, double{CLF.FMAX}));
-      x += 180;
+      svg.text("text", {{"x", x + 30}, {"y", y}}, band);
+      x += 30 + text_width(band, 12) + 18;
       svg.leaf("circle", {{"cx", x + 12}, {"cy", y - 4}, {"r", "4.5"}, {"fill", kMarker}});
       svg.text("text", {{"x", x + 30}, {"y", y}}, "the objective's six points");
     }

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -493,7 +494,9 @@ TEST(PlotExport, PictureOfTheOptimisedExampleHasItsParts) {
       << text;
   EXPECT_NE(text.find("VSWR " + fixed("%.3f", (1 + worst) / (1 - worst))), std::string::npos)
       << text;
-  EXPECT_NE(text.find("at " + fixed("%.9g", at) + " MHz"), std::string::npos) << text;
+  char shortest[32];
+  *std::to_chars(shortest, shortest + 31, static_cast<real>(at)).ptr = '\0';
+  EXPECT_NE(text.find(std::string("at ") + shortest + " MHz"), std::string::npos) << text;
 
   // The Smith chart's trace, its band part emphasised; the in-band |S11| is
   // below 0.02, so the centre is also shown magnified.
