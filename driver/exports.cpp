@@ -1,6 +1,7 @@
 #include "driver/exports.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -24,6 +25,12 @@ constexpr int kPlotPoints = 1001;
 
 // A failure of one export: its one-line message is already on `err`.
 struct ExportFailed {};
+
+std::string shortest(real v) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, v);
+  return std::string(text, result.ptr);
+}
 
 void say(std::FILE* err, const std::string& line) {
   std::fprintf(err, "tran: %s\n", line.c_str());
@@ -86,6 +93,11 @@ std::vector<real> touchstone_frequencies(const Options& options, std::FILE* err)
         F.push_back(f == 0 ? real{0} : f);
       }
     }
+    if (F.empty()) {
+      fail(err, what + ": no frequency to write (tran.dat lists " +
+                    (negative > 0 ? "only negative ones" : "none") +
+                    "); give them with --sweep START:STOP:POINTS");
+    }
     if (negative > 0) {
       say(err, what + ": " + std::to_string(negative) + " negative frequenc" +
                    (negative == 1 ? "y" : "ies") + " of tran.dat left out");
@@ -93,18 +105,15 @@ std::vector<real> touchstone_frequencies(const Options& options, std::FILE* err)
   }
   std::sort(F.begin(), F.end());
   F.erase(std::unique(F.begin(), F.end()), F.end());
-  if (F.empty()) {
-    fail(err, what + (options.sweep ? ": the sweep gives no frequency"
-                                    : ": no frequency to write (tran.dat lists none that is not "
-                                      "negative); give them with --sweep START:STOP:POINTS"));
-  }
+  if (F.empty()) fail(err, what + ": the sweep gives no frequency");
   return F;
 }
 
 void export_touchstone(const Options& options, std::FILE* err) {
   const std::string what = "--touchstone " + *options.touchstone;
   if (!(CLF.R1 > 0) || !(CLF.R2 > 0)) {
-    fail(err, what + ": the reference impedances R1 and R2 must be positive");
+    fail(err, what + ": R1 = " + shortest(CLF.R1) + " ohm, R2 = " + shortest(CLF.R2) +
+                  " ohm: the reference impedances of a Touchstone file must be positive");
   }
   const std::optional<double> reference = options.touchstone_reference;
   if (reference && !(std::isfinite(*reference) && *reference > 0)) {

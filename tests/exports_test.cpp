@@ -285,25 +285,58 @@ TEST(TouchstoneExport, FrequenciesAreSortedOnceEachAndNotNegative) {
 }
 
 TEST(TouchstoneExport, NoFrequencyLeftIsAnErrorAndWritesNothing) {
-  const std::string problems[] = {
-      "0 0 0\n0 0 0 0 0\n50 75 0 1 0\n-100\n",  // only a negative frequency
-      "0 0 0\n0 0 0 0 0\n50 75 0 0 0\n",        // none at all
+  struct Case {
+    std::string problem;
+    std::string why;
   };
-  for (const std::string& problem : problems) {
-    run_problem(problem);
+  const Case cases[] = {
+      {"0 0 0\n0 0 0 0 0\n50 75 0 2 0\n-100\n-1\n", "only negative ones"},
+      {"0 0 0\n0 0 0 0 0\n50 75 0 0 0\n", "none"},
+  };
+  for (const Case& c : cases) {
+    run_problem(c.problem);
     TempDir dir;
     Options options;
     options.touchstone = dir.file("x.s2p");
     const ExportRun run = run_exports(options);
     EXPECT_EQ(run.status, 1);
-    const std::string last = run.err.substr(run.err.rfind('\n', run.err.size() - 2) + 1);
-    EXPECT_EQ(run.err.back(), '\n');
-    EXPECT_NE(run.err.find("tran: --touchstone " + *options.touchstone + ": no frequency"),
-              std::string::npos)
-        << run.err;
-    EXPECT_NE(run.err.find("--sweep"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, "tran: --touchstone " + *options.touchstone +
+                           ": no frequency to write (tran.dat lists " + c.why +
+                           "); give them with --sweep START:STOP:POINTS\n");
     EXPECT_TRUE(listing(dir.path()).empty());
   }
+}
+
+TEST(TouchstoneExport, StructureWithoutAValidReferenceIsAnError) {
+  run_problem("0 0 0\n0 0 0 0 0\n-50 -75 0 1 0\n100\n");  // the walk works
+  TempDir dir;
+  Options options;
+  options.touchstone = dir.file("x.s2p");
+  const ExportRun run = run_exports(options);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "tran: --touchstone " + *options.touchstone +
+                         ": R1 = -50 ohm, R2 = -75 ohm: the reference impedances of a Touchstone "
+                         "file must be positive\n");
+  EXPECT_TRUE(listing(dir.path()).empty());
+}
+
+TEST(ExportFiles, AFaultOfTheWalkEndsThatExportOnly) {
+  // Electrical lengths of 2^63 rad and more have no cosine.
+  run_problem(example("transition-50-to-75"));
+  TempDir dir;
+  Options options;
+  options.touchstone = dir.file("x.s2p");
+  options.plot = dir.file("p.svg");
+  options.sweep = SweepSpec{0, 1e38, 3};
+  const ExportRun run = run_exports(options);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "tran: --touchstone " + *options.touchstone +
+                ": the structure cannot be evaluated at these frequencies: cos: TLOSS error\n"
+                "tran: --plot " +
+                *options.plot +
+                ": the structure cannot be evaluated at these frequencies: cos: TLOSS error\n");
+  EXPECT_TRUE(listing(dir.path()).empty());
 }
 
 // A file under `dir` holding "old" before the export.
