@@ -1,13 +1,13 @@
 #include "driver/exports.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "driver/junction_walk.h"
+#include "driver/number_text.h"
 #include "driver/problem_state.h"
 #include "driver/response.h"
 #include "driver/response_plot.h"
@@ -25,12 +25,6 @@ constexpr int kPlotPoints = 1001;
 
 // A failure of one export: its one-line message is already on `err`.
 struct ExportFailed {};
-
-std::string shortest(real v) {
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, v);
-  return std::string(text, result.ptr);
-}
 
 void say(std::FILE* err, const std::string& line) {
   std::fprintf(err, "tran: %s\n", line.c_str());
@@ -112,7 +106,7 @@ std::vector<real> touchstone_frequencies(const Options& options, std::FILE* err)
 void export_touchstone(const Options& options, std::FILE* err) {
   const std::string what = "--touchstone " + *options.touchstone;
   if (!(CLF.R1 > 0) || !(CLF.R2 > 0)) {
-    fail(err, what + ": R1 = " + shortest(CLF.R1) + " ohm, R2 = " + shortest(CLF.R2) +
+    fail(err, what + ": R1 = " + shortest_text(CLF.R1) + " ohm, R2 = " + shortest_text(CLF.R2) +
                   " ohm: the reference impedances of a Touchstone file must be positive");
   }
   const std::optional<double> reference = options.touchstone_reference;

@@ -1,7 +1,6 @@
 #include "driver/response_plot.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -9,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "driver/number_text.h"
 #include "driver/plot_axis.h"
 #include "driver/problem_state.h"
 #include "driver/svg_writer.h"
@@ -47,13 +47,6 @@ std::string fmt(const char* pattern, ...) {
   std::vsnprintf(text, sizeof text, pattern, args);
   va_end(args);
   return text;
-}
-
-// The shortest text that reads back as the same single value.
-std::string shortest(real v) {
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, v);
-  return std::string(text, result.ptr);
 }
 
 // About how wide a text is drawn (px) in a sans-serif font of `size` px.
@@ -238,7 +231,7 @@ class ReturnLossPlot {
     const double y = py(return_loss_db(m));
     const std::string lines[] = {has_band() ? "Worst in band" : "Worst of the sweep",
                                  "return loss " + return_loss_text(m) + ", VSWR " + vswr_text(m),
-                                 "at " + shortest(p.F) + " MHz"};
+                                 "at " + shortest_text(p.F) + " MHz"};
     const Box box = label_box(x, y);
     svg.begin("g", {{"class", "worst"}, {"font-family", kFont}, {"font-size", "12"}});
     svg.leaf("circle", {{"cx", x},
@@ -280,7 +273,8 @@ class ReturnLossPlot {
     svg.text("text", {{"x", x + 30}, {"y", y}}, curve);
     x += 30 + text_width(curve, 12) + 18;
     if (has_band()) {
-      const std::string band = "band " + shortest(CLF.FMIN) + kDash + shortest(CLF.FMAX) + " MHz";
+      const std::string band =
+          "band " + shortest_text(CLF.FMIN) + kDash + shortest_text(CLF.FMAX) + " MHz";
       svg.leaf("rect", {{"x", x},
                         {"y", y - 11},
                         {"width", 24},

@@ -9,12 +9,12 @@
 
 namespace tran {
 
-// spec.points values (MHz) equally spaced from spec.start to spec.stop
+// sweep.points values (MHz) equally spaced from sweep.start to sweep.stop
 // inclusive, each rounded to single precision as a stored frequency. The
 // first is start and the last stop, exactly as single values; the list never
 // decreases (neighbours may coincide in single precision when the spacing is
 // below its resolution). Needs points >= 2 and finite start <= stop; any other
-// spec gives an empty list.
-std::vector<real> sweep_frequencies(const SweepSpec& spec);
+// sweep gives an empty list.
+std::vector<real> sweep_frequencies(const SweepSpec& sweep);
 
 }  // namespace tran

@@ -1,22 +1,14 @@
 #include "driver/touchstone.h"
 
-#include <charconv>
 #include <cstdio>
 
+#include "driver/number_text.h"
 #include "driver/problem_state.h"
 #include "model/renormalisation.h"
 
 namespace tran {
 
 namespace {
-
-// The shortest text that reads back to the same value.
-template <typename T>
-std::string shortest(T v) {
-  char text[64];
-  const auto result = std::to_chars(text, text + sizeof text, v);
-  return std::string(text, result.ptr);
-}
 
 std::string format(const char* pattern, double v) {
   char text[64];
@@ -34,15 +26,15 @@ std::string structure_comments() {
   s += "! Coaxial transition: ";
   s += n == 0 ? std::string("a single junction")
               : std::to_string(n) + (n == 1 ? " section" : " sections");
-  s += " between R1 = " + shortest(CLF.R1) + " ohm and R2 = " + shortest(CLF.R2) + " ohm";
-  s += ", outer diameter DIAM1 = " + shortest(CLF.DIAM1) + " mm";
+  s += " between R1 = " + shortest_text(CLF.R1) + " ohm and R2 = " + shortest_text(CLF.R2) + " ohm";
+  s += ", outer diameter DIAM1 = " + shortest_text(CLF.DIAM1) + " mm";
   s += CLF.DIAM1 == 0 ? " (no step capacitances)\n" : "\n";
   if (n > 0) {
     s += "! section  length (mm)      impedance (ohm)\n";
     for (std::int32_t i = 1; i <= n; ++i) {
       char line[128];
-      std::snprintf(line, sizeof line, "! %7d  %-15s  %s\n", i, shortest(OPT1.PAR(i)).c_str(),
-                    shortest(OPT1.DPAR(i)).c_str());
+      std::snprintf(line, sizeof line, "! %7d  %-15s  %s\n", i, shortest_text(OPT1.PAR(i)).c_str(),
+                    shortest_text(OPT1.DPAR(i)).c_str());
       s += line;
     }
   }
@@ -92,16 +84,16 @@ std::string touchstone_text(std::span<const ResponsePoint> points,
   std::string s = "! S-parameters of a two-port, written by " + program_title() + "\n";
   s += structure_comments();
   if (reference) {
-    s += "! Both ports renormalised from (R1, R2) to " + shortest(*reference) + " ohm\n";
-    s += "# MHz S RI R " + shortest(*reference) + "\n";
+    s += "! Both ports renormalised from (R1, R2) to " + shortest_text(*reference) + " ohm\n";
+    s += "# MHz S RI R " + shortest_text(*reference) + "\n";
   } else {
     s += "! Port 1 is referred to R1, port 2 to R2\n";
     s += "[Version] 2.0\n";
-    s += "# MHz S RI R " + shortest(CLF.R1) + "\n";
+    s += "# MHz S RI R " + shortest_text(CLF.R1) + "\n";
     s += "[Number of Ports] 2\n";
     s += "[Two-Port Data Order] 21_12\n";
     s += "[Number of Frequencies] " + std::to_string(points.size()) + "\n";
-    s += "[Reference] " + shortest(CLF.R1) + " " + shortest(CLF.R2) + "\n";
+    s += "[Reference] " + shortest_text(CLF.R1) + " " + shortest_text(CLF.R2) + "\n";
     s += "[Network Data]\n";
   }
   s += column_heads();

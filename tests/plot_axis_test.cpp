@@ -86,7 +86,7 @@ TEST(PlotAxis, PositionsAndLabelsOfTicksJustBelowZero) {
 
 TEST(SvgWriter, EscapesTextAndAttributesIntoWellFormedXml) {
   EXPECT_EQ(xml_escaped("a<b & \"c\" 'd'>"), "a&lt;b &amp; &quot;c&quot; &apos;d&apos;&gt;");
-  EXPECT_EQ(xml_escaped(std::string("x\x01y\tz\x7f", 7)), "xy\tz\x7f");
+  EXPECT_EQ(xml_escaped(std::string("x\x01y\tz\x7f", 6)), "xy\tz\x7f");
   EXPECT_EQ(svg_number(12.3456), "12.35");
   EXPECT_EQ(svg_number(-0.001), "0");
   EXPECT_EQ(svg_number(40.0), "40");

@@ -18,7 +18,7 @@ std::uint32_t bits(real v) {
 
 TEST(SweepFrequencies, EquallySpacedStartToStopInclusive) {
   struct Case {
-    SweepSpec spec;
+    SweepSpec sweep;
     std::vector<real> expected;
   };
   const Case cases[] = {
@@ -35,8 +35,9 @@ TEST(SweepFrequencies, EquallySpacedStartToStopInclusive) {
       {{0, 1.0 / 0.0, 5}, {}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.spec.start << ":" << c.spec.stop << ":" << c.spec.points);
-    const std::vector<real> F = sweep_frequencies(c.spec);
+    SCOPED_TRACE(::testing::Message()
+                 << c.sweep.start << ":" << c.sweep.stop << ":" << c.sweep.points);
+    const std::vector<real> F = sweep_frequencies(c.sweep);
     ASSERT_EQ(F.size(), c.expected.size());
     for (std::size_t k = 0; k < F.size(); ++k) EXPECT_EQ(bits(F[k]), bits(c.expected[k])) << k;
   }
@@ -45,8 +46,8 @@ TEST(SweepFrequencies, EquallySpacedStartToStopInclusive) {
 TEST(SweepFrequencies, LongSweepKeepsItsEndsAndNeverDecreases) {
   // The spacing is below single precision's resolution at 1000 MHz, so
   // neighbours coincide; the ends are still the given values.
-  const SweepSpec spec{999.99, 1000.01, 100001};
-  const std::vector<real> F = sweep_frequencies(spec);
+  const SweepSpec sweep{999.99, 1000.01, 100001};
+  const std::vector<real> F = sweep_frequencies(sweep);
   ASSERT_EQ(F.size(), 100001u);
   EXPECT_EQ(bits(F.front()), bits(static_cast<real>(999.99)));
   EXPECT_EQ(bits(F.back()), bits(static_cast<real>(1000.01)));
