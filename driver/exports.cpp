@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "driver/junction_walk.h"
 #include "driver/number_text.h"
+#include "driver/problem_file.h"
 #include "driver/problem_state.h"
+#include "driver/report_file.h"
 #include "driver/response.h"
 #include "driver/response_plot.h"
 #include "driver/sweep_frequencies.h"
@@ -66,6 +69,17 @@ std::vector<ResponsePoint> walk_at(const std::vector<real>& F, const std::string
   }
 }
 
+// The run's own files are not outputs of the exports: the report keeps what
+// the run wrote, and the problem file is only ever read.
+void refuse_run_files(const std::string& path, const std::string& what, std::FILE* err) {
+  for (const char* name : {kReportFileName, kProblemFileName}) {
+    std::error_code error;
+    if (std::filesystem::equivalent(path, name, error)) {
+      fail(err, what + ": that is " + name + ", which the exports never write");
+    }
+  }
+}
+
 void write_file(const std::string& path, const std::string& content, std::FILE* err) {
   if (const auto reason = write_whole_file(path, content)) {
     fail(err, "cannot write " + path + ": " + *reason);
@@ -105,6 +119,7 @@ std::vector<real> touchstone_frequencies(const Options& options, std::FILE* err)
 
 void export_touchstone(const Options& options, std::FILE* err) {
   const std::string what = "--touchstone " + *options.touchstone;
+  refuse_run_files(*options.touchstone, what, err);
   if (!(CLF.R1 > 0) || !(CLF.R2 > 0)) {
     fail(err, what + ": R1 = " + shortest_text(CLF.R1) + " ohm, R2 = " + shortest_text(CLF.R2) +
                   " ohm: the reference impedances of a Touchstone file must be positive");
@@ -160,6 +175,7 @@ std::vector<ObjectivePoint> objective_points() {
 
 void export_plot(const Options& options, std::FILE* err) {
   const std::string what = "--plot " + *options.plot;
+  refuse_run_files(*options.plot, what, err);
   const std::vector<ResponsePoint> sweep = walk_at(plot_frequencies(options, err), what, err);
   std::vector<ObjectivePoint> objective;
   try {

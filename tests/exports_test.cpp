@@ -423,6 +423,32 @@ TEST(ExportFiles, FailuresToWriteAreOneLineAndLeaveNoFileBehind) {
   }
 }
 
+TEST(ExportFiles, TheRunsOwnFilesAreNeverWritten) {
+  const std::string problem = example("transition-50-to-75");
+  run_problem(problem);
+  TempDir dir;
+  write_file(dir.file("tran.dat"), problem);
+  write_file(dir.file("tran1.dat"), kOld);
+  fs::create_symlink("tran1.dat", dir.file("alias.s2p"));
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir.path());
+  const std::pair<std::string, std::string> cases[] = {
+      {"tran1.dat", "tran1.dat"}, {"./tran.dat", "tran.dat"}, {dir.file("alias.s2p"), "tran1.dat"}};
+  for (const auto& [target, name] : cases) {
+    for (const bool plot : {false, true}) {
+      Options options;
+      (plot ? options.plot : options.touchstone) = target;
+      const ExportRun run = run_exports(options);
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, std::string("tran: ") + (plot ? "--plot " : "--touchstone ") + target +
+                             ": that is " + name + ", which the exports never write\n");
+    }
+  }
+  fs::current_path(previous);
+  EXPECT_EQ(read_file(dir.file("tran.dat")), problem);
+  EXPECT_EQ(read_file(dir.file("tran1.dat")), kOld);
+}
+
 TEST(ExportFiles, WrittenWholeKeepingPermissionsAndLinks) {
   run_problem(example("transition-50-to-75"));
   TempDir dir;
