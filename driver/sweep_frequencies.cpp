@@ -1,0 +1,22 @@
+#include "driver/sweep_frequencies.h"
+
+#include <cmath>
+
+namespace tran {
+
+std::vector<real> sweep_frequencies(const SweepSpec& sweep) {
+  std::vector<real> F;
+  if (sweep.points < 2 || !std::isfinite(sweep.start) || !std::isfinite(sweep.stop) ||
+      !(sweep.start <= sweep.stop)) {
+    return F;
+  }
+  F.reserve(static_cast<std::size_t>(sweep.points));
+  const double last = sweep.points - 1;
+  for (std::int32_t k = 0; k < sweep.points; ++k) {
+    // lerp is exact at both ends and monotonic in between.
+    F.push_back(static_cast<real>(std::lerp(sweep.start, sweep.stop, k / last)));
+  }
+  return F;
+}
+
+}  // namespace tran

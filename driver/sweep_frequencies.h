@@ -1,0 +1,20 @@
+// The frequency list of a sweep given as START:STOP:POINTS, shared by the
+// outputs beyond the report.
+#pragma once
+
+#include <vector>
+
+#include "driver/options.h"
+#include "model/numeric.h"
+
+namespace tran {
+
+// sweep.points values (MHz) equally spaced from sweep.start to sweep.stop
+// inclusive, each rounded to single precision as a stored frequency. The
+// first is start and the last stop, exactly as single values; the list never
+// decreases (neighbours may coincide in single precision when the spacing is
+// below its resolution). Needs points >= 2 and finite start <= stop; any other
+// sweep gives an empty list.
+std::vector<real> sweep_frequencies(const SweepSpec& sweep);
+
+}  // namespace tran

@@ -1,0 +1,21 @@
+// Writing an output file whole or not at all.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tran {
+
+// Writes `content` as the file `path`. A regular file (new or replacing an
+// existing one) is written to a temporary file in the same folder and renamed
+// onto `path` only once all of it is written and flushed, so `path` holds
+// either its earlier content or all of `content`; a replaced file keeps its
+// permissions, a new one gets 0666 less the umask. A symbolic link to a
+// regular file replaces the file it points to. A device or pipe (/dev/stdout,
+// /dev/null) is written directly. An existing file that nobody may write is
+// not replaced, also for a user the system would let write it. Returns the
+// reason of a failure (the system's error text), nothing on success.
+std::optional<std::string> write_whole_file(const std::string& path, std::string_view content);
+
+}  // namespace tran
