@@ -10,7 +10,7 @@ namespace tran {
 
 namespace {
 
-// Error numbers and reasons of the run-time library's READ statement.
+// Error numbers of the READ report, for malformed values and a short file.
 constexpr int kIntegerOverflow = 6100;
 constexpr int kInvalidInteger = 6101;
 constexpr int kInvalidReal = 6103;

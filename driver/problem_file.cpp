@@ -74,9 +74,9 @@ void read_problem(FreeFormatReader& reader) {
 
 namespace {
 
-// Opens the problem file for reading; a missing file is created empty, as
-// the original run-time library's OPEN did, and the first read then meets
-// the end of the file.
+// Opens the problem file for reading. A missing file is created empty, so the
+// run leaves a problem file to fill in; the first read then meets the end of
+// the file.
 int open_problem_file(const std::string& name) {
   int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT) fd = ::open(name.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);

@@ -17,7 +17,7 @@ struct FileErrorText {
   const char* reason;
 };
 
-// The operating system's reason, in the run-time library's words.
+// The operating system's reason as the file error report names it.
 FileErrorText file_error_text(int error) {
   switch (error) {
     case ENOSPC:

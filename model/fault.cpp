@@ -23,7 +23,7 @@ const char* math_kind_text(MathErrorKind kind) {
 }
 }  // namespace
 
-// All reports keep the DOS line ends of the original run-time library.
+// Every report ends its lines with CR LF, as the report file does.
 int FpFault::report(std::FILE*, std::FILE* err) const {
   const int n = static_cast<int>(kind_);
   std::fprintf(err, "\r\nrun-time error M61%02d: MATH\r\n- floating-point error: %s\r\n", n,

@@ -9,10 +9,11 @@
 
 namespace tran {
 
-// The run-time library's numbering of arithmetic faults (report M61nn).
+// The numbers of the arithmetic faults, as the report shows them (M61nn).
 enum class FpFaultKind { invalid = 1, divide_by_zero = 3, overflow = 4 };
 
-// The mathematical functions' numbering of argument errors (report M620n).
+// The numbers of the argument errors of the mathematical functions, as the
+// report shows them (M620n).
 enum class MathErrorKind { domain = 1, singularity = 2, overflow = 3, total_loss = 5 };
 
 class Fault : public std::exception {
