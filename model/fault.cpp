@@ -39,25 +39,6 @@ int MathFault::report(std::FILE*, std::FILE* err) const {
   return 1;
 }
 
-int FileFault::report(std::FILE*, std::FILE* err) const {
-  std::fprintf(err, "\r\nrun-time error F%04d: %s(%s)\r\n- %s\r\n", number_, statement_.c_str(),
-               file_.c_str(), reason_.c_str());
-  std::fflush(err);
-  return 1;
-}
-
-int OptimiserStop::report(std::FILE* out, std::FILE*) const {
-  std::fputs("Stop - Program terminated.\r\n", out);
-  std::fflush(out);
-  return 0;
-}
-
-int InputRejected::report(std::FILE*, std::FILE* err) const {
-  std::fprintf(err, "%s\r\n", message_.c_str());
-  std::fflush(err);
-  return 1;
-}
-
 void raise_fp_fault(FpFaultKind kind) { throw FpFault(kind); }
 
 void raise_math_error(MathErrorKind kind, const char* function) { throw MathFault(kind, function); }

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "driver/problem_state.h"
-#include "model/fault.h"
 #include "optim/celf.h"
 #include "optim/control_values.h"
 #include "optim/ffmk.h"
@@ -529,11 +528,12 @@ TEST_F(Optimiser, UnusableControlValuesAreRejected) {
     try {
       plan_stages(c.H1, c.RED, c.EPS);
       ADD_FAILURE() << "plan_stages accepted it";
-    } catch (const InputRejected& e) {
-      EXPECT_FALSE(e.message().empty());
-      EXPECT_EQ(e.message().find_first_of("\r\n"), std::string::npos) << e.message();
+    } catch (const UnusableControlValues& e) {
+      const std::string message = e.what();
+      EXPECT_FALSE(message.empty());
+      EXPECT_EQ(message.find_first_of("\r\n"), std::string::npos) << message;
     }
-    EXPECT_THROW(FFMK(screen(), scripted_objective), InputRejected);
+    EXPECT_THROW(FFMK(screen(), scripted_objective), UnusableControlValues);
     EXPECT_TRUE(g_calls.empty());
     EXPECT_EQ(screen().log(), "");
     EXPECT_EQ(OPT1.PAR(1), 10.0f);
