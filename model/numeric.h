@@ -7,6 +7,13 @@
 // division by zero, overflow of a stored value, an argument outside a
 // function's domain) at the operation where they happen, so the first fault of
 // a run is the one that is reported.
+//
+// Naming: a name in upper case (TN, DS, ALF, S11) is a stored single value,
+// as the physics names it; the same name in lower case (tn, ds, alf) is its
+// copy widened to extended precision for the formulas that use it, and
+// lower-case names in general are extended intermediates. The exceptions keep
+// the names of the physics: the imaginary unit IM1, exact in either
+// precision, and VCS's logarithms L1 and L2, which are never stored.
 #pragma once
 
 #include <cmath>
