@@ -55,18 +55,16 @@ TwoPort JunctionWalk::junction(int i, const real& AR1, const real& AR2, real FC,
   return j;
 }
 
-real JunctionWalk::diameter(int line, const real& Z) {
+inline real JunctionWalk::diameter(int line, const real& Z) {
   if (const real* kept = cache_.diameter(line, Z, CLF.DIAM1)) return *kept;
   const real D = inner_diameter(Z, CLF.DIAM1);
   cache_.keep_diameter(line, Z, CLF.DIAM1, D);
   return D;
 }
 
-SectionShift JunctionWalk::shift(int i, const real& R, int slot) {
+inline const SectionShift& JunctionWalk::shift(int i, const real& R, int slot) {
   if (const SectionShift* kept = cache_.shift(slot, i, R)) return *kept;
-  const SectionShift shift = section_shift(R);
-  cache_.keep_shift(slot, i, R, shift);
-  return shift;
+  return cache_.keep_shift(slot, i, R, section_shift(R));
 }
 
 }  // namespace tran

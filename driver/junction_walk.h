@@ -34,9 +34,10 @@ class JunctionWalk {
   real capacitance(int i) const { return cache_.latest_parts(i).C; }
 
  private:
+  // The parts of a walk, defined (and taken in) where the walk is.
   TwoPort junction(int i, const real& AR1, const real& AR2, real FC, int slot);
-  real diameter(int line, const real& Z);
-  SectionShift shift(int i, const real& R, int slot);
+  inline real diameter(int line, const real& Z);
+  inline const SectionShift& shift(int i, const real& R, int slot);
 
   WalkCache cache_;
 };

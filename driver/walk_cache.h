@@ -45,7 +45,11 @@ class WalkCache {
     return d.valid && same_bits(d.Z, Z) && same_bits(d.B, B) ? &d.D : nullptr;
   }
   void keep_diameter(int line, const real& Z, const real& B, const real& D) {
-    diameters_[line] = {true, Z, B, D};
+    Diameter& d = diameters_[line];
+    d.valid = true;
+    d.Z = Z;
+    d.B = B;
+    d.D = D;
   }
 
   // The frequency-independent parts of junction I (1 to 10).
@@ -54,7 +58,10 @@ class WalkCache {
     return p.valid && p.key == key ? &p.parts : nullptr;
   }
   void keep_parts(int i, const JunctionKey& key, const JunctionParts& parts) {
-    parts_[i - 1] = {true, key, parts};
+    Parts& p = parts_[i - 1];
+    p.valid = true;
+    p.key = key;
+    p.parts = parts;
   }
   // The parts last kept for junction I (all 0 before any).
   const JunctionParts& latest_parts(int i) const { return parts_[i - 1].parts; }
@@ -67,7 +74,12 @@ class WalkCache {
     return j.valid && j.key == key && same_bits(j.FC, FC) ? &j.junction : nullptr;
   }
   void keep_junction(int slot, int i, const JunctionKey& key, const real& FC, const TwoPort& j) {
-    if (slot >= 0) junctions_[slot][i - 1] = {true, key, FC, j};
+    if (slot < 0) return;
+    Junction& kept = junctions_[slot][i - 1];
+    kept.valid = true;
+    kept.key = key;
+    kept.FC = FC;
+    kept.junction = j;
   }
 
   // The phase factors of section I (1 to 9) of electrical length R (rad) at
@@ -77,8 +89,13 @@ class WalkCache {
     const Shift& s = shifts_[slot][i - 1];
     return s.valid && same_bits(s.R, R) ? &s.shift : nullptr;
   }
-  void keep_shift(int slot, int i, const real& R, const SectionShift& shift) {
-    if (slot >= 0) shifts_[slot][i - 1] = {true, R, shift};
+  // Returns the factors as kept (for a negative slot, until the next call).
+  const SectionShift& keep_shift(int slot, int i, const real& R, const SectionShift& shift) {
+    Shift& s = slot >= 0 ? shifts_[slot][i - 1] : unkept_shift_;
+    s.valid = slot >= 0;
+    s.R = R;
+    s.shift = shift;
+    return s.shift;
   }
 
  private:
@@ -109,6 +126,7 @@ class WalkCache {
   Parts parts_[kJunctions];
   Junction junctions_[kSlots][kJunctions];
   Shift shifts_[kSlots][kMaxSections];
+  Shift unkept_shift_;  // the latest factors of a walk without a band point
 };
 
 }  // namespace tran

@@ -5,16 +5,6 @@
 
 namespace tran {
 
-namespace {
-
-// The shunt in front of the step, or the bare step.
-TwoPort with_shunt_in_front(const TwoPort& shunt, TwoPort step, bool with_capacitance) {
-  if (with_capacitance) GRAF(shunt.S11, shunt.S21, shunt.S22, step.S11, step.S21, step.S22);
-  return step;
-}
-
-}  // namespace
-
 real shunt_admittance(const real& R) { return store(quot(1, R)); }
 
 TwoPort shunt_capacitance(const real& C, const real& FC, const real& Y) {
@@ -56,13 +46,20 @@ TwoPort new_junction(const real& R1, const real& R2, const real& C, const real& 
   // The step after the shunt, as TRCAP orders them: when both would fail, the
   // shunt's fault is the one reported.
   parts.step = impedance_step(R1, R2);
-  return with_shunt_in_front(shunt, parts.step, with_capacitance);
+  TwoPort junction = parts.step;
+  if (with_capacitance) {
+    GRAF(shunt.S11, shunt.S21, shunt.S22, junction.S11, junction.S21, junction.S22);
+  }
+  return junction;
 }
 
 TwoPort junction_at(const JunctionParts& parts, const real& FC, bool with_capacitance) {
-  TwoPort shunt;
-  if (with_capacitance) shunt = shunt_capacitance(parts.C, FC, parts.Y);
-  return with_shunt_in_front(shunt, parts.step, with_capacitance);
+  TwoPort junction = parts.step;
+  if (with_capacitance) {
+    const TwoPort shunt = shunt_capacitance(parts.C, FC, parts.Y);
+    GRAF(shunt.S11, shunt.S21, shunt.S22, junction.S11, junction.S21, junction.S22);
+  }
+  return junction;
 }
 
 void MATRCAP(const real& C, const real& FC, const real& R, Complex& S11, Complex& S21,
