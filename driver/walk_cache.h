@@ -19,13 +19,13 @@
 
 namespace tran {
 
-// The same bits.
-inline bool same_bits(const real& a, const real& b) {
-  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
-}
-
 class WalkCache {
  public:
+  // Whether two keys are the same value to the bit.
+  static bool same_bits(const real& a, const real& b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+  }
+
   // The band points of the objective, each with values of its own.
   static constexpr int kSlots = kBandPoints;
 
