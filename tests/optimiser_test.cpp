@@ -559,5 +559,29 @@ TEST(OptimiserControlValues, RejectionEndsTheProgramWithOneLine) {
   }
 }
 
+// The message names the problem file, the values and the reason.
+TEST(OptimiserControlValues, RejectionNamesTheFileTheValuesAndTheReason) {
+  const struct {
+    const char* record;
+    const char* err;
+  } cases[] = {
+      {"0 0.5 0.001 15 2",
+       "tran.dat: H1 = 0, RED = 0.5, EPS = 0.001: the number of stages ln(EPS/H1)/ln(RED) + 1 "
+       "is undefined\r\n"},
+      {"0.1 2 0.001 15 2",
+       "tran.dat: H1 = 0.1, RED = 2, EPS = 0.001: the step size never falls "
+       "to EPS\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.record);
+    const std::string problem =
+        std::string("1 1500 2500\n") + c.record + "\n75 50 1 1 16\n1500\n30 1\n68 1\n0\n";
+    const testing::InProcessRun run = testing::run_in_process(problem);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.screen, "");
+  }
+}
+
 }  // namespace
 }  // namespace tran
