@@ -4,21 +4,13 @@
 #include <cstdint>
 
 #include "driver/decimal_conversion.h"
-#include "model/fault.h"
+#include "driver/file_fault.h"
 
 namespace tran {
 
 namespace {
 
-// Error numbers and reasons of the run-time library's READ statement.
-constexpr int kIntegerOverflow = 6100;
-constexpr int kInvalidInteger = 6101;
-constexpr int kInvalidReal = 6103;
-constexpr int kRealOverflow = 6104;
-constexpr int kEndOfFile = 6501;
-constexpr int kRepeatNotPositive = 6502;
-constexpr int kMultipleRepeat = 6503;
-constexpr int kInvalidNumber = 6504;
+using namespace file_errors;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -36,8 +28,17 @@ FreeFormatReader::FreeFormatReader(std::string_view text, std::string file_name)
 FreeFormatReader::FreeFormatReader(Refill refill, std::string file_name)
     : refill_(std::move(refill)), ended_(false), file_name_(std::move(file_name)) {}
 
-void FreeFormatReader::fail(int number, const char* reason) const {
-  throw FileFault(number, "READ", file_name_, reason);
+void FreeFormatReader::fail(const FileError& error) const {
+  throw FileFault(error, "READ", file_name_);
+}
+
+void FreeFormatReader::check(NumberStatus status, const FileError& invalid,
+                             const FileError& overflow) const {
+  switch (status) {
+    case NumberStatus::ok: return;
+    case NumberStatus::invalid: fail(invalid);
+    case NumberStatus::overflow: fail(overflow);
+  }
 }
 
 // Whether the file has a byte at `pos`, reading further when it is not at hand.
@@ -85,19 +86,11 @@ std::string_view FreeFormatReader::scan_token() {
 }
 
 void FreeFormatReader::assign(const RecordItem& item, std::string_view value) const {
-  if (starts_foreign_constant(value)) fail(kInvalidNumber, "invalid number in input");
+  if (starts_foreign_constant(value)) fail(kInvalidNumber);
   if (const auto* target = std::get_if<std::int32_t*>(&item)) {
-    switch (parse_integer(value, **target)) {
-      case NumberStatus::ok: return;
-      case NumberStatus::invalid: fail(kInvalidInteger, "invalid INTEGER");
-      case NumberStatus::overflow: fail(kIntegerOverflow, "INTEGER overflow on input");
-    }
+    check(parse_integer(value, **target), kInvalidInteger, kIntegerOverflow);
   } else {
-    switch (parse_real(value, *std::get<float*>(item))) {
-      case NumberStatus::ok: return;
-      case NumberStatus::invalid: fail(kInvalidReal, "invalid REAL");
-      case NumberStatus::overflow: fail(kRealOverflow, "REAL math overflow");
-    }
+    check(parse_real(value, *std::get<float*>(item)), kInvalidReal, kRealOverflow);
   }
 }
 
@@ -107,7 +100,7 @@ void FreeFormatReader::read_record(std::span<const RecordItem> items) {
   // null value; a comma after a value only separates.
   bool after_value = false;
   while (next < items.size()) {
-    if (!has(pos_)) fail(kEndOfFile, "end of file encountered");
+    if (!has(pos_)) fail(kEndOfFile);
     const char c = at(pos_);
     if (at_line_end()) {
       skip_line_end();
@@ -131,16 +124,12 @@ void FreeFormatReader::read_record(std::span<const RecordItem> items) {
     const std::string_view token = scan_token();
     std::string_view value = token;
     std::int32_t repeat = 1;
-    if (starts_foreign_constant(token)) fail(kInvalidNumber, "invalid number in input");
+    if (starts_foreign_constant(token)) fail(kInvalidNumber);
     if (const std::size_t star = token.find('*'); star != std::string_view::npos) {
-      switch (parse_integer(token.substr(0, star), repeat)) {
-        case NumberStatus::ok: break;
-        case NumberStatus::invalid: fail(kInvalidInteger, "invalid INTEGER");
-        case NumberStatus::overflow: fail(kIntegerOverflow, "INTEGER overflow on input");
-      }
-      if (repeat <= 0) fail(kRepeatNotPositive, "positive integer expected in repeat field");
+      check(parse_integer(token.substr(0, star), repeat), kInvalidInteger, kIntegerOverflow);
+      if (repeat <= 0) fail(kRepeatNotPositive);
       value = token.substr(star + 1);
-      if (value.find('*') != std::string_view::npos) fail(kMultipleRepeat, "multiple repeat field");
+      if (value.find('*') != std::string_view::npos) fail(kMultipleRepeat);
     }
     // "r*" alone stands for r null values. A repetition ends with its record.
     for (std::int32_t k = 0; k < repeat && next < items.size(); ++k, ++next) {

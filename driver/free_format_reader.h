@@ -15,7 +15,11 @@
 #include <string_view>
 #include <variant>
 
+#include "driver/decimal_conversion.h"
+
 namespace tran {
+
+struct FileError;
 
 // One item of a record: the variable that receives the value.
 using RecordItem = std::variant<std::int32_t*, float*>;
@@ -38,7 +42,9 @@ class FreeFormatReader {
   void read_record(std::span<const RecordItem> items);
 
  private:
-  [[noreturn]] void fail(int number, const char* reason) const;
+  [[noreturn]] void fail(const FileError& error) const;
+  // Nothing for a value that converted; the error `invalid` or `overflow` otherwise.
+  void check(NumberStatus status, const FileError& invalid, const FileError& overflow) const;
   bool has(std::size_t pos);
   char at(std::size_t pos) const { return text_[pos - base_]; }
   bool at_line_end();

@@ -8,9 +8,11 @@
 #include <cerrno>
 #include <string>
 
+#include "driver/file_descriptor.h"
+#include "driver/file_fault.h"
 #include "driver/free_format_reader.h"
+#include "driver/input_rejected.h"
 #include "driver/problem_state.h"
-#include "model/fault.h"
 
 namespace tran {
 
@@ -21,9 +23,6 @@ namespace {
 // device or pipe that never ends from exhausting memory.
 constexpr std::size_t kMaxHeldBytes = std::size_t{256} << 20;
 
-constexpr int kAccessDenied = 6414;
-constexpr int kReadError = 6600;
-
 void check_room(const char* name, std::int32_t value, std::int32_t low, std::int32_t high) {
   if (value < low || value > high) {
     throw InputRejected(std::string(kProblemFileName) + ": " + name + " = " +
@@ -31,20 +30,6 @@ void check_room(const char* name, std::int32_t value, std::int32_t low, std::int
                         std::to_string(high));
   }
 }
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 }  // namespace
 
@@ -74,19 +59,18 @@ void read_problem(FreeFormatReader& reader) {
 
 namespace {
 
-// Opens the problem file for reading; a missing file is created empty, as
-// the original run-time library's OPEN did, and the first read then meets
-// the end of the file.
-int open_problem_file(const std::string& name) {
+// Opens the problem file for reading. A missing file is created empty, so the
+// run leaves a problem file to fill in; the first read then meets the end of
+// the file.
+FileDescriptor open_problem_file(const std::string& name) {
   int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT) fd = ::open(name.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) throw FileFault(kAccessDenied, "OPEN", name, "access denied");
+  FileDescriptor file(fd);
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    throw FileFault(kAccessDenied, "OPEN", name, "access denied");
+  if (fd < 0 || ::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    throw FileFault(file_errors::kAccessDenied, "OPEN", name);
   }
-  return fd;
+  return file;
 }
 
 // Appends the next part of the file to `text`; false at its end.
@@ -97,10 +81,10 @@ bool read_more(int fd, const std::string& name, std::string& text) {
     if (n == 0) return false;
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw FileFault(kReadError, "READ", name, "read error");
+      throw FileFault(file_errors::kReadError, "READ", name);
     }
     if (text.size() + static_cast<std::size_t>(n) > kMaxHeldBytes) {
-      throw FileFault(kReadError, "READ", name, "file too large");
+      throw FileFault(file_errors::kFileTooLarge, "READ", name);
     }
     text.append(part, static_cast<std::size_t>(n));
     return true;
@@ -130,7 +114,7 @@ void read_problem_text(std::string_view text, std::size_t piece) {
 
 void read_problem_file() {
   const std::string name = kProblemFileName;
-  FileDescriptor file(open_problem_file(name));
+  const FileDescriptor file = open_problem_file(name);
   FreeFormatReader reader([&](std::string& text) { return read_more(file.get(), name, text); },
                           name);
   read_problem(reader);

@@ -12,13 +12,12 @@ class FreeFormatReader;
 
 // Fills the problem state from the records of a problem file: records 1 to
 // 3, the NEF frequency records, three records per section; then F(1)
-// defaults and DPAR(IMAX+1) = R2 as the driver sets them.
+// defaults and DPAR(IMAX+1) = R2 as the driver sets them. Throws FileFault
+// for a malformed or short file and InputRejected for IMAX or NEF beyond the
+// arrays.
 void read_problem(FreeFormatReader& reader);
 
-// Fills the problem state from the text of a problem file: records 1 to 3,
-// the NEF frequency records, three records per section; then F(1) defaults
-// and DPAR(IMAX+1) = R2 as the driver sets them. Throws FileFault for a
-// malformed or short file and InputRejected for IMAX or NEF beyond the arrays.
+// read_problem() on the whole text of a problem file.
 void read_problem_text(std::string_view text);
 
 // The same, with the text handed to the reader `piece` bytes at a time, as

@@ -23,6 +23,10 @@ using RealArray10 = Array1<real, 10>;
 inline constexpr int kMaxSections = 9;      // IMAX: the structure needs DPAR(IMAX+1)
 inline constexpr int kMaxFrequencies = 50;  // NEF
 
+// The equally spaced points of the band FMIN..FMAX at which the objective
+// evaluates the structure (and for which a walker keeps values apart).
+inline constexpr int kBandPoints = 6;
+
 struct CommqqBlock {
   real PI = 0;            // 3.141592, not the single value nearest to pi
   Complex IM1;            // (0, 1)

@@ -1,17 +1,35 @@
 #include "driver/program.h"
 
+#include <string>
+
+#include "driver/input_rejected.h"
 #include "driver/problem_file.h"
 #include "driver/problem_state.h"
 #include "driver/sweep.h"
 #include "model/fault.h"
+#include "optim/control_values.h"
 #include "optim/ffmk.h"
 
 namespace tran {
 
+namespace {
+
+// The search, with control values it cannot work with reported as input of
+// the problem file.
+void optimise(TextScreen& screen) {
+  try {
+    FFMK(screen);
+  } catch (const UnusableControlValues& unusable) {
+    throw InputRejected(std::string(kProblemFileName) + ": " + unusable.what());
+  }
+}
+
+}  // namespace
+
 void run_program(TextScreen& screen) {
   start_problem_state();
   read_problem_file();
-  if (OPT.OPTREG != 0) FFMK(screen);
+  if (OPT.OPTREG != 0) optimise(screen);
   sweep_and_report();
 }
 

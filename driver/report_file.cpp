@@ -6,31 +6,26 @@
 
 #include <cerrno>
 
-#include "model/fault.h"
+#include "driver/file_fault.h"
 
 namespace tran {
 
 namespace {
 
-struct FileErrorText {
-  int number;
-  const char* reason;
-};
-
-// The operating system's reason, in the run-time library's words.
-FileErrorText file_error_text(int error) {
+// The operating system's reason as the file error report names it.
+const FileError& file_error(int error) {
   switch (error) {
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return {6422, "disk full"};
+    case EFBIG: return file_errors::kDiskFull;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
-    case ETXTBSY: return {6414, "access denied"};
+    case ETXTBSY: return file_errors::kAccessDenied;
     case ENOENT:
-    case ENOTDIR: return {6416, "file not found"};
-    default: return {6600, "operating system error"};
+    case ENOTDIR: return file_errors::kFileNotFound;
+    default: return file_errors::kSystemError;
   }
 }
 
@@ -46,17 +41,12 @@ static bool is_read_only_file(const std::string& name) {
 
 ReportFile::ReportFile(std::string name) : name_(std::move(name)) {
   if (is_read_only_file(name_)) fail("OPEN", EACCES);
-  fd_ = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd_ < 0) fail("OPEN", errno);
-}
-
-ReportFile::~ReportFile() {
-  if (fd_ >= 0) ::close(fd_);
+  fd_ = FileDescriptor(::open(name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (fd_.get() < 0) fail("OPEN", errno);
 }
 
 void ReportFile::fail(const char* statement, int error) const {
-  const FileErrorText text = file_error_text(error);
-  throw FileFault(text.number, statement, name_, text.reason);
+  throw FileFault(file_error(error), statement, name_);
 }
 
 void ReportFile::write_line(std::string_view line) {
@@ -64,7 +54,7 @@ void ReportFile::write_line(std::string_view line) {
   record += "\r\n";
   std::size_t done = 0;
   while (done < record.size()) {
-    const ssize_t n = ::write(fd_, record.data() + done, record.size() - done);
+    const ssize_t n = ::write(fd_.get(), record.data() + done, record.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       fail("WRITE", errno);
@@ -75,9 +65,7 @@ void ReportFile::write_line(std::string_view line) {
 }
 
 void ReportFile::close() {
-  const int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0 && errno != EINTR) fail("CLOSE", errno);
+  if (::close(fd_.release()) != 0 && errno != EINTR) fail("CLOSE", errno);
 }
 
 }  // namespace tran

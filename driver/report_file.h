@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "driver/file_descriptor.h"
+
 namespace tran {
 
 inline constexpr const char* kReportFileName = "tran1.dat";
@@ -13,7 +15,6 @@ inline constexpr const char* kReportFileName = "tran1.dat";
 class ReportFile {
  public:
   explicit ReportFile(std::string name);
-  ~ReportFile();
   ReportFile(const ReportFile&) = delete;
   ReportFile& operator=(const ReportFile&) = delete;
 
@@ -25,7 +26,7 @@ class ReportFile {
   [[noreturn]] void fail(const char* statement, int error) const;
 
   std::string name_;
-  int fd_ = -1;
+  FileDescriptor fd_;
 };
 
 }  // namespace tran

@@ -90,25 +90,4 @@ std::string format_report_line(std::initializer_list<real> values) {
   return line;
 }
 
-std::string format_readout(real v) {
-  static constexpr char stars[] = "*****";
-  // Negative values need a sign and at least "0.000": never five characters.
-  if (v < 0 || !(v < 10)) return stars;
-  char buffer[96];
-  std::snprintf(buffer, sizeof buffer, "%.60f", static_cast<double>(std::fabs(v)));  // -0 as 0
-  // buffer is "d.dddd..." with one digit before the point, since v < 10.
-  char text[7] = {'0', buffer[0], '.', buffer[2], buffer[3], buffer[4], '\0'};
-  if (buffer[5] >= '5') {
-    char digits[5] = {text[0], text[1], text[3], text[4], text[5]};
-    increment_digits(digits, 5);
-    text[0] = digits[0];
-    text[1] = digits[1];
-    text[3] = digits[2];
-    text[4] = digits[3];
-    text[5] = digits[4];
-  }
-  if (text[0] != '0') return stars;  // rounded up to 10.000
-  return std::string(text + 1);
-}
-
 }  // namespace tran

@@ -1,4 +1,4 @@
-// The number texts of the report file and of the VSWR read-out.
+// The number texts of the report file.
 #pragma once
 
 #include <initializer_list>
@@ -17,10 +17,5 @@ std::string format_report_value(real v);
 // One report line: a blank, then each value right-aligned in 15 characters,
 // the fields separated by one blank. Without the line end.
 std::string format_report_line(std::initializer_list<real> values);
-
-// The read-out: three decimals rounded half up (away from zero) from the
-// exact value, right-aligned in five characters, or five asterisks when the
-// text needs more.
-std::string format_readout(real v);
 
 }  // namespace tran

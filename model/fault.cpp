@@ -23,7 +23,7 @@ const char* math_kind_text(MathErrorKind kind) {
 }
 }  // namespace
 
-// All reports keep the DOS line ends of the original run-time library.
+// Every report ends its lines with CR LF, as the report file does.
 int FpFault::report(std::FILE*, std::FILE* err) const {
   const int n = static_cast<int>(kind_);
   std::fprintf(err, "\r\nrun-time error M61%02d: MATH\r\n- floating-point error: %s\r\n", n,
@@ -35,25 +35,6 @@ int FpFault::report(std::FILE*, std::FILE* err) const {
 int MathFault::report(std::FILE*, std::FILE* err) const {
   std::fprintf(err, "\r\nrun-time error M620%d: MATH\r\n- %s: %s\r\n", static_cast<int>(kind_),
                function_.c_str(), math_kind_text(kind_));
-  std::fflush(err);
-  return 1;
-}
-
-int FileFault::report(std::FILE*, std::FILE* err) const {
-  std::fprintf(err, "\r\nrun-time error F%04d: %s(%s)\r\n- %s\r\n", number_, statement_.c_str(),
-               file_.c_str(), reason_.c_str());
-  std::fflush(err);
-  return 1;
-}
-
-int OptimiserStop::report(std::FILE* out, std::FILE*) const {
-  std::fputs("Stop - Program terminated.\r\n", out);
-  std::fflush(out);
-  return 0;
-}
-
-int InputRejected::report(std::FILE*, std::FILE* err) const {
-  std::fprintf(err, "%s\r\n", message_.c_str());
   std::fflush(err);
   return 1;
 }

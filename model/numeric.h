@@ -3,9 +3,17 @@
 // Every variable is an IEEE single-precision value (`real`, `Complex`). Inside
 // one formula every intermediate is carried in x87 extended precision (`xreal`,
 // `XComplex`) and is rounded to single only where a value is stored, through
-// store(). The operations here detect the faults of the original run-time
-// library at the operation where they happen, so the first fault of a run is
-// the one that is reported.
+// store(). Each operation here detects its own faults (invalid operation,
+// division by zero, overflow of a stored value, an argument outside a
+// function's domain) at the operation where they happen, so the first fault of
+// a run is the one that is reported.
+//
+// Naming: a name in upper case (TN, DS, ALF, S11) is a stored single value,
+// as the physics names it; the same name in lower case (tn, ds, alf) is its
+// copy widened to extended precision for the formulas that use it, and
+// lower-case names in general are extended intermediates. The exceptions keep
+// the names of the physics: the imaginary unit IM1, exact in either
+// precision, and VCS's logarithms L1 and L2, which are never stored.
 #pragma once
 
 #include <cmath>
@@ -54,8 +62,8 @@ inline Complex store(XComplex z) {
 
 inline XComplex ext(Complex z) { return {z.re, z.im}; }
 
-// a / b with the run-time library's faults: 0/0 is an invalid operation,
-// anything else over 0 a division by zero.
+// a / b: 0/0 (or NaN/0) is an invalid operation, anything else over 0 a
+// division by zero.
 inline xreal quot(xreal a, xreal b) {
   if (b == 0) [[unlikely]] {
     raise_fp_fault(a == 0 || std::isnan(a) ? FpFaultKind::invalid : FpFaultKind::divide_by_zero);

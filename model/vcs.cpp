@@ -1,10 +1,12 @@
-#include "model/two_port.h"
+#include "model/vcs.h"
+
+#include "model/constants.h"
 
 namespace tran {
 
 // Inner diameter from Z = 60 ln(B / d) of the air line, in the unit of B.
 real inner_diameter(const real& Z, const real& B) {
-  return store(static_cast<xreal>(B) * xexp(-static_cast<xreal>(Z) / 60));
+  return store(static_cast<xreal>(B) * xexp(-static_cast<xreal>(Z) / kAirLineImpedance));
 }
 
 void VCS(const real& R1, const real& R2, real& C, const real& B) {
@@ -22,18 +24,18 @@ void step_capacitance(const real& D1, const real& D2, real& C, const real& B) {
   if (ALF > 1) ALF = store(quot(1, ALF));
 
   const xreal alf = ALF;
-  // 1.001 and 1.0001 keep the logarithms finite for equal impedances.
-  const xreal L1 = xlog(quot(alf + 1, 1.001f - alf));
-  const xreal L2 = xlog(quot(4 * alf, 1.0001f - alf * alf) + 0.0001f);
+  const xreal L1 = xlog(quot(alf + 1, kFirstLogGuard - alf));
+  const xreal L2 = xlog(quot(4 * alf, kSecondLogGuard - alf * alf) + kSecondLogFloor);
 
-  // Capacitance per cm of circumference (F/cm): eps0/pi = 2.818399e-14 F/cm,
-  // plus the empirical correction for the diameter ratio.
-  const xreal main_term = (quot((alf * alf + 1) * L1, alf) - L2 * 2) * 2.818399e-14f;
-  const xreal correction = ((0.8f - alf) * (static_cast<xreal>(R) - 1.4f)) * 1.11e-15f;
+  // Capacitance per cm of circumference (F/cm).
+  const xreal main_term = (quot((alf * alf + 1) * L1, alf) - L2 * 2) * kPermittivityOverPi;
+  const xreal correction =
+      ((kCorrectionGapRatio - alf) * (static_cast<xreal>(R) - kCorrectionDiameterRatio)) *
+      kCorrectionCapacitance;
   const real VCS1 = store(main_term + correction);
 
-  // Circumference 3.1415 B / 10 in cm, with B in mm.
-  C = store(quot((b * VCS1) * 3.1415f, 10));
+  // Times the circumference of the outer conductor in cm, with B in mm.
+  C = store(quot((b * VCS1) * kCircumferencePi, kMillimetresPerCentimetre));
   if (C < 0) C = 0;
 }
 

@@ -17,9 +17,6 @@ void CELF(real& F, const real& F0);
 // The objective as the optimiser sees it, replaceable for testing.
 using Objective = void (*)(real& F, const real& F0);
 
-// The number of band points.
-inline constexpr int kBandPoints = 6;
-
 // |S11| at band point M (1 to 6) of the structure with lengths PAR and
 // impedances DPAR, by the given walker.
 real band_point_reflection(JunctionWalk& walk, int M, const RealArray10& PAR,

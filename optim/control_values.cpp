@@ -4,8 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "driver/problem_file.h"
-#include "model/fault.h"
 #include "model/numeric.h"
 
 namespace tran {
@@ -19,8 +17,8 @@ std::string shortest(float v) {
 }
 
 [[noreturn]] void reject(float H1, float RED, float EPS, const char* why) {
-  throw InputRejected(std::string(kProblemFileName) + ": H1 = " + shortest(H1) +
-                      ", RED = " + shortest(RED) + ", EPS = " + shortest(EPS) + ": " + why);
+  throw UnusableControlValues("H1 = " + shortest(H1) + ", RED = " + shortest(RED) +
+                              ", EPS = " + shortest(EPS) + ": " + why);
 }
 
 // Runs HR = RED * HR (stored in single precision, as the search does) until

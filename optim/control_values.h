@@ -2,8 +2,18 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
+#include <string>
 
 namespace tran {
+
+// Control values the search cannot work with. The message names them and
+// says why ("H1 = 0, RED = 0.5, EPS = 0.001: ..."), on one line; the driver
+// reports it with the problem file's name in front.
+class UnusableControlValues : public std::runtime_error {
+ public:
+  explicit UnusableControlValues(const std::string& message) : std::runtime_error(message) {}
+};
 
 struct StagePlan {
   std::int32_t NRED;  // estimated number of stages, for the bar
@@ -11,7 +21,7 @@ struct StagePlan {
 };
 
 // NRED = ln(EPS/H1) / ln(RED) + 1 truncated, LENN = 35 / NRED. Throws
-// InputRejected, before anything is drawn or shown, when the estimate is
+// UnusableControlValues, before anything is drawn or shown, when the estimate is
 // undefined or 0 (H1 = 0, EPS/H1 <= 0, RED <= 0, RED = 1, H1 < EPS < H1/RED^2,
 // or beyond a 32-bit integer) or when the step size would never fall to EPS.
 StagePlan plan_stages(float H1, float RED, float EPS);

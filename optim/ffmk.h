@@ -3,6 +3,7 @@
 #pragma once
 
 #include "optim/celf.h"
+#include "optim/optimiser_stop.h"
 #include "optim/text_screen.h"
 
 namespace tran {
@@ -10,7 +11,7 @@ namespace tran {
 // Searches from the point in PAR/DPAR and leaves the best point there; shows
 // its progress on the screen. A trial whose objective exceeds 100 ends the
 // run (OptimiserStop); unusable control values are rejected before anything
-// is shown (InputRejected).
+// is shown (UnusableControlValues).
 void FFMK(TextScreen& screen, Objective objective = CELF);
 
 // How many threads the search with CELF may evaluate the trials of a batch

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "driver/report_format.h"
+#include "optim/readout_format.h"
 
 namespace tran {
 

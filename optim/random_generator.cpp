@@ -21,13 +21,6 @@ real generator_deviate(real S) {
   return static_cast<real>(2.0 * static_cast<double>(n) - 1.0);
 }
 
-real generator_deviate_extended(real S) {
-  static const xreal e9 = expl(9.0L);
-  const xreal s = S;
-  const real n = store(xsqrt(-2 * xlog(s)) * xcos(e9 * s));
-  return store(2 * static_cast<xreal>(n) - 1);
-}
-
 real RandomGenerator::draw() {
   S = next_generator_state(S);
   return generator_deviate(S);

@@ -25,10 +25,8 @@ class RandomGenerator {
 // undefined, is stepped over: the next state is drawn from it.
 real next_generator_state(real S);
 
-// The deviate of a state, computed in double precision.
+// The deviate of a state, computed in double precision (the tests check that
+// extended precision gives the same bits on every draw).
 real generator_deviate(real S);
-
-// The same in extended precision; the two agree on every draw.
-real generator_deviate_extended(real S);
 
 }  // namespace tran

@@ -107,6 +107,15 @@ TEST(Generator, StateZeroOnDraw131072IsSteppedOver) {
   EXPECT_EQ(bits(after), bits(3.141592f - 3));
 }
 
+// The deviate of a state in extended precision, the arithmetic of the rest
+// of the program.
+real generator_deviate_extended(real S) {
+  static const xreal e9 = expl(9.0L);
+  const xreal s = S;
+  const real n = store(xsqrt(-2 * xlog(s)) * xcos(e9 * s));
+  return store(2 * static_cast<xreal>(n) - 1);
+}
+
 // Counts the states in the next `draws` steps from S whose deviates differ
 // between double and extended precision; S moves on.
 struct Disagreement {

@@ -79,6 +79,8 @@ TEST(ModelFaults, TheFirstFaultOfTheWalkEndsTheRun) {
       {"input line of -6000 ohm: D2 beyond single", "-6000 50 0 1 7\n1000\n", kOverflow, 132, ""},
       {"output line of -1e6 ohm: exp(16667)", "50 -1e6 0 1 7\n1000\n",
        math_report('3', "exp", "OVERFLOW error"), 1, ""},
+      {"the shunt before the step: its susceptance overflows before sqrt(50 / -0.0005)",
+       "-0.0005 50 0 1 1e30\n1e14\n", kOverflow, 132, ""},
 
       // Faults that depend on the frequency come after the frequencies before.
       {"2 pi f beyond single at the second frequency", "50 50 0 2 0\n100\n1e38\n", kOverflow, 132,

@@ -10,7 +10,9 @@
 #include <limits>
 
 #include "driver/problem_state.h"
+#include "model/trcap.h"
 #include "model/two_port.h"
+#include "model/vcs.h"
 
 namespace tran {
 namespace {

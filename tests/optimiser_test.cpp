@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "driver/problem_state.h"
-#include "model/fault.h"
 #include "optim/celf.h"
 #include "optim/control_values.h"
 #include "optim/ffmk.h"
@@ -532,11 +531,12 @@ TEST_F(Optimiser, UnusableControlValuesAreRejected) {
     try {
       plan_stages(c.H1, c.RED, c.EPS);
       ADD_FAILURE() << "plan_stages accepted it";
-    } catch (const InputRejected& e) {
-      EXPECT_FALSE(e.message().empty());
-      EXPECT_EQ(e.message().find_first_of("\r\n"), std::string::npos) << e.message();
+    } catch (const UnusableControlValues& e) {
+      const std::string message = e.what();
+      EXPECT_FALSE(message.empty());
+      EXPECT_EQ(message.find_first_of("\r\n"), std::string::npos) << message;
     }
-    EXPECT_THROW(FFMK(screen(), scripted_objective), InputRejected);
+    EXPECT_THROW(FFMK(screen(), scripted_objective), UnusableControlValues);
     EXPECT_TRUE(g_calls.empty());
     EXPECT_EQ(screen().log(), "");
     EXPECT_EQ(OPT1.PAR(1), 10.0f);
@@ -559,6 +559,30 @@ TEST(OptimiserControlValues, RejectionEndsTheProgramWithOneLine) {
     EXPECT_EQ(run.err.substr(run.err.size() - 2), "\r\n");
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
     EXPECT_FALSE(run.report.has_value());
+  }
+}
+
+// The message names the problem file, the values and the reason.
+TEST(OptimiserControlValues, RejectionNamesTheFileTheValuesAndTheReason) {
+  const struct {
+    const char* record;
+    const char* err;
+  } cases[] = {
+      {"0 0.5 0.001 15 2",
+       "tran.dat: H1 = 0, RED = 0.5, EPS = 0.001: the number of stages ln(EPS/H1)/ln(RED) + 1 "
+       "is undefined\r\n"},
+      {"0.1 2 0.001 15 2",
+       "tran.dat: H1 = 0.1, RED = 2, EPS = 0.001: the step size never falls "
+       "to EPS\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.record);
+    const std::string problem =
+        std::string("1 1500 2500\n") + c.record + "\n75 50 1 1 16\n1500\n30 1\n68 1\n0\n";
+    const testing::InProcessRun run = testing::run_in_process(problem);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.screen, "");
   }
 }
 

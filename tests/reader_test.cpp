@@ -12,9 +12,10 @@
 #include <variant>
 #include <vector>
 
+#include "driver/file_fault.h"
+#include "driver/input_rejected.h"
 #include "driver/problem_file.h"
 #include "driver/problem_state.h"
-#include "model/fault.h"
 #include "tests/support/test_support.h"
 
 namespace tran {

@@ -20,9 +20,10 @@
 #include <string>
 #include <string_view>
 
+#include "driver/file_fault.h"
+#include "driver/input_rejected.h"
 #include "driver/problem_file.h"
 #include "driver/problem_state.h"
-#include "model/fault.h"
 
 namespace {
 

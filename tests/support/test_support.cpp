@@ -58,10 +58,6 @@ void write_file(const std::string& path, const std::string& content) {
 
 std::string tran_binary() { return TRAN_BINARY; }
 std::string source_dir() { return TRAN_SOURCE_DIR; }
-std::string golden_dir() {
-  if (const char* dir = std::getenv("TRAN_GOLDEN_DIR")) return dir;
-  return std::string(TRAN_SOURCE_DIR) + "/../shared/golden";
-}
 
 namespace {
 

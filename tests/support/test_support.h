@@ -58,7 +58,4 @@ InProcessRun run_in_process(const std::string& problem);
 // The source tree's root, for the bundled examples.
 std::string source_dir();
 
-// The shared reference cases, next to the project's checkout.
-std::string golden_dir();
-
 }  // namespace tran::testing
