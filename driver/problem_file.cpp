@@ -74,12 +74,15 @@ void read_problem(FreeFormatReader& reader) {
 
 namespace {
 
-// Opens the problem file for reading; a missing file is created empty, as
-// the original run-time library's OPEN did, and the first read then meets
-// the end of the file.
-int open_problem_file(const std::string& name) {
+// Opens the problem file for reading; a missing file is created empty, and
+// the first read then meets the end of the file. Without `create_missing` a
+// missing file gives -1 and nothing is created.
+int open_problem_file(const std::string& name, bool create_missing = true) {
   int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT) fd = ::open(name.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == ENOENT) {
+    if (!create_missing) return -1;
+    fd = ::open(name.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+  }
   if (fd < 0) throw FileFault(kAccessDenied, "OPEN", name, "access denied");
   struct stat info {};
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
@@ -134,6 +137,17 @@ void read_problem_file() {
   FreeFormatReader reader([&](std::string& text) { return read_more(file.get(), name, text); },
                           name);
   read_problem(reader);
+}
+
+bool with_existing_problem_file(const std::function<void(FreeFormatReader&)>& use) {
+  const std::string name = kProblemFileName;
+  const int fd = open_problem_file(name, false);
+  if (fd < 0) return false;
+  FileDescriptor file(fd);
+  FreeFormatReader reader([&](std::string& text) { return read_more(file.get(), name, text); },
+                          name);
+  use(reader);
+  return true;
 }
 
 }  // namespace tran
