@@ -140,18 +140,22 @@ void FreeFormatReader::read_record(std::span<const RecordItem> items) {
   // A comma right at the start of the record, or after another comma, is a
   // null value; a comma after a value only separates.
   bool after_value = false;
+  bool after_comma = false;  // the byte before is a comma, for the observer
   while (next < items.size()) {
     if (!has(pos_)) fail(kEndOfFile, "end of file encountered");
     const char c = at(pos_);
     if (at_line_end()) {
       skip_line_end();
+      after_comma = false;
       continue;
     }
     if (is_blank(c)) {
       ++pos_;
+      after_comma = false;
       continue;
     }
     if (c == ',') {
+      after_comma = true;
       if (!after_value && observer_ != nullptr) observer_->item_done(next, true, place());
       ++pos_;
       if (!after_value) ++next;
@@ -165,7 +169,7 @@ void FreeFormatReader::read_record(std::span<const RecordItem> items) {
 
     const Place token_place = place();
     const std::string_view token = scan_token();
-    if (observer_ != nullptr) observer_->value_text(token, token_place);
+    if (observer_ != nullptr) observer_->value_text(token, token_place, after_comma);
     std::string_view value = token;
     std::int32_t repeat = 1;
     if (starts_foreign_constant(token)) fail(kInvalidNumber, "invalid number in input");

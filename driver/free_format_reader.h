@@ -40,8 +40,9 @@ class FreeFormatReader {
     virtual ~Observer() = default;
     // A record is about to be read into `items`.
     virtual void record_begins(std::span<const RecordItem> items) = 0;
-    // A value text (with any repeat count) starts at `at`; it is converted next.
-    virtual void value_text(std::string_view text, Place at) = 0;
+    // A value text (with any repeat count) starts at `at`, right behind a
+    // comma when `after_comma`; it is converted next.
+    virtual void value_text(std::string_view text, Place at, bool after_comma) = 0;
     // Item `index` of the record took its value (`null`: a null value left it
     // unchanged); the value or separator stood at `at`.
     virtual void item_done(std::size_t index, bool null, Place at) = 0;
@@ -91,8 +92,8 @@ class FreeFormatReader {
   std::string buffer_;  // what text_ shows when the file is read part by part
   bool ended_ = true;
   std::string file_name_;
-  std::size_t line_ = 1;           // line number of pos_
-  std::size_t line_start_ = 0;     // position of the first byte of that line
+  std::size_t line_ = 1;        // line number of pos_
+  std::size_t line_start_ = 0;  // position of the first byte of that line
   Observer* observer_ = nullptr;
   std::string rest_;  // what the observer is shown of a skipped rest of line
 };
