@@ -1,7 +1,5 @@
 #include "driver/command_run.h"
 
-#include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "driver/command_line.h"
@@ -9,6 +7,7 @@
 #include "driver/model_selection.h"
 #include "driver/problem_check.h"
 #include "driver/program.h"
+#include "driver/stream_output.h"
 #include "model/fault.h"
 
 namespace tran {
@@ -33,17 +32,6 @@ class WatchedScreen : public TextScreen {
   bool drawn_ = false;
 };
 
-// Text for the standard output that must arrive whole: a failure to write it
-// (a full disk behind a redirection) is an error of its own.
-int write_text(const std::string& text, std::FILE* out, std::FILE* err) {
-  std::fputs(text.c_str(), out);
-  if (std::fflush(out) != 0 || std::ferror(out)) {
-    std::fprintf(err, "tran: write error on the standard output: %s\n", std::strerror(errno));
-    return 1;
-  }
-  return 0;
-}
-
 }  // namespace
 
 int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
@@ -51,8 +39,8 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
   const CommandLine line = parse_command_line(args);
   if (!line.error.empty()) return report_usage_error(line.error, err);
   const Options& options = line.options;
-  if (options.help) return write_text(help_text(), out, err);
-  if (options.version) return write_text(version_text(), out, err);
+  if (options.help) return write_whole(help_text(), out, err);
+  if (options.version) return write_whole(version_text(), out, err);
   if (const int status = select_model(options.model, err); status != 0) return status;
   if (options.check) return check_problem_file(options, out, err);
 

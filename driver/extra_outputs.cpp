@@ -4,6 +4,7 @@
 
 #include "driver/design_summary.h"
 #include "driver/exports.h"
+#include "driver/stream_output.h"
 #include "model/fault.h"
 
 namespace tran {
@@ -27,10 +28,9 @@ int write_extra_outputs(const Options& options, TextScreen& screen, bool after_b
       // To the start of the bar's row (limited to the window as the bar
       // was), down one line, and clear what the terminal shows below.
       screen.settextposition(kBarRow, 1);
-      std::fputs("\n\x1b[J", out);
+      summary = "\n\x1b[J" + summary;
     }
-    std::fputs(summary.c_str(), out);
-    std::fflush(out);
+    if (const int status = write_whole(summary, out, err); status != 0) return status;
   }
   return write_exports(options, err);
 }

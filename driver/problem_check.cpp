@@ -12,6 +12,7 @@
 #include "driver/problem_file.h"
 #include "driver/problem_state.h"
 #include "driver/problem_warnings.h"
+#include "driver/stream_output.h"
 #include "model/fault.h"
 
 namespace tran {
@@ -375,9 +376,8 @@ int check_problem_file(const Options& options, std::FILE* out, std::FILE* err) {
   }
 
   const auto& records = tracer.records();
-  for (std::size_t n = 0; n < records.size(); ++n) {
-    std::fprintf(out, "%s\n", listing_line(n + 1, records[n]).c_str());
-  }
+  std::string text;
+  for (std::size_t n = 0; n < records.size(); ++n) text += listing_line(n + 1, records[n]) + "\n";
   std::vector<ProblemWarning> warnings =
       problem_warnings([&](const RecordItem& item) { return find_item(tracer, item); });
   reader_warnings(tracer, trailing, trailing_at, warnings);
@@ -386,14 +386,12 @@ int check_problem_file(const Options& options, std::FILE* out, std::FILE* err) {
         return a.at.line != b.at.line ? a.at.line < b.at.line : a.at.column < b.at.column;
       });
   for (const ProblemWarning& w : warnings) {
-    std::fprintf(out, "%swarning: %s\n", place_prefix(w.at).c_str(), w.text.c_str());
+    text += place_prefix(w.at) + "warning: " + w.text + "\n";
   }
-  std::fprintf(out, "%s: %s, %s; model: %s\n", kProblemFileName,
-               count_text(records.size(), "record", "records").c_str(),
-               count_text(warnings.size(), "warning", "warnings").c_str(),
-               model_name(options.model));
-  std::fflush(out);
-  return 0;
+  text += std::string(kProblemFileName) + ": " + count_text(records.size(), "record", "records") +
+          ", " + count_text(warnings.size(), "warning", "warnings") +
+          "; model: " + model_name(options.model) + "\n";
+  return write_whole(text, out, err);
 }
 
 }  // namespace tran

@@ -4,7 +4,9 @@
 #include "driver/command_line.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -227,6 +229,30 @@ TEST(CommandLine, UsageErrorAndCheckCreateNoProblemFile) {
       EXPECT_EQ(run.err, "tran.dat: no such file\n");
     }
     EXPECT_TRUE(fs::is_empty(dir.path())) << args[0];
+  }
+}
+
+
+// What the options print must arrive whole: a standard output on a full disk
+// is an error, while the plain run writes nothing there.
+TEST(CommandLine, FullStandardOutputIsAnError) {
+  const std::string example = testing::source_dir() + "/examples/quarter-wave-50-to-25";
+  for (const std::string args : {"--help", "--check", "--summary", ""}) {
+    SCOPED_TRACE("tran " + args);
+    testing::TempDir dir;
+    fs::copy_file(example + "/tran.dat", dir.file("tran.dat"));
+    const std::string command =
+        "cd '" + dir.path() + "' && '" + testing::tran_binary() + "' " + args + " >/dev/full 2>err";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    const std::string err = testing::read_file(dir.file("err"));
+    if (args.empty()) {
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+      EXPECT_EQ(err, "");
+    } else {
+      EXPECT_EQ(WEXITSTATUS(status), 1);
+      EXPECT_EQ(err, "tran: write error on the standard output: No space left on device\n");
+    }
   }
 }
 
