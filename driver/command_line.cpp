@@ -49,7 +49,7 @@ constexpr OptionSpec kOptions[] = {
 
 constexpr std::int32_t kMaxSweepPoints = 100001;
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string in_quotes(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 // A decimal number, all of the text, finite (a leading + is allowed).
 std::optional<double> number(std::string_view text) {
@@ -75,7 +75,7 @@ std::optional<std::int64_t> whole_number(std::string_view text) {
 
 // START:STOP:POINTS; returns the error, or an empty text.
 std::string parse_sweep(std::string_view text, SweepSpec& sweep) {
-  const std::string head = "invalid --sweep " + quoted(text) + ": ";
+  const std::string head = "invalid --sweep " + in_quotes(text) + ": ";
   const std::size_t first = text.find(':');
   const std::size_t second = first == std::string_view::npos ? first : text.find(':', first + 1);
   if (second == std::string_view::npos || text.find(':', second + 1) != std::string_view::npos) {
@@ -85,11 +85,11 @@ std::string parse_sweep(std::string_view text, SweepSpec& sweep) {
   const std::string_view stop_text = text.substr(first + 1, second - first - 1);
   const std::string_view points_text = text.substr(second + 1);
   const auto start = number(start_text);
-  if (!start) return head + "START " + quoted(start_text) + " is not a number";
+  if (!start) return head + "START " + in_quotes(start_text) + " is not a number";
   const auto stop = number(stop_text);
-  if (!stop) return head + "STOP " + quoted(stop_text) + " is not a number";
+  if (!stop) return head + "STOP " + in_quotes(stop_text) + " is not a number";
   const auto points = whole_number(points_text);
-  if (!points) return head + "POINTS " + quoted(points_text) + " is not a whole number";
+  if (!points) return head + "POINTS " + in_quotes(points_text) + " is not a whole number";
   if (*start < 0) return head + "START must not be negative";
   if (!(*start < *stop)) return head + "START must be below STOP";
   // The frequencies are single-precision values, as every frequency of the run.
@@ -120,7 +120,7 @@ std::string apply(const OptionSpec& spec, std::string_view value, Options& optio
     case Id::touchstone_reference: {
       const auto ohms = number(value);
       if (!ohms || !(*ohms > 0) || *ohms > std::numeric_limits<float>::max()) {
-        return "invalid --touchstone-reference " + quoted(value) +
+        return "invalid --touchstone-reference " + in_quotes(value) +
                ": expected a positive number of ohms";
       }
       options.touchstone_reference = *ohms;
@@ -138,7 +138,7 @@ std::string apply(const OptionSpec& spec, std::string_view value, Options& optio
       } else if (value == "field") {
         options.model = ModelKind::field;
       } else {
-        return "invalid --model " + quoted(value) + ": expected classic or field";
+        return "invalid --model " + in_quotes(value) + ": expected classic or field";
       }
       return {};
   }
@@ -149,7 +149,7 @@ std::string apply(const OptionSpec& spec, std::string_view value, Options& optio
 // is the whole argument, for the message.
 std::string find_long(std::string_view arg, std::string_view name, const OptionSpec*& found) {
   found = nullptr;
-  if (name.empty()) return "unrecognized option " + quoted(arg);
+  if (name.empty()) return "unrecognized option " + in_quotes(arg);
   std::vector<const OptionSpec*> candidates;
   for (const OptionSpec& spec : kOptions) {
     if (spec.name == name) {
@@ -162,7 +162,7 @@ std::string find_long(std::string_view arg, std::string_view name, const OptionS
     found = candidates.front();
     return {};
   }
-  if (candidates.empty()) return "unrecognized option " + quoted(arg);
+  if (candidates.empty()) return "unrecognized option " + in_quotes(arg);
   std::string error = "option '--" + std::string(name) + "' is ambiguous; possibilities:";
   for (const OptionSpec* spec : candidates) error += " '--" + std::string(spec->name) + "'";
   return error;
@@ -208,7 +208,7 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
     const std::string_view arg = args[k];
     if (options_end || arg.size() < 2 || arg.front() != '-') {
       line.error =
-          "extra operand " + quoted(arg) + " (tran reads tran.dat in the current directory)";
+          "extra operand " + in_quotes(arg) + " (tran reads tran.dat in the current directory)";
     } else if (arg == "--") {
       options_end = true;
     } else if (arg.starts_with("--")) {

@@ -1,6 +1,7 @@
 #include "driver/problem_check.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -157,7 +158,7 @@ std::string place_prefix(const Place& at) {
          std::to_string(at.column) + ": ";
 }
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string in_quotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 // ---- the location line of a read error ------------------------------------
 
@@ -165,36 +166,40 @@ std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\
 // fault) for the error `number`.
 std::string value_problem(int number, std::string_view token, Place& at) {
   switch (number) {
-    case kInvalidNumber: return quoted(token) + " is not a number";
-    case kRepeatNotPositive: return quoted(token) + ": the repeat count is not positive";
-    case kMultipleRepeat: return quoted(token) + ": more than one repeat count";
+    case kInvalidNumber: return in_quotes(token) + " is not a number";
+    case kRepeatNotPositive: return in_quotes(token) + ": the repeat count is not positive";
+    case kMultipleRepeat: return in_quotes(token) + ": more than one repeat count";
     default: break;
   }
   std::string_view value = token;
   if (const std::size_t star = token.find('*'); star != std::string_view::npos) {
     std::int32_t count = 0;
     if (parse_integer(token.substr(0, star), count) != NumberStatus::ok) {
-      return quoted(token) + ": the repeat count " + quoted(token.substr(0, star)) +
+      return in_quotes(token) + ": the repeat count " + in_quotes(token.substr(0, star)) +
              (number == kIntegerOverflow ? " is beyond the INTEGER range" : " is not an INTEGER");
     }
     value = token.substr(star + 1);
     at.column += star + 1;
   }
   switch (number) {
-    case kInvalidInteger: return quoted(value) + " is not an INTEGER";
+    case kInvalidInteger: return in_quotes(value) + " is not an INTEGER";
     case kIntegerOverflow:
-      return quoted(value) + " is beyond the INTEGER range -2147483647 to 2147483647";
-    case kInvalidReal: return quoted(value) + " is not a REAL";
-    case kRealOverflow: return quoted(value) + " is beyond the largest REAL, 3.4028235e+38";
-    default: return quoted(value) + ": " + "cannot be read";
+      return in_quotes(value) + " is beyond the INTEGER range -2147483647 to 2147483647";
+    case kInvalidReal: return in_quotes(value) + " is not a REAL";
+    case kRealOverflow: return in_quotes(value) + " is beyond the largest REAL, 3.4028235e+38";
+    default: return in_quotes(value) + ": " + "cannot be read";
   }
 }
 
 std::string read_error_line(const FileFault& fault, const Tracer& tracer, const Place& reader_at) {
   const auto& records = tracer.records();
-  if (fault.statement() != "READ" || records.empty()) {
-    return std::string(kProblemFileName) + ": " + fault.reason();
+  if (fault.statement() == "OPEN") {
+    std::error_code ignored;
+    return std::string(kProblemFileName) + (std::filesystem::is_directory(kProblemFileName, ignored)
+                                                ? ": is a folder, not a file"
+                                                : ": cannot be opened for reading");
   }
+  if (records.empty()) return std::string(kProblemFileName) + ": " + fault.reason();
   const RecordSeen& r = records.back();
   const std::string label = record_label(records.size(), r);
   if (fault.number() == kEndOfFile) {
@@ -313,13 +318,14 @@ void reader_warnings(const Tracer& tracer, const std::string& trailing, const Pl
     if (reads_as_number(left)) {
       Place at = r.rest_at;
       at.column += offset;
-      warnings.push_back({at, label + ": " + quoted(left) + " after the last value is not read" +
+      warnings.push_back({at, label + ": " + in_quotes(left) + " after the last value is not read" +
                                   decimal_comma_hint(r)});
     }
   }
   if (reads_as_number(trailing)) {
     warnings.push_back({trailing_at, "the file goes on after its last record with " +
-                                         quoted(trailing) + ": are NEF or IMAX lower than meant?"});
+                                         in_quotes(trailing) +
+                                         ": are NEF or IMAX lower than meant?"});
   }
 }
 
