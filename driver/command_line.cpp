@@ -28,14 +28,14 @@ enum class Id {
   model
 };
 
-struct OptionSpec {
+struct OptionEntry {
   std::string_view name;  // without the leading "--"
   char short_name;        // 0: none
   bool takes_value;
   Id id;
 };
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionEntry kOptions[] = {
     {"help", 'h', false, Id::help},
     {"version", 'V', false, Id::version},
     {"check", 0, false, Id::check},
@@ -106,16 +106,16 @@ std::string parse_sweep(std::string_view text, SweepSpec& sweep) {
 }
 
 // Applies one option and its value; returns the error, or an empty text.
-std::string apply(const OptionSpec& spec, std::string_view value, Options& options) {
-  switch (spec.id) {
+std::string apply(const OptionEntry& entry, std::string_view value, Options& options) {
+  switch (entry.id) {
     case Id::help: options.help = true; return {};
     case Id::version: options.version = true; return {};
     case Id::check: options.check = true; return {};
     case Id::summary: options.summary = true; return {};
     case Id::touchstone:
     case Id::plot:
-      if (value.empty()) return "option '--" + std::string(spec.name) + "' needs a file name";
-      (spec.id == Id::touchstone ? options.touchstone : options.plot) = std::string(value);
+      if (value.empty()) return "option '--" + std::string(entry.name) + "' needs a file name";
+      (entry.id == Id::touchstone ? options.touchstone : options.plot) = std::string(value);
       return {};
     case Id::touchstone_reference: {
       const auto ohms = number(value);
@@ -147,16 +147,16 @@ std::string apply(const OptionSpec& spec, std::string_view value, Options& optio
 
 // The option whose name is `name` or, failing that, begins with it; `arg`
 // is the whole argument, for the message.
-std::string find_long(std::string_view arg, std::string_view name, const OptionSpec*& found) {
+std::string find_long(std::string_view arg, std::string_view name, const OptionEntry*& found) {
   found = nullptr;
   if (name.empty()) return "unrecognized option " + in_quotes(arg);
-  std::vector<const OptionSpec*> candidates;
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.name == name) {
-      found = &spec;
+  std::vector<const OptionEntry*> candidates;
+  for (const OptionEntry& entry : kOptions) {
+    if (entry.name == name) {
+      found = &entry;
       return {};
     }
-    if (spec.name.starts_with(name)) candidates.push_back(&spec);
+    if (entry.name.starts_with(name)) candidates.push_back(&entry);
   }
   if (candidates.size() == 1) {
     found = candidates.front();
@@ -164,7 +164,7 @@ std::string find_long(std::string_view arg, std::string_view name, const OptionS
   }
   if (candidates.empty()) return "unrecognized option " + in_quotes(arg);
   std::string error = "option '--" + std::string(name) + "' is ambiguous; possibilities:";
-  for (const OptionSpec* spec : candidates) error += " '--" + std::string(spec->name) + "'";
+  for (const OptionEntry* entry : candidates) error += " '--" + std::string(entry->name) + "'";
   return error;
 }
 
@@ -214,34 +214,34 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
     } else if (arg.starts_with("--")) {
       const std::string_view body = arg.substr(2);
       const std::size_t equals = body.find('=');
-      const OptionSpec* spec = nullptr;
-      line.error = find_long(arg, body.substr(0, equals), spec);
+      const OptionEntry* entry = nullptr;
+      line.error = find_long(arg, body.substr(0, equals), entry);
       if (!line.error.empty()) break;
-      const std::string shown = "option '--" + std::string(spec->name) + "'";
-      if (!spec->takes_value) {
+      const std::string shown = "option '--" + std::string(entry->name) + "'";
+      if (!entry->takes_value) {
         if (equals != std::string_view::npos) {
           line.error = shown + " doesn't allow an argument";
         } else {
-          line.error = apply(*spec, {}, line.options);
+          line.error = apply(*entry, {}, line.options);
         }
       } else if (equals != std::string_view::npos) {
-        line.error = apply(*spec, body.substr(equals + 1), line.options);
+        line.error = apply(*entry, body.substr(equals + 1), line.options);
       } else if (k + 1 < args.size()) {
-        line.error = apply(*spec, args[++k], line.options);
+        line.error = apply(*entry, args[++k], line.options);
       } else {
         line.error = shown + " requires an argument";
       }
     } else {
       for (const char c : arg.substr(1)) {
-        const OptionSpec* spec = nullptr;
-        for (const OptionSpec& s : kOptions) {
-          if (s.short_name != 0 && s.short_name == c) spec = &s;
+        const OptionEntry* entry = nullptr;
+        for (const OptionEntry& s : kOptions) {
+          if (s.short_name != 0 && s.short_name == c) entry = &s;
         }
-        if (spec == nullptr) {
+        if (entry == nullptr) {
           line.error = "invalid option -- '" + std::string(1, c) + "'";
           break;
         }
-        line.error = apply(*spec, {}, line.options);
+        line.error = apply(*entry, {}, line.options);
       }
     }
   }
