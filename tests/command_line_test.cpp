@@ -232,7 +232,6 @@ TEST(CommandLine, UsageErrorAndCheckCreateNoProblemFile) {
   }
 }
 
-
 // What the options print must arrive whole: a standard output on a full disk
 // is an error, while the plain run writes nothing there.
 TEST(CommandLine, FullStandardOutputIsAnError) {
