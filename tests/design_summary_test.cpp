@@ -277,5 +277,19 @@ TEST(DesignSummary, FaultOfTheRunLeavesNoSummary) {
   }
 }
 
+// A structure the walk cannot evaluate, in a run that never walks it (no
+// frequency, no optimisation): the report is written, and the summary ends
+// with the walk's fault instead of a summary.
+TEST(DesignSummary, FaultOfTheSummarysWalk) {
+  const std::string problem = "0 0 0\n0 0 0 0 0\n50 25 1 0 7\n10 1\n0 1\n0\n";
+  const RunResult plain = run_tran_with(problem);
+  ASSERT_EQ(plain.status, 0);
+  const RunResult run = summary_of(problem);
+  EXPECT_EQ(run.status, 131);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "\r\nrun-time error M6103: MATH\r\n- floating-point error: divide by 0\r\n");
+  EXPECT_EQ(run.report, plain.report);
+}
+
 }  // namespace
 }  // namespace tran::testing
