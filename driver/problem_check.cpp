@@ -122,7 +122,11 @@ class Tracer : public FreeFormatReader::Observer {
   }
   void value_text(std::string_view text, Place at, bool after_comma) override {
     RecordSeen& r = records_.back();
-    r.values.push_back({std::string(text), at, after_comma, r.filled});
+    // A value of any length is shown by its start.
+    constexpr std::size_t kShown = 64;
+    std::string shown(text.substr(0, kShown));
+    if (text.size() > kShown) shown += "...";
+    r.values.push_back({std::move(shown), at, after_comma, r.filled});
     if (!r.first) r.first = at;
   }
   void item_done(std::size_t index, bool null, Place at) override {
