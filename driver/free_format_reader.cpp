@@ -65,12 +65,45 @@ bool FreeFormatReader::at_line_end() {
 void FreeFormatReader::skip_line_end() {
   if (at(pos_) == '\r') ++pos_;
   if (has(pos_)) ++pos_;
+  ++line_;
+  line_start_ = pos_;
 }
 
 void FreeFormatReader::skip_rest_of_line() {
   keep_ = SIZE_MAX;
-  while (has(pos_) && !at_line_end()) ++pos_;
+  rest_.clear();
+  // An observer is shown the start of what is skipped.
+  constexpr std::size_t kShown = 256;
+  while (has(pos_) && !at_line_end()) {
+    if (observer_ != nullptr && rest_.size() < kShown) rest_ += at(pos_);
+    ++pos_;
+  }
   if (has(pos_)) skip_line_end();
+}
+
+std::string FreeFormatReader::next_value_text(Place& where, std::size_t limit) {
+  const std::size_t stop = pos_ + limit;
+  while (pos_ < stop && has(pos_)) {
+    if (at_line_end()) {
+      skip_line_end();
+      continue;
+    }
+    const char c = at(pos_);
+    if (is_blank(c) || c == ',' || c == '/') {
+      ++pos_;
+      continue;
+    }
+    where = place();
+    std::string text;
+    while (text.size() < 64 && has(pos_) && !at_line_end()) {
+      const char d = at(pos_);
+      if (is_blank(d) || d == ',' || d == '/') break;
+      text += d;
+      ++pos_;
+    }
+    return text;
+  }
+  return {};
 }
 
 std::string_view FreeFormatReader::scan_token() {
@@ -95,33 +128,41 @@ void FreeFormatReader::assign(const RecordItem& item, std::string_view value) co
 }
 
 void FreeFormatReader::read_record(std::span<const RecordItem> items) {
+  if (observer_ != nullptr) observer_->record_begins(items);
   std::size_t next = 0;
   // A comma right at the start of the record, or after another comma, is a
   // null value; a comma after a value only separates.
   bool after_value = false;
+  bool after_comma = false;  // the byte before is a comma, for the observer
   while (next < items.size()) {
     if (!has(pos_)) fail(kEndOfFile);
     const char c = at(pos_);
     if (at_line_end()) {
       skip_line_end();
+      after_comma = false;
       continue;
     }
     if (is_blank(c)) {
       ++pos_;
+      after_comma = false;
       continue;
     }
     if (c == ',') {
+      after_comma = true;
+      if (!after_value && observer_ != nullptr) observer_->item_done(next, true, place());
       ++pos_;
       if (!after_value) ++next;
       after_value = false;
       continue;
     }
     if (c == '/') {
-      skip_rest_of_line();
+      end_record(true);
       return;
     }
 
+    const Place token_place = place();
     const std::string_view token = scan_token();
+    if (observer_ != nullptr) observer_->value_text(token, token_place, after_comma);
     std::string_view value = token;
     std::int32_t repeat = 1;
     if (starts_foreign_constant(token)) fail(kInvalidNumber);
@@ -134,10 +175,17 @@ void FreeFormatReader::read_record(std::span<const RecordItem> items) {
     // "r*" alone stands for r null values. A repetition ends with its record.
     for (std::int32_t k = 0; k < repeat && next < items.size(); ++k, ++next) {
       if (!value.empty()) assign(items[next], value);
+      if (observer_ != nullptr) observer_->item_done(next, value.empty(), token_place);
     }
     after_value = true;
   }
+  end_record(false);
+}
+
+void FreeFormatReader::end_record(bool slash) {
+  const Place rest_place = place();
   skip_rest_of_line();
+  if (observer_ != nullptr) observer_->record_ends(rest_, rest_place, slash);
 }
 
 }  // namespace tran

@@ -8,6 +8,7 @@
 // the last value ended is skipped unexamined.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -29,6 +30,31 @@ class FreeFormatReader {
   // Appends the next part of the file to `text`; false at the end of the file.
   using Refill = std::function<bool(std::string& text)>;
 
+  // A position in the file for messages: 1-based line, and 1-based column
+  // counted in bytes.
+  struct Place {
+    std::size_t line = 1;
+    std::size_t column = 1;
+  };
+
+  // Sees what the reader does, for listing and checking a problem file. The
+  // reading is the same with or without an observer.
+  class Observer {
+   public:
+    virtual ~Observer() = default;
+    // A record is about to be read into `items`.
+    virtual void record_begins(std::span<const RecordItem> items) = 0;
+    // A value text (with any repeat count) starts at `at`, right behind a
+    // comma when `after_comma`; it is converted next.
+    virtual void value_text(std::string_view text, Place at, bool after_comma) = 0;
+    // Item `index` of the record took its value (`null`: a null value left it
+    // unchanged); the value or separator stood at `at`.
+    virtual void item_done(std::size_t index, bool null, Place at) = 0;
+    // The record is complete (or ended by a slash); `rest` is the start of the
+    // rest of the line, at `at`, which the reader skips unexamined.
+    virtual void record_ends(std::string_view rest, Place at, bool slash) = 0;
+  };
+
   // `text` is the whole content of the file called `file_name`; it must
   // outlive the reader.
   FreeFormatReader(std::string_view text, std::string file_name);
@@ -41,6 +67,16 @@ class FreeFormatReader {
   // at the end of the file.
   void read_record(std::span<const RecordItem> items);
 
+  // Lets `observer` (or nobody, with nullptr) watch the records read from now on.
+  void observe(Observer* observer) { observer_ = observer; }
+
+  // Where the reader stands.
+  Place place() const { return {line_, pos_ - line_start_ + 1}; }
+
+  // For a look past the last record: the start (at most 64 bytes) of the next
+  // value within `limit` bytes, and its place in `at`; empty when there is none.
+  std::string next_value_text(Place& at, std::size_t limit);
+
  private:
   [[noreturn]] void fail(const FileError& error) const;
   // Nothing for a value that converted; the error `invalid` or `overflow` otherwise.
@@ -50,6 +86,7 @@ class FreeFormatReader {
   bool at_line_end();
   void skip_line_end();
   void skip_rest_of_line();
+  void end_record(bool slash);
   std::string_view scan_token();
   void assign(const RecordItem& item, std::string_view value) const;
 
@@ -61,6 +98,10 @@ class FreeFormatReader {
   std::string buffer_;  // what text_ shows when the file is read part by part
   bool ended_ = true;
   std::string file_name_;
+  std::size_t line_ = 1;        // line number of pos_
+  std::size_t line_start_ = 0;  // position of the first byte of that line
+  Observer* observer_ = nullptr;
+  std::string rest_;  // what the observer is shown of a skipped rest of line
 };
 
 }  // namespace tran

@@ -61,10 +61,14 @@ namespace {
 
 // Opens the problem file for reading. A missing file is created empty, so the
 // run leaves a problem file to fill in; the first read then meets the end of
-// the file.
-FileDescriptor open_problem_file(const std::string& name) {
+// the file. Without `create_missing` a missing file holds nothing and nothing
+// is created.
+FileDescriptor open_problem_file(const std::string& name, bool create_missing = true) {
   int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT) fd = ::open(name.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == ENOENT) {
+    if (!create_missing) return FileDescriptor();
+    fd = ::open(name.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+  }
   FileDescriptor file(fd);
   struct stat info {};
   if (fd < 0 || ::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
@@ -118,6 +122,16 @@ void read_problem_file() {
   FreeFormatReader reader([&](std::string& text) { return read_more(file.get(), name, text); },
                           name);
   read_problem(reader);
+}
+
+bool with_existing_problem_file(const std::function<void(FreeFormatReader&)>& use) {
+  const std::string name = kProblemFileName;
+  const FileDescriptor file = open_problem_file(name, false);
+  if (file.get() < 0) return false;
+  FreeFormatReader reader([&](std::string& text) { return read_more(file.get(), name, text); },
+                          name);
+  use(reader);
+  return true;
 }
 
 }  // namespace tran

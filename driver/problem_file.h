@@ -1,6 +1,7 @@
 // Reading "tran.dat" into the problem state.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,5 +29,11 @@ void read_problem_text(std::string_view text, std::size_t piece);
 // is created empty first (and then reported as ending too early). Nothing
 // after the last record is read.
 void read_problem_file();
+
+// Opens "tran.dat" in the current directory as read_problem_file() does but
+// never creates it, and hands `use` a reader of it that reads part by part,
+// as the run does. Returns false, having done nothing, when there is no such
+// file. Throws the run's FileFault when it cannot be opened.
+bool with_existing_problem_file(const std::function<void(FreeFormatReader&)>& use);
 
 }  // namespace tran

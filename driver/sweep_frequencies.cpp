@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "driver/response.h"
+
 namespace tran {
 
 std::vector<real> sweep_frequencies(const SweepSpec& sweep) {
@@ -17,6 +19,11 @@ std::vector<real> sweep_frequencies(const SweepSpec& sweep) {
     F.push_back(static_cast<real>(std::lerp(sweep.start, sweep.stop, k / last)));
   }
   return F;
+}
+
+std::vector<real> output_frequencies(const Options& options) {
+  if (options.sweep) return sweep_frequencies(*options.sweep);
+  return listed_frequencies();
 }
 
 }  // namespace tran

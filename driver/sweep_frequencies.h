@@ -17,4 +17,8 @@ namespace tran {
 // sweep gives an empty list.
 std::vector<real> sweep_frequencies(const SweepSpec& sweep);
 
+// The --sweep frequencies when given, otherwise F(1..NEF) of the problem state.
+// The report itself always keeps the file's list.
+std::vector<real> output_frequencies(const Options& options);
+
 }  // namespace tran

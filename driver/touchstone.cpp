@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "driver/number_text.h"
+#include "driver/version.h"
 #include "driver/problem_state.h"
 #include "model/renormalisation.h"
 
@@ -71,13 +72,7 @@ SMatrix as_matrix(const TwoPort& s) {
 
 }  // namespace
 
-std::string program_title() {
-#ifdef TRAN_VERSION
-  return std::string("tran ") + TRAN_VERSION;
-#else
-  return "tran";
-#endif
-}
+std::string program_title() { return std::string("tran ") + program_version(); }
 
 std::string touchstone_text(std::span<const ResponsePoint> points,
                             std::optional<double> reference) {

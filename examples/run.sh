@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds tran and runs it on one bundled example in out/<example>/, leaving the
-# example folder itself (and its expected report) untouched, then says whether
-# the report is the expected one beside the example.
+# Builds tran and runs it with --summary on one bundled example (or on every
+# one: "all") in out/<example>/, leaving the example folder itself (and its
+# expected report) untouched, then says whether the report is the expected one
+# beside the example. Further arguments replace --summary:
 #
-#   bash examples/run.sh [NAME | examples/NAME]      (default: quarter-wave-50-to-25)
+#   bash examples/run.sh [NAME | examples/NAME | all] [OPTION]...
+#   bash examples/run.sh optimise-50-to-25 --check
 #
 # The build folder is build/ (or $TRAN_BUILD_DIR). An existing one is used as it
 # is, with whatever generator and options it was configured with; a new one is
@@ -22,12 +24,23 @@ list_examples() {
 
 # NAME, examples/NAME, examples/NAME/ or any path ending in the name.
 arg=${1:-quarter-wave-50-to-25}
+[ $# -gt 0 ] && shift
+options=("$@")
+[ ${#options[@]} -gt 0 ] || options=(--summary)
 arg=${arg%/}
-example=${arg##*/}
-if [ -z "$example" ] || [ ! -f "$root/examples/$example/tran.dat" ]; then
-  echo "no example '${1:-}'" >&2
-  list_examples
-  exit 2
+if [ "$arg" = all ]; then
+  examples=()
+  for dir in "$root"/examples/*/; do
+    [ -f "$dir/tran.dat" ] && examples+=("$(basename "$dir")")
+  done
+else
+  example=${arg##*/}
+  if [ -z "$example" ] || [ ! -f "$root/examples/$example/tran.dat" ]; then
+    echo "no example '$arg'" >&2
+    list_examples
+    exit 2
+  fi
+  examples=("$example")
 fi
 
 log=$(mktemp)
@@ -51,24 +64,29 @@ cmake --build "$build" --target tran --config RelWithDebInfo >"$log" 2>&1 || {
 tran=$build/tran
 [ -x "$tran" ] || tran=$build/RelWithDebInfo/tran
 
-work=$root/out/$example
-mkdir -p "$work"
-cp "$root/examples/$example/tran.dat" "$work/tran.dat"
-rm -f "$work/tran1.dat"
-status=0
-(cd "$work" && "$tran") || status=$?
-echo "exit status $status; report: $work/tran1.dat"
+worst=0
+for example in "${examples[@]}"; do
+  work=$root/out/$example
+  mkdir -p "$work"
+  cp "$root/examples/$example/tran.dat" "$work/tran.dat"
+  rm -f "$work/tran1.dat"
+  echo "== $example: tran ${options[*]}"
+  status=0
+  (cd "$work" && "$tran" "${options[@]}") || status=$?
+  echo "exit status $status; report: $work/tran1.dat"
 
-expected=$root/examples/$example/tran1.dat
-if [ ! -f "$expected" ]; then
-  echo "no expected report beside the example"
-elif [ ! -f "$work/tran1.dat" ]; then
-  echo "no report was written; the expected one is examples/$example/tran1.dat"
-  [ "$status" -ne 0 ] || status=1
-elif cmp -s "$work/tran1.dat" "$expected"; then
-  echo "the report matches the expected one (examples/$example/tran1.dat)"
-else
-  echo "the report DIFFERS from the expected one (examples/$example/tran1.dat)"
-  [ "$status" -ne 0 ] || status=1
-fi
-exit $status
+  expected=$root/examples/$example/tran1.dat
+  if [ ! -f "$expected" ]; then
+    echo "no expected report beside the example"
+  elif [ ! -f "$work/tran1.dat" ]; then
+    echo "no report was written; the expected one is examples/$example/tran1.dat"
+    [ "$status" -ne 0 ] || status=1
+  elif cmp -s "$work/tran1.dat" "$expected"; then
+    echo "the report matches the expected one (examples/$example/tran1.dat)"
+  else
+    echo "the report DIFFERS from the expected one (examples/$example/tran1.dat)"
+    [ "$status" -ne 0 ] || status=1
+  fi
+  [ "$status" -le "$worst" ] || worst=$status
+done
+exit "$worst"

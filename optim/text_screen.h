@@ -26,6 +26,8 @@ class TerminalScreen : public TextScreen {
   TerminalScreen();
   void settextposition(std::int16_t row, std::int16_t col) override;
   void outtext(std::string_view text) override;
+  // Whether it draws at all: the standard output is a terminal.
+  bool draws() const { return enabled_; }
 
  private:
   bool enabled_;

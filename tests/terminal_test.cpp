@@ -117,26 +117,37 @@ bool wait_for(Predicate done) {
   return true;
 }
 
-TEST(Terminal, BarAndReadoutOnARealTerminal) {
-  int found = -1;
-  run_command({"tmux", "-V"}, &found);
-  if (found != 0) GTEST_SKIP() << "tmux is not installed";
-
-  const fs::path folder = fs::path(source_dir()) / "tests/reference/optim-lengths-only";
-  // What the screen must show, from the recording of the reference run: the
-  // blocks of row 11 from column 23 on, and the last read-out.
+// What the screen must show at the end of a reference run, from its
+// recording: the blocks of row 11 from column 23 on, and the last read-out.
+struct FinalScreen {
   int last_col = 0;
   std::string readout;
-  {
-    std::istringstream in(read_file((folder / "expected/screen.txt").string()));
-    int row = 0;
-    int col = 0;
-    std::string text;
-    while (in >> row >> col >> text) {
-      if (row == 11) last_col = std::max(last_col, col);
-      if (row == 8) readout = text;
-    }
+};
+
+FinalScreen final_screen(const fs::path& folder) {
+  FinalScreen screen;
+  std::istringstream in(read_file((folder / "expected/screen.txt").string()));
+  int row = 0;
+  int col = 0;
+  std::string text;
+  while (in >> row >> col >> text) {
+    if (row == 11) screen.last_col = std::max(screen.last_col, col);
+    if (row == 8) screen.readout = text;
   }
+  return screen;
+}
+
+bool tmux_installed() {
+  int found = -1;
+  run_command({"tmux", "-V"}, &found);
+  return found == 0;
+}
+
+TEST(Terminal, BarAndReadoutOnARealTerminal) {
+  if (!tmux_installed()) GTEST_SKIP() << "tmux is not installed";
+
+  const fs::path folder = fs::path(source_dir()) / "tests/reference/optim-lengths-only";
+  const auto [last_col, readout] = final_screen(folder);
   ASSERT_GT(last_col, 23);
   ASSERT_EQ(readout.size(), 5u);
 
@@ -173,6 +184,39 @@ TEST(Terminal, BarAndReadoutOnARealTerminal) {
       EXPECT_TRUE(rows[r].empty()) << "row " << r + 1 << " is not blank";
     }
   }
+}
+
+// With --summary the summary begins on the line below the bar and leaves
+// the bar and the read-out as they are.
+TEST(Terminal, SummaryBelowTheBar) {
+  if (!tmux_installed()) GTEST_SKIP() << "tmux is not installed";
+
+  const fs::path folder = fs::path(source_dir()) / "tests/reference/optim-lengths-only";
+  const auto [last_col, readout] = final_screen(folder);
+  TempDir dir;
+  fs::copy_file(folder / "tran.dat", dir.file("tran.dat"));
+  TmuxServer server;
+  int started = -1;
+  server.tmux({"new-session", "-d", "-s", "tran", "-x", "100", "-y", "60", "-c", dir.path(),
+               "'" + tran_binary() + "' --summary; sleep 30"},
+              &started);
+  ASSERT_EQ(started, 0);
+  ASSERT_TRUE(wait_for([&] { return fs::exists(dir.file("tran1.dat")); }))
+      << "no report after 60 s";
+
+  const std::u32string bar = std::u32string(22, U' ') + std::u32string(last_col - 22, U'\u2588');
+  const std::u32string row8 =
+      std::u32string(40, U' ') + std::u32string(readout.begin(), readout.end());
+  std::vector<std::u32string> rows;
+  wait_for([&] {
+    rows = pane_rows(server.tmux({"capture-pane", "-p", "-t", "tran"}));
+    return rows.size() >= 13 && rows[12].starts_with(U"structure:");
+  });
+  ASSERT_GE(rows.size(), 13u);
+  EXPECT_TRUE(rows[7] == row8);
+  EXPECT_TRUE(rows[10] == bar);
+  EXPECT_TRUE(rows[11] == U"model: classic");
+  EXPECT_TRUE(rows[12].starts_with(U"structure: R1 = 75 ohm"));
 }
 
 }  // namespace

@@ -78,11 +78,16 @@ std::string drain(int fd) {
 
 }  // namespace
 
-RunResult run_tran(const std::string& dir) {
+RunResult run_tran(const std::string& dir) { return run_tran(dir, {}); }
+
+RunResult run_tran(const std::string& dir, const std::vector<std::string>& args) {
   int out_pipe[2];
   int err_pipe[2];
   if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
   const std::string binary = tran_binary();
+  std::vector<char*> argv = {const_cast<char*>(binary.c_str())};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
@@ -94,7 +99,7 @@ RunResult run_tran(const std::string& dir) {
     ::close(err_pipe[1]);
     if (::chdir(dir.c_str()) != 0) ::_exit(126);
     std::freopen("/dev/null", "r", stdin);
-    ::execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+    ::execv(binary.c_str(), argv.data());
     ::_exit(127);
   }
   ::close(out_pipe[1]);

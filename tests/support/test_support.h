@@ -41,6 +41,9 @@ std::string tran_binary();
 // output to pipes) and collects what it left.
 RunResult run_tran(const std::string& dir);
 
+// The same with command-line arguments.
+RunResult run_tran(const std::string& dir, const std::vector<std::string>& args);
+
 // Writes `problem` as tran.dat into a fresh directory and runs the program there.
 RunResult run_tran_with(const std::string& problem);
 

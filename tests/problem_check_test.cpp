@@ -1,0 +1,258 @@
+// tran --check: the place of every kind of read error, the warnings, the
+// listing, and silence on the bundled examples.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+namespace tran::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+RunResult check(const std::string& problem) {
+  TempDir dir;
+  write_file(dir.file("tran.dat"), problem);
+  return run_tran(dir.path(), {"--check"});
+}
+
+std::string read_report(const std::string& number, const std::string& reason) {
+  return "\r\nrun-time error F" + number + ": READ(tran.dat)\r\n- " + reason + "\r\n";
+}
+
+// The lines of the check's output that are warnings.
+std::vector<std::string> warnings_of(const std::string& out) {
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find(": warning: ") != std::string::npos) lines.push_back(line);
+  }
+  return lines;
+}
+
+const std::string kHead = "0 0 0\n0 0 0 0 0\n";
+
+struct BrokenCase {
+  const char* name;
+  std::string text;
+  std::string report;    // the plain run's report
+  std::string location;  // the line after it
+};
+
+TEST(ProblemCheck, ReadErrorsGiveTheRunsReportAndTheirPlace) {
+  const std::string invalid_real = read_report("6103", "invalid REAL");
+  const std::string invalid_integer = read_report("6101", "invalid INTEGER");
+  const std::string end = read_report("6501", "end of file encountered");
+  const BrokenCase cases[] = {
+      {"a value after empty lines", kHead + "50 25 1 1 7\n1000\n\n\n37.5       125O\n",
+       invalid_real, "tran.dat:7:12: record 5 (PAR(1) MASKA(1)): \"125O\" is not a REAL"},
+      {"CR LF line ends", "0 0 0\r\n0 0 0 0 0\r\n50 25 1 1 7\r\n1000\r\n\r\n37.5 125O\r\n",
+       invalid_real, "tran.dat:6:6: record 5 (PAR(1) MASKA(1)): \"125O\" is not a REAL"},
+      {"a tab is one column", kHead + "50 25\t5.0 1 7\n", invalid_integer,
+       "tran.dat:3:7: record 3 (R1 R2 IMAX NEF DIAM1): \"5.0\" is not an INTEGER"},
+      {"a repeated value that does not fit", kHead + "50 2*25.0 1 7\n", invalid_integer,
+       "tran.dat:3:6: record 3 (R1 R2 IMAX NEF DIAM1): \"25.0\" is not an INTEGER"},
+      {"repeat count not an integer", kHead + "50 25 x*3 1 7\n", invalid_integer,
+       "tran.dat:3:7: record 3 (R1 R2 IMAX NEF DIAM1): \"x*3\": the repeat count \"x\" is not an "
+       "INTEGER"},
+      {"repeat count 0", kHead + "50 25 0*3 1 7\n",
+       read_report("6502", "positive integer expected in repeat field"),
+       "tran.dat:3:7: record 3 (R1 R2 IMAX NEF DIAM1): \"0*3\": the repeat count is not positive"},
+      {"two repeat counts", kHead + "50 25 2*3*4 1 7\n",
+       read_report("6503", "multiple repeat field"),
+       "tran.dat:3:7: record 3 (R1 R2 IMAX NEF DIAM1): \"2*3*4\": more than one repeat count"},
+      {"a text in apostrophes", kHead + "50 'a' 1 1 7\n",
+       read_report("6504", "invalid number in input"),
+       "tran.dat:3:4: record 3 (R1 R2 IMAX NEF DIAM1): \"'a'\" is not a number"},
+      {"a real too large", "0 1e39 0\n", read_report("6104", "REAL math overflow"),
+       "tran.dat:1:3: record 1 (OPTREG FMIN FMAX): \"1e39\" is beyond the largest REAL, "
+       "3.4028235e+38"},
+      {"an integer too large", "0 0 0\n0 0 0 0 3000000000\n",
+       read_report("6100", "INTEGER overflow on input"),
+       "tran.dat:2:9: record 2 (H1 RED EPS LIM LIM1): \"3000000000\" is beyond the INTEGER range "
+       "-2147483647 to 2147483647"},
+      {"an empty file", "", end,
+       "tran.dat:1:1: record 1 (OPTREG FMIN FMAX): end of file, OPTREG expected"},
+      {"the end within a record", kHead + "50 25", end,
+       "tran.dat:3:6: record 3 (R1 R2 IMAX NEF DIAM1): end of file, IMAX expected"},
+      {"a section record missing", kHead + "50 25 1 1 7\n1500\n10 1\n", end,
+       "tran.dat:6:1: record 6 (DPAR(1) DMASKA(1)): end of file, DPAR(1) expected"},
+      {"IMAX beyond the arrays", kHead + "50 25 12 1 7\n",
+       "tran.dat: IMAX = 12 is outside 0 to 9\r\n",
+       "tran.dat:3:7: record 3 (R1 R2 IMAX NEF DIAM1): IMAX = 12 is outside 0 to 9"},
+      {"NEF beyond the arrays", kHead + "50 25 1 51 7\n",
+       "tran.dat: NEF = 51 is outside 0 to 50\r\n",
+       "tran.dat:3:9: record 3 (R1 R2 IMAX NEF DIAM1): NEF = 51 is outside 0 to 50"},
+      // Far beyond the first part of the file the reader takes in.
+      {"after 100000 empty lines", std::string(100000, '\n') + kHead + "50 25 1.5 1 7\n",
+       invalid_integer,
+       "tran.dat:100003:7: record 3 (R1 R2 IMAX NEF DIAM1): \"1.5\" is not an INTEGER"},
+  };
+  for (const BrokenCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunResult run = check(c.text);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.report + c.location + "\n");
+    EXPECT_FALSE(run.report.has_value()) << "no report is written";
+    // The plain run gives the same report.
+    EXPECT_EQ(run_tran_with(c.text).err, c.report);
+  }
+}
+
+struct WarningCase {
+  const char* name;
+  std::string text;
+  std::vector<std::string> warnings;
+};
+
+TEST(ProblemCheck, WarnsAboutWhatIsProbablyNotMeant) {
+  const std::string analysis = "0 1000 2000\n0.1 0.5 0.001 10 10\n";
+  const std::string optimise = "4 1000 2000\n0.1 0.5 0.001 10 10\n";
+  const std::string section = "\n30 1\n40 1\n0\n";
+  const WarningCase cases[] = {
+      {"a clean file", analysis + "50 25 1 1 7  comment 1 2 3\n1500" + section, {}},
+      {"a decimal comma in a record of two values",
+       analysis + "50 25 1 1 7\n1500\n37,5 1\n40 1\n0\n",
+       {"tran.dat:5:6: warning: record 5 (PAR(1) MASKA(1)): \"1\" after the last value is not "
+        "read (a decimal comma? \"37,5\" reads as PAR(1) = 37 and MASKA(1) = 5)"}},
+      {"a decimal comma in a record of one value",
+       analysis + "50 25 1 1 7\n1500,5" + section,
+       {"tran.dat:4:6: warning: record 4 (F(1)): \"5\" after the last value is not read (a "
+        "decimal comma? \"1500,5\" reads as F(1) = 1500)"}},
+      {"two frequencies on one line",
+       analysis + "50 25 1 2 7\n1500 2000\n1800" + section,
+       {"tran.dat:4:6: warning: record 4 (F(1)): \"2000\" after the last value is not read"}},
+      {"a record over two lines",
+       "0 1000 2000\n0.1 0.5 0.001\n10 10\n50 25 1 1 7\n1500" + section,
+       {"tran.dat:2:1: warning: record 2 (H1 RED EPS LIM LIM1) runs over lines 2 to 3: is a "
+        "value missing on line 2?"}},
+      {"more after the last record",
+       analysis + "50 25 1 1 7\n1500" + section + "2000\n",
+       {"tran.dat:8:1: warning: the file goes on after its last record with \"2000\": are NEF "
+        "or IMAX lower than meant?"}},
+      {"a band that is one frequency",
+       "1 1000 1000\n0.1 0.5 0.001 10 10\n50 25 1 1 7\n1000" + section,
+       {"tran.dat:1:8: warning: FMIN = FMAX = 1000 MHz while OPTREG = 1: the optimiser's six "
+        "band points are one frequency"}},
+      {"a reversed band",
+       "2 2000 1000\n0.1 0.5 0.001 10 10\n50 25 1 1 7\n1500" + section,
+       {"tran.dat:1:8: warning: FMIN = 2000 MHz is not below FMAX = 1000 MHz while OPTREG = 2: "
+        "the optimiser's band runs downwards"}},
+      {"a reversed band without optimisation",
+       "0 2000 1000\n0.1 0.5 0.001 10 10\n50 25 1 1 7\n1500" + section,
+       {}},
+      {"frequencies outside the band, 0 and negative",
+       optimise + "50 25 1 4 7\n999\n2000\n0\n-5" + section,
+       {"tran.dat:4:1: warning: F(1) = 999 MHz lies outside the band 1000 to 2000 MHz that is "
+        "optimised",
+        "tran.dat:6:1: warning: F(3) = 0 MHz: the structure is swept at zero frequency",
+        "tran.dat:7:1: warning: F(4) = -5 MHz is a negative frequency"}},
+      {"frequencies outside the band when only analysing",
+       analysis + "50 25 1 1 7\n5000" + section,
+       {}},
+      {"the first frequency not given",
+       analysis + "50 25 1 1 7\n/" + section,
+       {"tran.dat:4:1: warning: F(1) is not given and stays 1e-05 MHz"}},
+      {"impedances at the floor and not positive",
+       optimise + "0 25 2 1 7\n1500\n30 1\n5 1\n0\n30 1\n-1 1\n0\n",
+       {"tran.dat:3:1: warning: R1 = 0 ohm is not a positive impedance",
+        "tran.dat:6:1: warning: DPAR(1) = 5 ohm is at or below the optimiser's floor of 5 ohm: "
+        "no trial goes below 5 ohm",
+        "tran.dat:9:1: warning: DPAR(2) = -1 ohm is not a positive impedance"}},
+      {"control values the run rejects",
+       "1 1000 2000\n0.1 1 0.001 10 10\n50 25 1 1 7\n1500" + section,
+       {"tran.dat:2:1: warning: the optimiser cannot work with H1 = 0.1, RED = 1, EPS = 0.001: "
+        "the number of stages ln(EPS/H1)/ln(RED) + 1 is undefined; the run stops"}},
+      {"no trials",
+       "1 1000 2000\n0.1 0.5 0.001 0 10\n50 25 1 1 7\n1500" + section,
+       {"tran.dat:2:15: warning: LIM = 0: the optimiser makes no trial and changes nothing"}},
+      {"nothing to optimise",
+       optimise + "50 25 0 1 7\n1500\n",
+       {"tran.dat:3:7: warning: IMAX = 0 while OPTREG = 4: there is no section to optimise"}},
+      {"every mask 0",
+       "3 1000 2000\n0.1 0.5 0.001 10 10\n50 25 1 1 7\n1500\n30 0\n40 0\n0\n",
+       {"tran.dat:1:1: warning: OPTREG = 3 with every mask 0: the optimiser changes nothing"}},
+      {"a mode of no meaning",
+       "5 1000 2000\n0.1 0.5 0.001 10 10\n50 25 1 1 7\n1500" + section,
+       {"tran.dat:1:1: warning: OPTREG = 5 is not a mode of its own: it varies every length and "
+        "impedance, as 4 does"}},
+      {"lengths negative and 0",
+       optimise + "50 25 2 1 7\n1500\n-30 1\n40 1\n0\n0 1\n40 1\n0\n",
+       {"tran.dat:5:1: warning: PAR(1) = -30 mm is a negative length",
+        "tran.dat:8:1: warning: PAR(2) = 0 mm: every trial length of this section is 1e-06 mm"}},
+      {"a negative DIAM1 and NEF",
+       analysis + "50 25 0 -1 -7\n",
+       {"tran.dat:3:9: warning: NEF = -1 is negative: no frequency is listed",
+        "tran.dat:3:12: warning: DIAM1 = -7 mm is negative"}},
+  };
+  for (const WarningCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunResult run = check(c.text);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(warnings_of(run.out), c.warnings) << run.out;
+  }
+}
+
+TEST(ProblemCheck, ListsEveryRecordWithNamesAndUnits) {
+  const RunResult run = check(
+      "1, 1000 2000 band\n0.1 0.5\n0.001 10 10\n2*50 1 1 7\n1500\n10,\n"
+      "40 1 / no mask\n/ DPAR not given\n,\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "record 1, line 1: OPTREG = 1, FMIN = 1000 MHz, FMAX = 2000 MHz\n"
+            "record 2, lines 2-3: H1 = 0.1, RED = 0.5, EPS = 0.001, LIM = 10, LIM1 = 10\n"
+            "record 3, line 4: R1 = 50 ohm, R2 = 50 ohm, IMAX = 1, NEF = 1, DIAM1 = 7 mm\n"
+            "record 4, line 5: F(1) = 1500 MHz\n"
+            "record 5, lines 6-7: PAR(1) = 10 mm, MASKA(1) = 40\n"
+            "record 6, line 8: DPAR(1) = 0 ohm (not given), DMASKA(1) = 0 (not given)\n"
+            "record 7, line 9: DIAM2(1) = 0 mm (not given)\n"
+            "tran.dat:2:1: warning: record 2 (H1 RED EPS LIM LIM1) runs over lines 2 to 3: is a "
+            "value missing on line 2?\n"
+            "tran.dat:6:1: warning: record 5 (PAR(1) MASKA(1)) runs over lines 6 to 7: is a value "
+            "missing on line 6?\n"
+            "tran.dat:7:4: warning: record 5 (PAR(1) MASKA(1)): \"1\" after the last value is not "
+            "read\n"
+            "tran.dat:8:1: warning: DPAR(1) = 0 ohm is not a positive impedance\n"
+            "tran.dat: 7 records, 4 warnings; model: classic\n");
+}
+
+TEST(ProblemCheck, BundledExamplesAndReferenceRunsWarnOnlyWhereTheyShould) {
+  struct Folder {
+    std::string path;
+    std::vector<std::string> warnings;
+  };
+  std::vector<Folder> folders;
+  for (const auto& entry : fs::directory_iterator(source_dir() + "/examples")) {
+    if (entry.is_directory()) folders.push_back({entry.path().string(), {}});
+  }
+  const std::string reference = source_dir() + "/tests/reference/";
+  folders.push_back({reference + "analysis-nine-sections", {}});
+  folders.push_back({reference + "analysis-two-section-7mm", {}});
+  folders.push_back({reference + "optim-lengths-only", {}});
+  folders.push_back({reference + "optim-masks", {}});
+  folders.push_back({reference + "optim-all-three-sections",
+                     {"tran.dat:9:1: warning: F(6) = 3500 MHz lies outside the band 1000 to 3000 "
+                      "MHz that is optimised",
+                      "tran.dat:10:1: warning: F(7) = 4000 MHz lies outside the band 1000 to 3000 "
+                      "MHz that is optimised"}});
+  folders.push_back({reference + "reader-forms",
+                     {"tran.dat:4:1: warning: F(1) is not given and stays 1e-05 MHz",
+                      "tran.dat:5:1: warning: F(2) = 0 MHz: the structure is swept at zero "
+                      "frequency"}});
+  ASSERT_GE(folders.size(), 6u + 6u);
+  for (const Folder& f : folders) {
+    SCOPED_TRACE(f.path);
+    const RunResult run = check(read_file(f.path + "/tran.dat"));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(warnings_of(run.out), f.warnings) << run.out;
+  }
+}
+
+}  // namespace
+}  // namespace tran::testing
