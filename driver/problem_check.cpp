@@ -1,6 +1,7 @@
 #include "driver/problem_check.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -154,7 +155,28 @@ std::string place_prefix(const Place& at) {
          std::to_string(at.column) + ": ";
 }
 
-std::string in_quotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// A text from tran.dat in quotes, its unprintable bytes escaped (\0, \t,
+// \x1b, ...) so that none reaches the terminal or cuts the line.
+std::string in_quotes(std::string_view text) {
+  std::string quoted = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == 0) {
+      quoted += "\\0";
+    } else if (byte == '\t') {
+      quoted += "\\t";
+    } else if (byte == '\\') {
+      quoted += "\\\\";
+    } else if (byte < 0x20 || byte == 0x7f) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+      quoted += hex;
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "\"";
+}
 
 // ---- the location line of a read error ------------------------------------
 
@@ -163,8 +185,10 @@ std::string in_quotes(std::string_view text) { return "\"" + std::string(text) +
 std::string value_problem(int number, std::string_view token, Place& at) {
   switch (number) {
     case file_errors::kInvalidNumber.number: return in_quotes(token) + " is not a number";
-    case file_errors::kRepeatNotPositive.number: return in_quotes(token) + ": the repeat count is not positive";
-    case file_errors::kMultipleRepeat.number: return in_quotes(token) + ": more than one repeat count";
+    case file_errors::kRepeatNotPositive.number:
+      return in_quotes(token) + ": the repeat count is not positive";
+    case file_errors::kMultipleRepeat.number:
+      return in_quotes(token) + ": more than one repeat count";
     default: break;
   }
   std::string_view value = token;
@@ -172,7 +196,8 @@ std::string value_problem(int number, std::string_view token, Place& at) {
     std::int32_t count = 0;
     if (parse_integer(token.substr(0, star), count) != NumberStatus::ok) {
       return in_quotes(token) + ": the repeat count " + in_quotes(token.substr(0, star)) +
-             (number == file_errors::kIntegerOverflow.number ? " is beyond the INTEGER range" : " is not an INTEGER");
+             (number == file_errors::kIntegerOverflow.number ? " is beyond the INTEGER range"
+                                                             : " is not an INTEGER");
     }
     value = token.substr(star + 1);
     at.column += star + 1;
@@ -182,7 +207,8 @@ std::string value_problem(int number, std::string_view token, Place& at) {
     case file_errors::kIntegerOverflow.number:
       return in_quotes(value) + " is beyond the INTEGER range -2147483647 to 2147483647";
     case file_errors::kInvalidReal.number: return in_quotes(value) + " is not a REAL";
-    case file_errors::kRealOverflow.number: return in_quotes(value) + " is beyond the largest REAL, 3.4028235e+38";
+    case file_errors::kRealOverflow.number:
+      return in_quotes(value) + " is beyond the largest REAL, 3.4028235e+38";
     default: return in_quotes(value) + ": " + "cannot be read";
   }
 }
@@ -205,8 +231,10 @@ std::string read_error_line(const FileFault& fault, const Tracer& tracer, const 
   const int n = fault.number();
   const bool about_value =
       !r.values.empty() &&
-      (n == file_errors::kIntegerOverflow.number || n == file_errors::kInvalidInteger.number || n == file_errors::kInvalidReal.number || n == file_errors::kRealOverflow.number ||
-       n == file_errors::kRepeatNotPositive.number || n == file_errors::kMultipleRepeat.number || n == file_errors::kInvalidNumber.number);
+      (n == file_errors::kIntegerOverflow.number || n == file_errors::kInvalidInteger.number ||
+       n == file_errors::kInvalidReal.number || n == file_errors::kRealOverflow.number ||
+       n == file_errors::kRepeatNotPositive.number || n == file_errors::kMultipleRepeat.number ||
+       n == file_errors::kInvalidNumber.number);
   if (!about_value) return place_prefix(reader_at) + label + ": " + fault.reason();
   Place at = r.values.back().at;
   const std::string problem = value_problem(fault.number(), r.values.back().text, at);
@@ -290,8 +318,8 @@ std::string decimal_comma_hint(const RecordSeen& r) {
       r.rest[1] >= '0' && r.rest[1] <= '9') {
     std::size_t offset = 0;
     const std::string_view after = first_value(r.rest, offset);
-    return " (a decimal comma? \"" + v.back().text + "," + std::string(after) + "\" reads as " +
-           item_name(r.items[v.back().item]).name + " = " + v.back().text + ")";
+    return " (a decimal comma? " + in_quotes(v.back().text + "," + std::string(after)) +
+           " reads as " + item_name(r.items[v.back().item]).name + " = " + v.back().text + ")";
   }
   return {};
 }

@@ -132,10 +132,11 @@ void warn_sections(Collector& c) {
     const real Z = OPT1.DPAR(i);
     const std::string dpar = indexed("DPAR", i);
     warn_impedance(c, &OPT1.DPAR(i), dpar, Z);
-    if (Z > 0 && Z <= kImpedanceFloor) {
+    // The floor matters only to an impedance the optimiser varies.
+    if (Z > 0 && Z <= kImpedanceFloor && impedance_varies(i)) {
       c.add(&OPT1.DPAR(i), value_text(dpar, Z, "ohm") +
-                               " is at or below the optimiser's floor of 5 ohm" +
-                               (impedance_varies(i) ? ": no trial goes below 5 ohm" : ""));
+                               " is at or below the optimiser's floor of 5 ohm: no trial goes "
+                               "below 5 ohm");
     }
   }
 }

@@ -28,8 +28,8 @@ using ItemSource = std::function<ItemInFile(const RecordItem& item)>;
 // - the optimiser's band FMIN..FMAX empty or reversed while OPTREG is not 0;
 // - listed frequencies outside the band when optimising, 0 or negative, and
 //   a first frequency that is not given (it stays 1e-05 MHz);
-// - impedances that are not positive, and section impedances at or below
-//   the optimiser's floor of 5 ohm;
+// - impedances that are not positive, and section impedances the optimiser
+//   varies at or below its floor of 5 ohm;
 // - control values the optimiser rejects or with which it makes no trial;
 // - nothing to optimise (no section, or mode 3 with every mask 0), and a mode
 //   other than 0 to 4 (it acts as 4);

@@ -87,6 +87,13 @@ TEST(ProblemCheck, ReadErrorsGiveTheRunsReportAndTheirPlace) {
       {"NEF beyond the arrays", kHead + "50 25 1 51 7\n",
        "tran.dat: NEF = 51 is outside 0 to 50\r\n",
        "tran.dat:3:9: record 3 (R1 R2 IMAX NEF DIAM1): NEF = 51 is outside 0 to 50"},
+      {"a NUL byte in a value",
+       kHead + std::string("50 2\0"
+                           "5 1 1 7\n",
+                           12),
+       invalid_real, "tran.dat:3:4: record 3 (R1 R2 IMAX NEF DIAM1): \"2\\05\" is not a REAL"},
+      {"escape bytes in a value", kHead + "50 25\x1b[2J 1 1 7\n", invalid_real,
+       "tran.dat:3:4: record 3 (R1 R2 IMAX NEF DIAM1): \"25\\x1b[2J\" is not a REAL"},
       // Far beyond the first part of the file the reader takes in.
       {"after 100000 empty lines", std::string(100000, '\n') + kHead + "50 25 1.5 1 7\n",
        invalid_integer,
@@ -164,6 +171,13 @@ TEST(ProblemCheck, WarnsAboutWhatIsProbablyNotMeant) {
         "tran.dat:6:1: warning: DPAR(1) = 5 ohm is at or below the optimiser's floor of 5 ohm: "
         "no trial goes below 5 ohm",
         "tran.dat:9:1: warning: DPAR(2) = -1 ohm is not a positive impedance"}},
+      {"impedances at the floor that the optimiser does not vary",
+       "1 1000 2000\n0.1 0.5 0.001 10 10\n50 25 1 1 7\n1500\n30 1\n5 1\n0\n",
+       {}},
+      {"impedances at the floor with their masks",
+       "3 1000 2000\n0.1 0.5 0.001 10 10\n50 25 2 1 7\n1500\n30 1\n5 0\n0\n30 0\n4 1\n0\n",
+       {"tran.dat:9:1: warning: DPAR(2) = 4 ohm is at or below the optimiser's floor of 5 ohm: "
+        "no trial goes below 5 ohm"}},
       {"control values the run rejects",
        "1 1000 2000\n0.1 1 0.001 10 10\n50 25 1 1 7\n1500" + section,
        {"tran.dat:2:1: warning: the optimiser cannot work with H1 = 0.1, RED = 1, EPS = 0.001: "
