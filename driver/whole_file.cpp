@@ -56,7 +56,8 @@ std::optional<std::string> replace_regular(const std::string& path, mode_t mode,
   const std::filesystem::path target(path);
   std::filesystem::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
-  std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  // A short name, so that a target name of any legal length can be replaced.
+  std::string temp = (folder / ".tran-XXXXXX").string();
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return reason(errno);
   const auto fail = [&](int error) {
@@ -82,6 +83,20 @@ std::optional<std::string> replace_regular(const std::string& path, mode_t mode,
 
 }  // namespace
 
+std::filesystem::path write_target(const std::string& path) {
+  namespace fs = std::filesystem;
+  fs::path target(path);
+  // As many links as the system itself follows.
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(target, error))) break;
+    const fs::path pointed = fs::read_symlink(target, error);
+    if (error) break;
+    target = pointed.is_absolute() ? pointed : target.parent_path() / pointed;
+  }
+  return target;
+}
+
 std::optional<std::string> write_whole_file(const std::string& path, std::string_view content) {
   if (path.empty()) return reason(ENOENT);
   std::string target = path;
@@ -93,8 +108,9 @@ std::optional<std::string> write_whole_file(const std::string& path, std::string
   if (S_ISLNK(info.st_mode)) {
     struct stat pointed {};
     if (::stat(path.c_str(), &pointed) != 0) {
-      // A dangling link: its target does not exist yet; replace the link.
-      return replace_regular(target, new_file_mode(), content);
+      if (errno != ENOENT) return reason(errno);
+      // A link to a file not there yet: the file is made where it points.
+      return replace_regular(write_target(path).string(), new_file_mode(), content);
     }
     info = pointed;
     if (S_ISREG(info.st_mode)) {

@@ -1,6 +1,7 @@
 // Writing an output file whole or not at all.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,10 +13,15 @@ namespace tran {
 // onto `path` only once all of it is written and flushed, so `path` holds
 // either its earlier content or all of `content`; a replaced file keeps its
 // permissions, a new one gets 0666 less the umask. A symbolic link to a
-// regular file replaces the file it points to. A device or pipe (/dev/stdout,
+// regular file replaces the file it points to; a link to a file that does not
+// exist yet creates that file (the link is kept). A device or pipe (/dev/stdout,
 // /dev/null) is written directly. An existing file that nobody may write is
 // not replaced, also for a user the system would let write it. Returns the
 // reason of a failure (the system's error text), nothing on success.
 std::optional<std::string> write_whole_file(const std::string& path, std::string_view content);
+
+// The name a write to `path` ends at: `path` with its symbolic links followed
+// (also to a target that does not exist yet), as far as they go.
+std::filesystem::path write_target(const std::string& path);
 
 }  // namespace tran
