@@ -11,6 +11,7 @@
 #include "driver/problem_file.h"
 #include "driver/report_file.h"
 #include "driver/version.h"
+#include "driver/whole_file.h"
 
 namespace tran {
 
@@ -52,14 +53,13 @@ constexpr std::int32_t kMaxSweepPoints = 100001;
 std::string in_quotes(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 // A decimal number, all of the text, finite (a leading + is allowed).
-std::optional<double> number(std::string_view text) {
+std::optional<double> number(std::string_view text, bool* out_of_range = nullptr) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   double value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
-      !std::isfinite(value)) {
-    return std::nullopt;
-  }
+  const bool whole = !text.empty() && end == text.data() + text.size();
+  if (out_of_range != nullptr) *out_of_range = whole && error == std::errc::result_out_of_range;
+  if (!whole || error != std::errc() || !std::isfinite(value)) return std::nullopt;
   return value;
 }
 
@@ -84,9 +84,12 @@ std::string parse_sweep(std::string_view text, SweepSpec& sweep) {
   const std::string_view start_text = text.substr(0, first);
   const std::string_view stop_text = text.substr(first + 1, second - first - 1);
   const std::string_view points_text = text.substr(second + 1);
-  const auto start = number(start_text);
+  bool out_of_range = false;
+  const auto start = number(start_text, &out_of_range);
+  if (out_of_range) return head + "START is beyond the single-precision range";
   if (!start) return head + "START " + in_quotes(start_text) + " is not a number";
-  const auto stop = number(stop_text);
+  const auto stop = number(stop_text, &out_of_range);
+  if (out_of_range) return head + "STOP is beyond the single-precision range";
   if (!stop) return head + "STOP " + in_quotes(stop_text) + " is not a number";
   const auto points = whole_number(points_text);
   if (!points) return head + "POINTS " + in_quotes(points_text) + " is not a whole number";
@@ -168,8 +171,20 @@ std::string find_long(std::string_view arg, std::string_view name, const OptionE
   return error;
 }
 
+// By the file's identity where both exist, else by their paths with every
+// link resolved as far as it goes (an output through a link is written to
+// the link's target).
 bool same_file(const std::string& a, const std::string& b) {
-  return std::filesystem::path(a).lexically_normal() == std::filesystem::path(b).lexically_normal();
+  namespace fs = std::filesystem;
+  const fs::path pa = write_target(a), pb = write_target(b);
+  std::error_code error;
+  if (fs::exists(pa, error) && fs::exists(pb, error)) return fs::equivalent(pa, pb, error);
+  const auto normal = [](const fs::path& p) {
+    std::error_code ignored;
+    const fs::path full = fs::weakly_canonical(fs::absolute(p, ignored), ignored);
+    return full.empty() ? fs::absolute(p, ignored).lexically_normal() : full.lexically_normal();
+  };
+  return normal(pa) == normal(pb);
 }
 
 // Options that cannot go together, and outputs that would overwrite the

@@ -96,6 +96,10 @@ TEST(CommandLine, ParsesOrNamesTheFirstError) {
        "single-precision frequency"},
       {{"--sweep", "0:1e39:3"},
        "error: invalid --sweep '0:1e39:3': STOP is beyond the single-precision range"},
+      {{"--sweep", "1e400:2:3"},
+       "error: invalid --sweep '1e400:2:3': START is beyond the single-precision range"},
+      {{"--sweep", "1:1e400:3"},
+       "error: invalid --sweep '1:1e400:3': STOP is beyond the single-precision range"},
       {{"--touchstone", "a", "--touchstone-reference", "0"},
        "error: invalid --touchstone-reference '0': expected a positive number of ohms"},
       {{"--touchstone", "a", "--touchstone-reference", "50ohm"},
@@ -216,6 +220,45 @@ TEST(CommandLine, WholeCommandLinesOfTheProgram) {
     } else {
       EXPECT_EQ(run.report, expected_report);
     }
+  }
+}
+
+// Another name of tran.dat or tran1.dat as an output is refused before
+// anything runs, also through a link to a report not written yet.
+TEST(CommandLine, OutputsNamingTheRunsFilesByAnotherPathAreRefused) {
+  const std::string example = testing::source_dir() + "/examples/quarter-wave-50-to-25";
+  struct Case {
+    std::string option, target;  // "DIR" in target stands for the folder
+    bool report_exists;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"--touchstone", "DIR/tran.dat", true, "--touchstone would overwrite tran.dat"},
+      {"--plot", "DIR/sub/../tran1.dat", true, "--plot would overwrite tran1.dat"},
+      {"--plot", "report-link", true, "--plot would overwrite tran1.dat"},
+      {"--touchstone", "hard-link", true, "--touchstone would overwrite tran1.dat"},
+      {"--touchstone", "report-link", false, "--touchstone would overwrite tran1.dat"},
+      {"--plot", "folder-link/tran.dat", true, "--plot would overwrite tran.dat"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option + " " + c.target + (c.report_exists ? "" : ", no tran1.dat yet"));
+    TempDir dir;
+    fs::copy_file(example + "/tran.dat", dir.file("tran.dat"));
+    fs::create_directory(dir.file("sub"));
+    fs::create_symlink("tran1.dat", dir.file("report-link"));
+    fs::create_directory_symlink(".", dir.file("folder-link"));
+    if (c.report_exists) {
+      testing::write_file(dir.file("tran1.dat"), "old\r\n");
+      fs::create_hard_link(dir.file("tran1.dat"), dir.file("hard-link"));
+    }
+    const auto before = folder_state(dir.path());
+    std::string target = c.target;
+    if (target.starts_with("DIR")) target.replace(0, 3, dir.path());
+    const RunResult run = testing::run_tran(dir.path(), {"--summary", c.option, target});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "tran: " + c.error + kUsage);
+    EXPECT_EQ(folder_state(dir.path()), before);
   }
 }
 
