@@ -112,8 +112,15 @@ std::vector<real> touchstone_frequencies(const Options& options, std::FILE* err)
     }
   }
   std::sort(F.begin(), F.end());
+  const std::size_t given = F.size();
   F.erase(std::unique(F.begin(), F.end()), F.end());
   if (F.empty()) fail(err, what + ": the sweep gives no frequency");
+  if (options.sweep && F.size() < given) {
+    const std::size_t merged = given - F.size();
+    say(err, what + ": " + std::to_string(merged) + " of the " + std::to_string(given) +
+                 " --sweep points coincide in single precision with the one before and " +
+                 (merged == 1 ? "is" : "are") + " left out");
+  }
   return F;
 }
 

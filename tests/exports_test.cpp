@@ -261,6 +261,11 @@ TEST(TouchstoneExport, FrequenciesAreSortedOnceEachAndNotNegative) {
   const Case cases[] = {
       {std::nullopt, {0, 100, 300}, ": 1 negative frequency of tran.dat left out\n"},
       {SweepSpec{0, 3000, 301}, sweep_frequencies({0, 3000, 301}), ""},
+      // Single values are 2 apart from 2^24 on.
+      {SweepSpec{16777216, 16777218, 5},
+       {16777216, 16777218},
+       ": 3 of the 5 --sweep points coincide in single precision with the one before and are "
+       "left out\n"},
   };
   run_problem(problem);
   for (const Case& c : cases) {
@@ -457,8 +462,12 @@ TEST(ExportFiles, WrittenWholeKeepingPermissionsAndLinks) {
                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   write_file(dir.file("pointed.s2p"), kOld);
   fs::create_symlink("pointed.s2p", dir.file("link.s2p"));
-  for (const std::string& target : {dir.file("kept.s2p"), dir.file("link.s2p"),
-                                    std::string("/dev/null"), dir.file("new.s2p")}) {
+  fs::create_symlink("made.s2p", dir.file("dangling.s2p"));
+  // The longest name a file may have: the temporary name must be shorter.
+  const std::string longest(255, 'n');
+  for (const std::string& target :
+       {dir.file("kept.s2p"), dir.file("link.s2p"), std::string("/dev/null"), dir.file("new.s2p"),
+        dir.file("dangling.s2p"), dir.file(longest)}) {
     SCOPED_TRACE(target);
     Options options;
     options.touchstone = target;
@@ -472,8 +481,12 @@ TEST(ExportFiles, WrittenWholeKeepingPermissionsAndLinks) {
   const std::string written = read_file(dir.file("new.s2p"));
   EXPECT_EQ(read_file(dir.file("kept.s2p")), written);
   EXPECT_EQ(read_file(dir.file("pointed.s2p")), written);
+  EXPECT_TRUE(fs::is_symlink(dir.file("dangling.s2p")));
+  EXPECT_EQ(read_file(dir.file("made.s2p")), written);
+  EXPECT_EQ(read_file(dir.file(longest)), written);
   EXPECT_EQ(listing(dir.path()),
-            (std::set<std::string>{"kept.s2p", "link.s2p", "new.s2p", "pointed.s2p"}));
+            (std::set<std::string>{"dangling.s2p", "kept.s2p", "link.s2p", "made.s2p", "new.s2p",
+                                   "pointed.s2p", longest}));
 }
 
 // The picture.
