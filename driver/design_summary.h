@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "driver/options.h"
 
@@ -21,7 +22,17 @@ namespace tran {
 //   on 1001 equally spaced points of the band, each with its return loss,
 //   VSWR and frequency.
 // Every |S11| and S21 is the stored single-precision value of the walk the
-// report and the objective use. Throws the walk's Fault.
-std::string design_summary(const Options& options);
+// report and the objective use. Every column keeps a blank before its
+// values; values from 1e6 on are in exponent form, infinite ones "inf".
+struct DesignSummary {
+  std::string text;                       // the lines of the summary
+  std::vector<std::string> not_computed;  // per block left out: what met which fault
+};
+
+// A block (the capacitances, the frequency table, either row of the band)
+// whose computation meets a fault is left out of `text` and named in
+// `not_computed` ("the band sweep at 3e+38 MHz: floating-point error:
+// overflow"); the others are still given.
+DesignSummary design_summary(const Options& options);
 
 }  // namespace tran

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/fault_text.h"
 #include "driver/junction_walk.h"
 #include "driver/number_text.h"
 #include "driver/problem_file.h"
@@ -37,25 +38,6 @@ void say(std::FILE* err, const std::string& line) {
 [[noreturn]] void fail(std::FILE* err, const std::string& line) {
   say(err, line);
   throw ExportFailed{};
-}
-
-std::string fault_text(const Fault& fault) {
-  if (const auto* fp = dynamic_cast<const FpFault*>(&fault)) {
-    switch (fp->kind()) {
-      case FpFaultKind::invalid: return "floating-point error: invalid";
-      case FpFaultKind::divide_by_zero: return "floating-point error: divide by 0";
-      case FpFaultKind::overflow: return "floating-point error: overflow";
-    }
-  }
-  if (const auto* math = dynamic_cast<const MathFault*>(&fault)) {
-    switch (math->kind()) {
-      case MathErrorKind::domain: return math->function() + ": DOMAIN error";
-      case MathErrorKind::singularity: return math->function() + ": SING error";
-      case MathErrorKind::overflow: return math->function() + ": OVERFLOW error";
-      case MathErrorKind::total_loss: return math->function() + ": TLOSS error";
-    }
-  }
-  return fault.what();
 }
 
 // The walk at F; a fault there ends this export only.

@@ -1,11 +1,11 @@
 #include "driver/extra_outputs.h"
 
+#include <cstdio>
 #include <string>
 
 #include "driver/design_summary.h"
 #include "driver/exports.h"
 #include "driver/stream_output.h"
-#include "model/fault.h"
 
 namespace tran {
 
@@ -17,13 +17,10 @@ constexpr std::int16_t kBarRow = 11;  // the optimiser's bar
 
 int write_extra_outputs(const Options& options, TextScreen& screen, bool after_bar, std::FILE* out,
                         std::FILE* err) {
+  int summary_status = 0;
   if (options.summary) {
-    std::string summary;
-    try {
-      summary = design_summary(options);
-    } catch (const Fault& fault) {
-      return fault.report(out, err);
-    }
+    const DesignSummary design = design_summary(options);
+    std::string summary = design.text;
     if (after_bar) {
       // To the start of the bar's row (limited to the window as the bar
       // was), down one line, and clear what the terminal shows below.
@@ -31,8 +28,14 @@ int write_extra_outputs(const Options& options, TextScreen& screen, bool after_b
       summary = "\n\x1b[J" + summary;
     }
     if (const int status = write_whole(summary, out, err); status != 0) return status;
+    for (const std::string& what : design.not_computed) {
+      std::fprintf(err, "tran: --summary: %s\n", what.c_str());
+      summary_status = 1;
+    }
+    std::fflush(err);
   }
-  return write_exports(options, err);
+  const int exports_status = write_exports(options, err);
+  return summary_status != 0 ? summary_status : exports_status;
 }
 
 }  // namespace tran

@@ -6,10 +6,16 @@
 namespace tran {
 
 std::vector<ResponsePoint> response_at(std::span<const real> F) {
+  real ignored = 0;
+  return response_at(F, ignored);
+}
+
+std::vector<ResponsePoint> response_at(std::span<const real> F, real& fault_at) {
   JunctionWalk walk;
   std::vector<ResponsePoint> points;
   points.reserve(F.size());
   for (const real f : F) {
+    fault_at = f;
     // Angular frequency in 10^6 rad/s, as the sweep forms it.
     const real FC = store((static_cast<xreal>(f) * COMMQQ.PI) * 2);
     points.push_back({f, walk.walk(FC)});

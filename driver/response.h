@@ -19,6 +19,10 @@ struct ResponsePoint {
 // first frequency where one occurs.
 std::vector<ResponsePoint> response_at(std::span<const real> F);
 
+// The same; before a fault travels on, `fault_at` is set to the frequency
+// (MHz) where it occurred.
+std::vector<ResponsePoint> response_at(std::span<const real> F, real& fault_at);
+
 // The frequencies of the file's list, F(1..NEF).
 std::vector<real> listed_frequencies();
 

@@ -277,18 +277,76 @@ TEST(DesignSummary, FaultOfTheRunLeavesNoSummary) {
   }
 }
 
-// A structure the walk cannot evaluate, in a run that never walks it (no
-// frequency, no optimisation): the report is written, and the summary ends
-// with the walk's fault instead of a summary.
+// A structure the walk cannot evaluate where the run itself never walks it
+// (no frequency, or a band that is not optimised): the report is written,
+// the summary gives what it can and names, in one line, what met a fault.
 TEST(DesignSummary, FaultOfTheSummarysWalk) {
-  const std::string problem = "0 0 0\n0 0 0 0 0\n50 25 1 0 7\n10 1\n0 1\n0\n";
-  const RunResult plain = run_tran_with(problem);
-  ASSERT_EQ(plain.status, 0);
-  const RunResult run = summary_of(problem);
-  EXPECT_EQ(run.status, 131);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "\r\nrun-time error M6103: MATH\r\n- floating-point error: divide by 0\r\n");
-  EXPECT_EQ(run.report, plain.report);
+  struct Case {
+    std::string problem;
+    std::string given;     // a line the summary still has
+    std::string left_out;  // a heading the summary has not
+    std::string err;
+  };
+  const Case cases[] = {
+      {"0 0 0\n0 0 0 0 0\n50 25 1 0 7\n10 1\n0 1\n0\n", "no frequencies listed", "capacitance (fF)",
+       "tran: --summary: the step capacitance of junction 1: floating-point error: divide by 0\n"},
+      {"0 0 3e38\n0 0 0 0 0\n50 25 1 1 7\n1000\n30 1\n40 1\n0\n",
+       "       2            40.0000            25.0000            17.320", "band 0 to",
+       "tran: --summary: the objective's band point at 6e+37 MHz: floating-point error: overflow\n"
+       "tran: --summary: the band sweep at 3e+35 MHz: cos: TLOSS error\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.problem);
+    const RunResult plain = run_tran_with(c.problem);
+    ASSERT_EQ(plain.status, 0);
+    const RunResult run = summary_of(c.problem);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.out.starts_with("model: classic\nstructure: R1 = 50 ohm")) << run.out;
+    EXPECT_NE(run.out.find(c.given + "\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find(c.left_out), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.report, plain.report);
+  }
+}
+
+// Every value keeps a blank before it however large it is; infinite return
+// losses and VSWRs read "inf".
+TEST(DesignSummary, ColumnsStayApartForAnyValue) {
+  struct Case {
+    std::string problem;
+    std::vector<std::string> row;   // the words of the frequency table's row
+    std::vector<std::string> band;  // the last four words of the band's rows
+  };
+  const Case cases[] = {
+      {"0 0 0\n0 0 0 0 0\n50 1e9 0 1 0\n1000\n",
+       {"1000", "0.00", "1.6777e+07", "-66.9897", "0.00"},
+       {}},
+      {"0 1000 2000\n0 0 0 0 0\n50 50 0 1 0\n1500\n",
+       {"1500", "inf", "1.0000", "0.0000", "0.00"},
+       {"0.00000", "inf", "1.0000", "1000"}},
+      {"0 1000 2000\n0 0 0 0 0\n50 1e30 0 1 0\n1500\n",
+       {"1500", "0.00", "inf", "-276.9897", "0.00"},
+       {"1.00000", "0.00", "inf", "1000"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.problem);
+    const RunResult run = summary_of(c.problem);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto rows = block(run.out, "return loss (dB)");
+    ASSERT_FALSE(rows.empty()) << run.out;
+    EXPECT_EQ(rows[0], c.row) << run.out;
+    const auto band = block(run.out, "|S11|");
+    EXPECT_EQ(band.size(), c.band.empty() ? 0u : 2u);
+    for (const auto& r : band) {
+      ASSERT_GE(r.size(), 4u);
+      EXPECT_EQ(std::vector<std::string>(r.end() - 4, r.end()), c.band);
+    }
+  }
+  // A section impedance of 1e30 ohm, in the sections' table.
+  const RunResult run = summary_of("0 0 0\n0 0 0 0 0\n50 50 1 0 0\n10 1\n1e30 1\n0\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("\nsection 1          10.0000       1.0000e+30\n"), std::string::npos)
+      << run.out;
 }
 
 }  // namespace
