@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace tran {
 
@@ -21,6 +22,27 @@ int decimals_of(double step) {
   return std::max(0, static_cast<int>(-std::floor(std::log10(step) + 1e-9)));
 }
 
+// Tick values from this size on, or all below the second, are labelled in
+// exponent form: fixed labels would run to many digits.
+constexpr double kLargestFixed = 1e6, kSmallestFixed = 1e-3;
+
+std::string exponent_label(double value, double step) {
+  if (std::fabs(value) < step * 1e-6) return "0";
+  char text[64];
+  for (int digits = 0; digits <= 16; ++digits) {
+    std::snprintf(text, sizeof text, "%.*e", digits, value);
+    if (std::fabs(std::strtod(text, nullptr) - value) <= step * 1e-3) break;
+  }
+  std::string s = text;
+  // "2.5e+09" as "2.5e9", "1e-40" as it is.
+  const std::size_t e = s.find('e');
+  std::string power = s.substr(e + 1);
+  const bool negative = power.front() == '-';
+  power.erase(0, 1);
+  power.erase(0, std::min(power.find_first_not_of('0'), power.size() - 1));
+  return s.substr(0, e) + "e" + (negative ? "-" : "") + power;
+}
+
 }  // namespace
 
 double Axis::position(double value, double p_lo, double p_hi) const {
@@ -28,6 +50,7 @@ double Axis::position(double value, double p_lo, double p_hi) const {
 }
 
 std::string Axis::label(double value) const {
+  if (exponent) return exponent_label(value, step);
   char text[64];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
   std::string s = text;
@@ -63,6 +86,8 @@ Axis make_axis(double lo, double hi, int max_ticks, AxisEnds ends) {
   const double from = ends == AxisEnds::round_outward ? std::round(axis.lo / axis.step) : first;
   const double to = ends == AxisEnds::round_outward ? std::round(axis.hi / axis.step) : last;
   for (double i = from; i <= to; ++i) axis.ticks.push_back(i * axis.step);
+  const double largest = std::max(std::fabs(axis.lo), std::fabs(axis.hi));
+  axis.exponent = largest >= kLargestFixed || largest < kSmallestFixed;
   return axis;
 }
 

@@ -60,6 +60,17 @@ TEST(PlotAxis, RoundTicksForDataRanges) {
        999.99,
        1000.01,
        {"999.990", "999.995", "1000.000", "1000.005", "1000.010"}},
+      // Beyond a million and below a thousandth: exponent form.
+      {1e9, 1e10, 9, AxisEnds::data, 1e9, 1e10, {"2e9", "4e9", "6e9", "8e9", "1e10"}},
+      {1e-40,
+       2e-40,
+       6,
+       AxisEnds::data,
+       1e-40,
+       2e-40,
+       {"1e-40", "1.2e-40", "1.4e-40", "1.6e-40", "1.8e-40", "2e-40"}},
+      {0, 2.5e6, 3, AxisEnds::round_outward, 0, 4e6, {"0", "2e6", "4e6"}},
+      {999999, 1000001, 3, AxisEnds::data, 999999, 1000001, {"9.99999e5", "1e6", "1.000001e6"}},
       // A single value is widened around it; nothing finite becomes 0..1.
       {50, 50, 5, AxisEnds::round_outward, 45, 55, {"45", "50", "55"}},
       {0, 1.0 / 0.0, 3, AxisEnds::round_outward, 0, 1, {"0.0", "0.5", "1.0"}},
