@@ -23,9 +23,6 @@ namespace tran {
 
 namespace {
 
-// Points of the dense sweep over the band.
-constexpr int kDensePoints = 1001;
-
 std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 
 std::string format(const char* pattern, ...) {
@@ -209,7 +206,7 @@ Worst objective_worst() {
 
 // The worst of the dense sweep of the band.
 Worst dense_worst() {
-  const std::vector<real> F = sweep_frequencies({CLF.FMIN, CLF.FMAX, kDensePoints});
+  const std::vector<real> F = band_sweep_frequencies();
   Worst dense;
   for (const ResponsePoint& p : walk_at(F, "the band sweep")) {
     dense.take(store(xabs(p.s.S11)), p.F);
@@ -228,7 +225,7 @@ std::string band(std::vector<std::string>& not_computed) {
     not_computed.push_back(failed.what);
   }
   try {
-    rows += worst_row("worst of " + std::to_string(kDensePoints) + " points", dense_worst());
+    rows += worst_row("worst of " + std::to_string(kBandSweepPoints) + " points", dense_worst());
   } catch (const NotComputed& failed) {
     not_computed.push_back(failed.what);
   }

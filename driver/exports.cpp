@@ -172,7 +172,14 @@ void export_plot(const Options& options, std::FILE* err) {
   } catch (const Fault& fault) {
     fail(err, what + ": the structure cannot be evaluated in the band: " + fault_text(fault));
   }
-  write_file(*options.plot, response_plot_svg(sweep, objective), err);
+  // The worst in band is looked for on the summary's dense sweep of the
+  // band as well; with --sweep, at the band's edges.
+  const std::vector<real> band = options.sweep && CLF.FMIN < CLF.FMAX
+                                     ? std::vector<real>{CLF.FMIN, CLF.FMAX}
+                                     : band_sweep_frequencies();
+  const std::vector<ResponsePoint> band_points =
+      band.empty() ? std::vector<ResponsePoint>{} : walk_at(band, what, err);
+  write_file(*options.plot, response_plot_svg(sweep, objective, band_points), err);
 }
 
 // Runs one export; false when it failed (and said why).

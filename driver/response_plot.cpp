@@ -107,16 +107,49 @@ std::optional<std::size_t> worst_point(std::span<const ResponsePoint> sweep) {
   return worst;
 }
 
+// A point of the band with its |S11|, for the worst's label.
+struct BandPoint {
+  double F = 0;  // MHz
+  real m = -1;   // |S11|
+};
+
+// The worst of `band_points`, then of the objective's points, then of the
+// sweep's own points in the band (without a band: of the sweep), each only
+// within the sweep's range; the first of equal values.
+std::optional<BandPoint> worst_of_band(std::span<const ResponsePoint> sweep,
+                                       std::span<const ObjectivePoint> objective,
+                                       std::span<const ResponsePoint> band_points) {
+  const double lo = sweep.front().F, hi = sweep.back().F;
+  std::optional<BandPoint> worst;
+  const auto take = [&](double F, real m) {
+    if (F < lo || F > hi || (has_band() && !(CLF.FMIN <= F && F <= CLF.FMAX))) return;
+    if (!worst || m > worst->m) worst = BandPoint{F, m};
+  };
+  for (const ResponsePoint& p : band_points) take(p.F, magnitude(p.s.S11));
+  for (const ObjectivePoint& p : objective) take(p.F, p.RM);
+  if (const std::optional<std::size_t> k = worst_point(sweep)) {
+    take(sweep[*k].F, magnitude(sweep[*k].s.S11));
+  }
+  return worst;
+}
+
 class ReturnLossPlot {
  public:
-  ReturnLossPlot(std::span<const ResponsePoint> sweep, std::span<const ObjectivePoint> objective)
-      : sweep_(sweep), objective_(objective) {
+  ReturnLossPlot(std::span<const ResponsePoint> sweep, std::span<const ObjectivePoint> objective,
+                 std::span<const ResponsePoint> band_points)
+      : sweep_(sweep), objective_(objective), worst_(worst_of_band(sweep, objective, band_points)) {
     double lo = 0, hi = 0;
     for (const ResponsePoint& p : sweep) {
       const double rl = return_loss_db(magnitude(p.s.S11));
-      if (!std::isfinite(rl)) continue;
+      if (std::isnan(rl)) continue;
+      if (rl > kReturnLossCap) {
+        // Off scale (also an infinite return loss): drawn at the cap.
+        ++off_scale_;
+        hi = kReturnLossCap;
+        continue;
+      }
       lo = std::min(lo, rl);
-      hi = std::max(hi, std::min(rl, kReturnLossCap));
+      hi = std::max(hi, rl);
     }
     if (hi - lo < 1) hi = lo + 1;
     y_ = make_axis(lo, hi, 9, AxisEnds::round_outward);
@@ -135,6 +168,7 @@ class ReturnLossPlot {
     draw_curve(svg);
     draw_objective_points(svg);
     draw_worst(svg);
+    draw_off_scale(svg);
     draw_legend(svg);
   }
 
@@ -222,16 +256,39 @@ class ReturnLossPlot {
     svg.end();
   }
 
+  // The note of the points above the axis, over its top right corner.
+  void draw_off_scale(SvgWriter& svg) const {
+    if (off_scale_ == 0) return;
+    const std::string cap = fmt("%g dB", kReturnLossCap);
+    const std::string note = off_scale_ == sweep_.size()
+                                 ? "every point above " + cap + " (drawn at " + cap + ")"
+                                 : fmt("%zu of %zu points above ", off_scale_, sweep_.size()) +
+                                       cap + " (drawn at " + cap + ")";
+    svg.text("text",
+             {{"class", "off-scale"},
+              {"x", kRight},
+              {"y", kTop - 12},
+              {"text-anchor", "end"},
+              {"font-family", kFont},
+              {"font-size", "11"},
+              {"fill", "#555555"}},
+             note);
+  }
+
+  // Whether the sweep reaches over the whole band.
+  bool covers_band() const { return sweep_.front().F <= CLF.FMIN && sweep_.back().F >= CLF.FMAX; }
+
   void draw_worst(SvgWriter& svg) const {
-    const std::optional<std::size_t> worst = worst_point(sweep_);
-    if (!worst) return;
-    const ResponsePoint& p = sweep_[*worst];
-    const real m = magnitude(p.s.S11);
-    const double x = px(p.F);
+    if (!worst_) return;
+    const real m = worst_->m;
+    const double x = px(worst_->F);
     const double y = py(return_loss_db(m));
-    const std::string lines[] = {has_band() ? "Worst in band" : "Worst of the sweep",
+    const std::string heading = !has_band()     ? "Worst of the sweep"
+                                : covers_band() ? "Worst in band"
+                                                : "Worst of the points shown in the band";
+    const std::string lines[] = {heading,
                                  "return loss " + return_loss_text(m) + ", VSWR " + vswr_text(m),
-                                 "at " + shortest_text(p.F) + " MHz"};
+                                 "at " + shortest_text(static_cast<real>(worst_->F)) + " MHz"};
     const Box box = label_box(x, y);
     svg.begin("g", {{"class", "worst"}, {"font-family", kFont}, {"font-size", "12"}});
     svg.leaf("circle", {{"cx", x},
@@ -335,6 +392,8 @@ class ReturnLossPlot {
 
   std::span<const ResponsePoint> sweep_;
   std::span<const ObjectivePoint> objective_;
+  std::optional<BandPoint> worst_;
+  std::size_t off_scale_ = 0;  // points of the sweep above kReturnLossCap
   Axis x_, y_;
 };
 
@@ -586,7 +645,8 @@ double vswr(double magnitude) {
 }
 
 std::string response_plot_svg(std::span<const ResponsePoint> sweep,
-                              std::span<const ObjectivePoint> objective) {
+                              std::span<const ObjectivePoint> objective,
+                              std::span<const ResponsePoint> band_points) {
   const double height =
       std::max(kZoomY + kZoomR + 24, kTableTop + kTableRow * std::max(COMMQQ.IMAX, 1) + 30);
   SvgWriter svg(kWidth, height);
@@ -594,7 +654,7 @@ std::string response_plot_svg(std::span<const ResponsePoint> sweep,
   svg.leaf("rect", {{"width", kWidth}, {"height", height}, {"fill", "white"}});
   if (sweep.empty()) return svg.finish();
   draw_title(svg, sweep);
-  ReturnLossPlot(sweep, objective).draw(svg);
+  ReturnLossPlot(sweep, objective, band_points).draw(svg);
   SmithChart(sweep).draw(svg);
   draw_section_table(svg);
   return svg.finish();

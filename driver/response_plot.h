@@ -29,7 +29,15 @@ double vswr(double magnitude);
 // Smith chart of S11 (normalised to R1) with the band's part of the trace
 // emphasised; a title with the structure and a table of the sections. Self-
 // contained: no scripts, no links, no fonts beyond the viewer's own.
+// `band_points`: further points of the band (the dense sweep of FMIN..FMAX,
+// or its edges) searched first for the worst, then `objective`, then the
+// sweep's own points in the band; only points within the sweep's range
+// count. The label reads "Worst in band" when the sweep covers the band,
+// "Worst of the points shown in the band" when it covers only part of it.
+// Return losses above 100 dB (also infinite ones) are drawn at 100 dB, the
+// axis then reaching 100 dB, with a note of how many points are off scale.
 std::string response_plot_svg(std::span<const ResponsePoint> sweep,
-                              std::span<const ObjectivePoint> objective);
+                              std::span<const ObjectivePoint> objective,
+                              std::span<const ResponsePoint> band_points);
 
 }  // namespace tran

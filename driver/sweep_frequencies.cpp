@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "driver/problem_state.h"
 #include "driver/response.h"
 
 namespace tran {
@@ -19,6 +20,11 @@ std::vector<real> sweep_frequencies(const SweepSpec& sweep) {
     F.push_back(static_cast<real>(std::lerp(sweep.start, sweep.stop, k / last)));
   }
   return F;
+}
+
+std::vector<real> band_sweep_frequencies() {
+  if (!(CLF.FMIN < CLF.FMAX)) return {};
+  return sweep_frequencies({CLF.FMIN, CLF.FMAX, kBandSweepPoints});
 }
 
 std::vector<real> output_frequencies(const Options& options) {

@@ -17,6 +17,12 @@ namespace tran {
 // sweep gives an empty list.
 std::vector<real> sweep_frequencies(const SweepSpec& sweep);
 
+// The dense sweep of the band: kBandSweepPoints values from FMIN to FMAX of
+// the problem state (empty unless FMIN < FMAX). The summary's worst over the
+// band and the picture's worst in band are taken over it.
+constexpr std::int32_t kBandSweepPoints = 1001;
+std::vector<real> band_sweep_frequencies();
+
 // The --sweep frequencies when given, otherwise F(1..NEF) of the problem state.
 // The report itself always keeps the file's list.
 std::vector<real> output_frequencies(const Options& options);

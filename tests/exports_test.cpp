@@ -546,17 +546,19 @@ TEST(PlotExport, PictureOfTheOptimisedExampleHasItsParts) {
   ASSERT_EQ(objective.size(), 1u);
   EXPECT_EQ(objective[0]->children.size(), 6u);
 
-  // The worst in-band point of the dense sweep, found here from the walk:
-  // 1001 points over 1250..2750 MHz.
+  // The picture's sweep: 1001 points over 1250..2750 MHz. Its worst in band
+  // is the summary's: the worst of 1001 points over the band 1500..2500 MHz
+  // (the six objective points are among them), found here from the walk.
   const std::vector<ResponsePoint> sweep = response_at(sweep_frequencies({1250, 2750, 1001}));
   double worst = -1, at = 0;
-  for (const ResponsePoint& p : sweep) {
+  for (const ResponsePoint& p : response_at(sweep_frequencies({1500, 2500, 1001}))) {
     const double m = static_cast<real>(std::hypot(double{p.s.S11.re}, double{p.s.S11.im}));
-    if (p.F >= 1500 && p.F <= 2500 && m > worst) {
+    if (m > worst) {
       worst = m;
       at = p.F;
     }
   }
+  EXPECT_EQ(at, 1860);  // as the README's summary of this example shows
   const auto label = with_class(root, "worst");
   ASSERT_EQ(label.size(), 1u);
   const std::string text = label[0]->all_text();
@@ -597,6 +599,47 @@ TEST(PlotExport, PictureOfTheOptimisedExampleHasItsParts) {
     EXPECT_NE(cells.find(fixed("%.4f", 7 * std::exp(-double{OPT1.DPAR(i)} / 60))),
               std::string::npos)
         << cells;
+  }
+}
+
+// The worst's heading by how much of the band the sweep shows, and a return
+// loss off the scale drawn at the axis' top, with a note.
+TEST(PlotExport, WorstOfPartOfTheBandAndReturnLossOffScale) {
+  struct Case {
+    std::string problem;
+    std::optional<SweepSpec> sweep;
+    std::string heading, note, top_tick;
+  };
+  const Case cases[] = {
+      {example("optimise-50-to-25"), SweepSpec{1800, 2000, 11},
+       "Worst of the points shown in the band", "", ""},
+      {example("optimise-50-to-25"), SweepSpec{1000, 3000, 11}, "Worst in band", "", ""},
+      {"0 1000 2000\n0 0 0 0 0\n50 50 0 1 0\n1500\n", std::nullopt, "Worst in band",
+       "every point above 100 dB (drawn at 100 dB)", "100"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.heading + " " + c.note);
+    run_problem(c.problem);
+    TempDir dir;
+    Options options;
+    options.plot = dir.file("p.svg");
+    options.sweep = c.sweep;
+    ASSERT_EQ(run_exports(options).status, 0);
+    const XmlElement root = parse_xml(read_file(dir.file("p.svg")));
+    const auto label = with_class(root, "worst");
+    ASSERT_EQ(label.size(), 1u);
+    EXPECT_EQ(label[0]->children.at(2).text, c.heading);
+    const auto note = with_class(root, "off-scale");
+    EXPECT_EQ(note.empty() ? "" : note[0]->text, c.note);
+    if (!c.top_tick.empty()) {
+      const auto axes = with_class(root, "axes");
+      ASSERT_EQ(axes.size(), 1u);
+      std::string last;
+      for (const XmlElement& e : axes[0]->children) {
+        if (e.name == "text" && e.attribute("text-anchor") == "end") last = e.text;
+      }
+      EXPECT_EQ(last, c.top_tick);
+    }
   }
 }
 
