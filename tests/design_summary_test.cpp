@@ -1,7 +1,8 @@
 // tran --summary: its numbers against values computed here from the report,
 // from closed forms and from the formula of the inner diameter; the
-// objective's six points against the optimiser's own read-out; --sweep; and
-// a fault that leaves no summary.
+// objective's six points against the optimiser's own read-out; --sweep;
+// columns that stay apart; a fault of the run that leaves no summary, and one
+// of the summary's own walk that leaves out only its part.
 #include <gtest/gtest.h>
 
 #include <cmath>
