@@ -1,5 +1,7 @@
 #include "driver/program.h"
 
+#include "driver/field_walk.h"
+#include "driver/model_choice.h"
 #include "driver/problem_file.h"
 #include "driver/problem_state.h"
 #include "driver/sweep.h"
@@ -11,7 +13,8 @@ namespace tran {
 void run_program(TextScreen& screen) {
   start_problem_state();
   read_problem_file();
-  if (OPT.OPTREG != 0) FFMK(screen);
+  if (selected_model() == ModelKind::field) check_field_input();
+  if (OPT.OPTREG != 0) FFMK(screen, selected_objective());
   sweep_and_report();
 }
 
