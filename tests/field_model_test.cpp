@@ -194,26 +194,16 @@ TEST_F(FieldModel, RejectsWhatHasNoGeometry) {
 }
 
 // The whole program with the field model: the report has the classic
-// report's form and the field values; the optimiser runs on the field
-// objective. Afterwards the classic run is the bundled reference again.
+// report's form and holds the field model's design and values, kept in the
+// example; the optimiser runs on the field objective. Afterwards the classic
+// run is the example's classic report again.
 TEST_F(FieldModel, WholeRun) {
-  const std::string problem =
-      testing::read_file(testing::source_dir() + "/examples/optimise-50-to-25/tran.dat");
-  const std::string classic_report =
-      testing::read_file(testing::source_dir() + "/examples/optimise-50-to-25/tran1.dat");
+  const std::string folder = testing::source_dir() + "/examples/field-50-to-150/";
+  const std::string problem = testing::read_file(folder + "tran.dat");
   select_model(ModelKind::field);
   const testing::InProcessRun field = testing::run_in_process(problem);
   EXPECT_EQ(field.status, 0) << field.err;
-  ASSERT_TRUE(field.report);
-  EXPECT_NE(*field.report, classic_report);
-  // 5 frequencies of 3 lines, 3 section lines, each ended by CR LF.
-  std::size_t lines = 0;
-  for (std::size_t p = field.report->find("\r\n"); p != std::string::npos;
-       p = field.report->find("\r\n", p + 2)) {
-    ++lines;
-  }
-  EXPECT_EQ(lines, 18u);
-  EXPECT_EQ(field.report->size(), 15 * 50 + 3 * 34u);
+  EXPECT_EQ(field.report, testing::read_file(folder + "field-tran1.dat"));
 
   // A problem the field model cannot work with ends before any report.
   const testing::InProcessRun bad =
@@ -225,8 +215,9 @@ TEST_F(FieldModel, WholeRun) {
   EXPECT_FALSE(bad.report);
 
   select_model(ModelKind::classic);
-  const testing::InProcessRun again = testing::run_in_process(problem);
-  EXPECT_EQ(again.report, classic_report);
+  const testing::InProcessRun classic = testing::run_in_process(problem);
+  EXPECT_EQ(classic.report, testing::read_file(folder + "tran1.dat"));
+  EXPECT_NE(classic.report, field.report);
 }
 
 }  // namespace
