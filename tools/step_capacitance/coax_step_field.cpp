@@ -219,8 +219,13 @@ StepSolution solve_step(const StepGeometry& g, int level) {
       if (!in_field(i, j)) continue;
       double k[4][4];
       cell_matrix(grid.r[i], grid.r[i + 1], grid.z[j], grid.z[j + 1], k);
-      const double v[4] = {value(index[j * nr + i]), value(index[j * nr + i + 1]),
-                           value(index[(j + 1) * nr + i]), value(index[(j + 1) * nr + i + 1])};
+      // The form takes differences only (a constant has no energy); from
+      // the values themselves the rounding of the large entries of the long
+      // thin cells would swamp the energy of a small step.
+      const double v0 = value(index[j * nr + i]);
+      const double v[4] = {0, value(index[j * nr + i + 1]) - v0,
+                           value(index[(j + 1) * nr + i]) - v0,
+                           value(index[(j + 1) * nr + i + 1]) - v0};
       for (int p = 0; p < 4; ++p) {
         for (int q = 0; q < 4; ++q) energy += v[p] * k[p][q] * v[q];
       }
