@@ -38,11 +38,11 @@ double thin_gap_step(double Z1, double Z2);
 
 // Step capacitance / (eps0 b) of the junction of two air lines of impedances
 // Z1 and Z2 (ohm, > 0) under one outer conductor of radius b, from the table:
-// the same for (Z1, Z2) and (Z2, Z1), 0 for Z1 = Z2. Within the table (both
-// impedances in 5..200 ohm, steps of 0.25 ohm or more) it follows the field
-// solution to better than 0.5%; outside it the table's edge is used with the
-// exact parallel-plate shape, which keeps the value continuous and of the
-// right order.
+// the same for (Z1, Z2) and (Z2, Z1), 0 for Z1 = Z2. With both impedances in
+// 5..200 ohm it follows the field solution to better than 0.05%. Outside the
+// table the ratio to the thin-gap shape is taken at the table's nearest edge
+// (and for steps below 0.25 ohm at 0.25 ohm), which keeps the value
+// continuous and of the right order.
 double normalised_step_capacitance(double Z1, double Z2);
 
 // Step capacitance (F) of that junction under an outer conductor of diameter
