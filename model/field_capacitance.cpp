@@ -54,8 +54,12 @@ double table_ratio(double zs, double s) {
 
 double parallel_plate_step(double alpha) {
   if (alpha >= 1) return 0;
-  const double p = ((alpha * alpha + 1) / alpha * std::log((1 + alpha) / (1 - alpha)) -
-                    2 * std::log(4 * alpha / (1 - alpha * alpha))) /
+  // 1 - alpha^2 as (1 - alpha)(1 + alpha): for a small step alpha is close
+  // to 1, the two logarithms nearly cancel, and 1 - alpha^2 formed directly
+  // would lose the digits that make the difference.
+  const double gap = 1 - alpha;
+  const double p = ((alpha * alpha + 1) / alpha * std::log((1 + alpha) / gap) -
+                    2 * std::log(4 * alpha / (gap * (1 + alpha)))) /
                    kPi;
   // Rounding leaves a tiny negative value for steps of almost no height.
   return std::max(p, 0.0);

@@ -41,7 +41,7 @@ double thin_gap_step(double Z1, double Z2);
 // the same for (Z1, Z2) and (Z2, Z1), 0 for Z1 = Z2. With both impedances in
 // 5..200 ohm it follows the field solution to better than 0.05%. Outside the
 // table the ratio to the thin-gap shape is taken at the table's nearest edge
-// (and for steps below 0.25 ohm at 0.25 ohm), which keeps the value
+// (and for steps below 0.01 ohm at 0.01 ohm), which keeps the value
 // continuous and of the right order.
 double normalised_step_capacitance(double Z1, double Z2);
 

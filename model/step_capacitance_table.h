@@ -14,10 +14,10 @@
 namespace tran::field {
 
 inline constexpr int kTableZ = 27;                              // nodes along Zs
-inline constexpr int kTableStep = 21;                           // nodes along ln(Zl - Zs)
+inline constexpr int kTableStep = 31;                           // nodes along ln(Zl - Zs)
 inline constexpr double kTableZFirst = 5;                       // ohm
 inline constexpr double kTableZSpacing = 7.5;                   // ohm: up to 200 ohm
-inline constexpr double kTableStepFirst = -1.3862943611198906;  // ln(0.25 ohm)
+inline constexpr double kTableStepFirst = -4.6051701859880914;  // ln(0.01 ohm)
 inline constexpr double kTableStepLast = 5.2729995585637468;    // ln(195 ohm)
 inline constexpr double kTableStepSpacing = (kTableStepLast - kTableStepFirst) / (kTableStep - 1);
 

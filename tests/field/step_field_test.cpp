@@ -77,18 +77,19 @@ TEST(StepFieldSolver, AgainstTheClassicFormula) {
 // A sample of the table's nodes solved again, and points between nodes: the
 // committed table must still be the solution.
 TEST(StepCapacitanceTable, NodesAndPointsBetweenThemFollowTheSolution) {
-  for (const auto& [i, k] : {std::pair{0, 20}, std::pair{6, 15}, std::pair{13, 10},
-                             std::pair{20, 18}, std::pair{26, 5}}) {
+  for (const auto& [i, k] : {std::pair{0, 30}, std::pair{6, 25}, std::pair{13, 17},
+                             std::pair{20, 14}, std::pair{26, 10}}) {
     const double zs = kTableZFirst + i * kTableZSpacing;
     const double zl = zs + std::exp(kTableStepFirst + k * kTableStepSpacing);
     const double solved = converged_step(from_impedances(zs, zl), 1e-4, 0, 3).capacitance;
     EXPECT_NEAR(kStepCapacitanceTable.node[i][k].q * thin_gap_step(zs, zl) / solved, 1, 5e-4)
         << zs << " " << zl;
   }
-  for (const auto& [z1, z2] : {std::pair{50.0, 75.0}, std::pair{23.3, 171.1},
-                               std::pair{130.0, 121.7}, std::pair{8.8, 11.2}}) {
-    const double solved = converged_step(from_impedances(z1, z2)).capacitance;
-    EXPECT_NEAR(normalised_step_capacitance(z1, z2) / solved, 1, 5e-3) << z1 << " " << z2;
+  for (const auto& [z1, z2] :
+       {std::pair{50.0, 75.0}, std::pair{23.3, 171.1}, std::pair{130.0, 121.7},
+        std::pair{8.8, 11.2}, std::pair{120.0, 120.02}}) {
+    const double solved = converged_step(from_impedances(z1, z2), 1e-4, 0, 3).capacitance;
+    EXPECT_NEAR(normalised_step_capacitance(z1, z2) / solved, 1, 5e-4) << z1 << " " << z2;
   }
 }
 

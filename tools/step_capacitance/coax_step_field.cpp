@@ -116,15 +116,24 @@ double field_radius(const StepGeometry& g, const Grid& grid, std::size_t j) {
   return std::min(g.a1, g.a2);
 }
 
-// Capacitance per unit length / (2 pi eps0) of the uniform line on the radial
-// nodes r[first..], as the grid's bilinear elements give it for a field
-// independent of z: conductances r_mid / dr in series.
-double line_capacitance(const std::vector<double>& r, std::size_t first) {
-  double resistance = 0;
+// The discrete TEM potential of the uniform line whose inner conductor (at
+// 1 V) has the radius a, on the radial nodes r (0 V at the last): what the
+// grid's bilinear elements give for a field independent of z, conductances
+// r_mid / dr in series. 0 below a, where that line has metal.
+std::vector<double> tem_potential(const std::vector<double>& r, double a) {
+  std::vector<double> phi(r.size(), 0.0);
+  const auto first = static_cast<std::size_t>(std::lower_bound(r.begin(), r.end(), a) - r.begin());
+  double total = 0;
   for (std::size_t i = first; i + 1 < r.size(); ++i) {
-    resistance += (r[i + 1] - r[i]) / (0.5 * (r[i] + r[i + 1]));
+    total += (r[i + 1] - r[i]) / (0.5 * (r[i] + r[i + 1]));
   }
-  return 1 / resistance;
+  double drop = 0;
+  for (std::size_t i = first; i < r.size(); ++i) {
+    phi[i] = 1 - drop / total;
+    if (i + 1 < r.size()) drop += (r[i + 1] - r[i]) / (0.5 * (r[i] + r[i + 1]));
+  }
+  phi.back() = 0;
+  return phi;
 }
 
 }  // namespace
@@ -211,38 +220,38 @@ StepSolution solve_step(const StepGeometry& g, int level) {
   const Eigen::VectorXd phi = solver.solve(rhs);
   if (solver.info() != Eigen::Success) throw std::runtime_error("field solver: solution failed");
 
-  // Energy of the discrete field, summed cell by cell: C / (2 pi eps0).
+  // The step capacitance / (2 pi eps0) is the energy of the discrete field
+  // less that of the uniform lines. Summed cell by cell as the excess over
+  // the discrete TEM field of the cell's own side (z-independent, on the same
+  // radial nodes), it needs no difference of two large totals: far from the
+  // step each cell adds next to nothing, and a small step keeps its digits.
+  const std::vector<double> tem1 = tem_potential(grid.r, u.a1);
+  const std::vector<double> tem2 = tem_potential(grid.r, u.a2);
   auto value = [&](long id) { return id >= 0 ? phi[id] : (id == -1 ? 1.0 : 0.0); };
-  double energy = 0;
+  double excess = 0;
   for (std::size_t j = 0; j + 1 < nz; ++j) {
+    const std::vector<double>& tem = j < grid.j0 ? tem1 : tem2;
     for (std::size_t i = 0; i + 1 < nr; ++i) {
       if (!in_field(i, j)) continue;
       double k[4][4];
       cell_matrix(grid.r[i], grid.r[i + 1], grid.z[j], grid.z[j + 1], k);
-      // The form takes differences only (a constant has no energy); from
-      // the values themselves the rounding of the large entries of the long
-      // thin cells would swamp the energy of a small step.
-      const double v0 = value(index[j * nr + i]);
-      const double v[4] = {0, value(index[j * nr + i + 1]) - v0,
-                           value(index[(j + 1) * nr + i]) - v0,
-                           value(index[(j + 1) * nr + i + 1]) - v0};
+      const double v[4] = {value(index[j * nr + i]), value(index[j * nr + i + 1]),
+                           value(index[(j + 1) * nr + i]), value(index[(j + 1) * nr + i + 1])};
+      const double t[4] = {tem[i], tem[i + 1], tem[i], tem[i + 1]};
+      // v'Kv - t'Kt = (v - t)'K(v + t); a constant has no energy, so the sum
+      // enters as differences from its first value.
+      double d[4], m[4];
       for (int p = 0; p < 4; ++p) {
-        for (int q = 0; q < 4; ++q) energy += v[p] * k[p][q] * v[q];
+        d[p] = v[p] - t[p];
+        m[p] = (v[p] + t[p]) - (v[0] + t[0]);
+      }
+      for (int p = 0; p < 4; ++p) {
+        for (int q = 0; q < 4; ++q) excess += d[p] * k[p][q] * m[q];
       }
     }
   }
-
-  // Minus the two uniform lengths on the same radial grid.
-  const auto first_of = [&](double a) {
-    return static_cast<std::size_t>(std::lower_bound(grid.r.begin(), grid.r.end(), a) -
-                                    grid.r.begin());
-  };
-  const double length1 = -grid.z.front();
-  const double length2 = grid.z.back();
-  const double uniform = line_capacitance(grid.r, first_of(u.a1)) * length1 +
-                         line_capacitance(grid.r, first_of(u.a2)) * length2;
   const double two_pi = 2 * std::acos(-1.0);
-  return {two_pi * (energy - uniform), unknowns};
+  return {two_pi * excess, unknowns};
 }
 
 ConvergedStep converged_step(const StepGeometry& g, double tolerance, int first_level,

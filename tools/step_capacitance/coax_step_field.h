@@ -11,9 +11,10 @@
 // Discretisation: bilinear elements on a tensor grid in (ln r, z), graded by a
 // power law toward the edge of the larger inner conductor at z = 0, where the
 // field is singular (re-entrant corner of 3/2 pi, field ~ distance^(-1/3)).
-// The lengths of the uniform lines are subtracted with the capacitance per
-// unit length of the same radial grid, so that the discretisation error of the
-// uniform lines cancels exactly and only the error near the step remains.
+// The uniform lines are subtracted cell by cell as the discrete TEM field of
+// the same radial grid, so that their discretisation error cancels exactly,
+// only the error near the step remains, and a small step's capacitance is not
+// the difference of two large totals.
 #pragma once
 
 #include <vector>

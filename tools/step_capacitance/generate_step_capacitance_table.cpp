@@ -7,7 +7,7 @@
 // `write` solves every node of the table (see model/step_capacitance_table.h)
 // to a relative change below 1e-4 between refinements and writes the source
 // file. `check` solves N random steps with both impedances in 5..200 ohm
-// (differences of 0.25 ohm or more) and prints the largest relative deviation of
+// (differences of 0.01 ohm or more) and prints the largest relative deviation of
 // the table that tran was built with; the differences of the impedances are
 // spread evenly in their logarithm, so small steps are checked as much as
 // large ones.
@@ -142,7 +142,7 @@ int check_table(int count, int threads) {
   // Steps of every size alike: the difference of the impedances is drawn
   // uniformly in its logarithm, its sign at random.
   std::uniform_real_distribution<double> impedance(5, 200);
-  std::uniform_real_distribution<double> log_step(std::log(0.25), std::log(195.0));
+  std::uniform_real_distribution<double> log_step(std::log(0.01), std::log(195.0));
   std::vector<std::pair<double, double>> steps;
   while (static_cast<int>(steps.size()) < count) {
     const double z1 = impedance(random);
