@@ -26,6 +26,10 @@ double te11_cutoff(double Z, double D) {
   if (c < 1e-6) {
     // A wire this thin no longer moves the root of the tube noticeably.
     x = kHollowRoot;
+  } else if (1 - c < 1e-6) {
+    // A gap this narrow: the mean circumference is the wavelength, and the
+    // cross product would be lost in rounding.
+    x = 2 / (1 + c);
   } else {
     // k (a + b) is close to 2; the lowest root lies between the tube's
     // (thin wire) and 2 / (1 + c) times a little more. Scan for its sign

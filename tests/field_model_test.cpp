@@ -118,6 +118,9 @@ TEST_F(FieldModel, CutoffOfTheFirstHigherOrderMode) {
   EXPECT_NEAR(field::te11_cutoff(5, 7) * 1e6 * field::kPi * (a + 3.5) * 1e-3 / 299792458.0, 1,
               1e-3);
   EXPECT_NEAR(field::te11_cutoff(50, 7), 19400, 10);
+  // Continuous into the limits taken without the root search.
+  EXPECT_NEAR(field::te11_cutoff(5.9e-5, 7) / field::te11_cutoff(6.1e-5, 7), 1, 1e-6);
+  EXPECT_NEAR(field::te11_cutoff(830, 7) / field::te11_cutoff(828, 7), 1, 1e-6);
 
   set_up(2, 7, 50, 75);
   OPT1.DPAR(1) = 30;  // the lowest cut-off of the structure
