@@ -1,4 +1,5 @@
-// Speed of the search: one full objective evaluation, one draw of the
+// Speed of the search: one full objective evaluation (classic and field
+// model), one lookup of the field model's step capacitance, one draw of the
 // generator, and whole runs of the bundled optimisation problems.
 //
 //   build/bench/tran_bench                 all figures
@@ -19,8 +20,10 @@
 #include "driver/problem_file.h"
 #include "driver/problem_state.h"
 #include "driver/program.h"
+#include "model/field_model.h"
 #include "optim/celf.h"
 #include "optim/ffmk.h"
+#include "optim/field_objective.h"
 #include "optim/random_generator.h"
 #include "optim/text_screen.h"
 
@@ -65,6 +68,37 @@ void BM_CelfFullNineSections(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_CelfFullNineSections);
+
+// One lookup of the field model's step capacitance table, at steps that
+// change from one call to the next.
+void BM_FieldStepCapacitance(benchmark::State& state) {
+  double z = 5;
+  for (auto _ : state) {
+    z = z < 190 ? z + 0.37 : 5;
+    benchmark::DoNotOptimize(tran::field::step_capacitance(z, 205 - z, 7));
+  }
+}
+BENCHMARK(BM_FieldStepCapacitance);
+
+// One objective evaluation of the field model, as BM_CelfFullNineSections.
+void BM_FieldObjectiveNineSections(benchmark::State& state) {
+  set_up_nine_sections();
+  float F = 0;
+  const float threshold = 100;
+  int k = 0;
+  for (auto _ : state) {
+    const float nudge = 1 + 1e-4f * static_cast<float>(++k & 1023);
+    for (int i = 1; i <= 9; ++i) {
+      tran::OPT1.PAR(i) = 25 * nudge;
+      tran::OPT1.DPAR(i) = (50 - 2.5f * static_cast<float>(i)) * nudge;
+    }
+    tran::field_objective(F, threshold);
+    benchmark::DoNotOptimize(F);
+  }
+  state.counters["evaluations/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FieldObjectiveNineSections);
 
 void BM_GeneratorDraw(benchmark::State& state) {
   tran::RandomGenerator generator;

@@ -4,7 +4,7 @@
 
 #include "driver/command_line.h"
 #include "driver/extra_outputs.h"
-#include "driver/model_selection.h"
+#include "driver/model_choice.h"
 #include "driver/problem_check.h"
 #include "driver/program.h"
 #include "driver/stream_output.h"
@@ -41,7 +41,7 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
   const Options& options = line.options;
   if (options.help) return write_whole(help_text(), out, err);
   if (options.version) return write_whole(version_text(), out, err);
-  if (const int status = select_model(options.model, err); status != 0) return status;
+  select_model(options.model);
   if (options.check) return check_problem_file(options, out, err);
 
   WatchedScreen watched(screen);

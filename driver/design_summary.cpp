@@ -9,7 +9,7 @@
 
 #include "driver/fault_text.h"
 #include "driver/junction_walk.h"
-#include "driver/model_selection.h"
+#include "driver/model_choice.h"
 #include "driver/number_text.h"
 #include "driver/problem_state.h"
 #include "driver/response.h"
@@ -160,6 +160,8 @@ std::string frequency_table(const Options& options) {
             right(fixed(vswr(s11), 4), 10) + right(fixed(20 * std::log10(s21), 4), 12) +
             right(fixed(phase, 2), 17) + "\n";
   }
+  // The TEM model of every line holds only below its first higher-order mode.
+  if (const auto warning = cutoff_warning(F)) text += *warning + "\n";
   return text;
 }
 

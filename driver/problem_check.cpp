@@ -11,7 +11,7 @@
 #include "driver/file_fault.h"
 #include "driver/free_format_reader.h"
 #include "driver/input_rejected.h"
-#include "driver/model_selection.h"
+#include "driver/model_choice.h"
 #include "driver/number_text.h"
 #include "driver/problem_file.h"
 #include "driver/problem_state.h"

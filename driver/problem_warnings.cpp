@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "driver/model_choice.h"
 #include "driver/number_text.h"
 #include "driver/problem_file.h"
 #include "driver/problem_state.h"
@@ -116,6 +117,17 @@ void warn_frequencies(Collector& c) {
       c.add(&DRIVER.F(k), value_text(name, f, "MHz") + " lies outside the band " +
                               shortest_text(CLF.FMIN) + " to " + shortest_text(CLF.FMAX) +
                               " MHz that is optimised");
+    }
+  }
+  // The first listed frequency above the lowest TE11 cut-off of the lines.
+  for (int k = 1; k <= DRIVER.NEF; ++k) {
+    const real f = DRIVER.F(k);
+    if (const auto warning = cutoff_warning(std::span<const real>(&f, 1))) {
+      constexpr std::string_view kPrefix = "warning: ";
+      std::string text = *warning;
+      if (text.starts_with(kPrefix)) text.erase(0, kPrefix.size());
+      c.add(&DRIVER.F(k), indexed("F", k) + " = " + text);
+      break;
     }
   }
 }

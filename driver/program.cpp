@@ -3,6 +3,8 @@
 #include <string>
 
 #include "driver/input_rejected.h"
+#include "driver/field_walk.h"
+#include "driver/model_choice.h"
 #include "driver/problem_file.h"
 #include "driver/problem_state.h"
 #include "driver/sweep.h"
@@ -18,7 +20,7 @@ namespace {
 // the problem file.
 void optimise(TextScreen& screen) {
   try {
-    FFMK(screen);
+    FFMK(screen, selected_objective());
   } catch (const UnusableControlValues& unusable) {
     throw InputRejected(std::string(kProblemFileName) + ": " + unusable.what());
   }
@@ -29,6 +31,7 @@ void optimise(TextScreen& screen) {
 void run_program(TextScreen& screen) {
   start_problem_state();
   read_problem_file();
+  if (selected_model() == ModelKind::field) check_field_input();
   if (OPT.OPTREG != 0) optimise(screen);
   sweep_and_report();
 }

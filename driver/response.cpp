@@ -1,6 +1,8 @@
 #include "driver/response.h"
 
+#include "driver/field_walk.h"
 #include "driver/junction_walk.h"
+#include "driver/model_choice.h"
 #include "driver/problem_state.h"
 
 namespace tran {
@@ -16,6 +18,10 @@ std::vector<ResponsePoint> response_at(std::span<const real> F, real& fault_at) 
   points.reserve(F.size());
   for (const real f : F) {
     fault_at = f;
+    if (selected_model() == ModelKind::field) {
+      points.push_back({f, to_single(field_walk(f))});
+      continue;
+    }
     // Angular frequency in 10^6 rad/s, as the sweep forms it.
     const real FC = store((static_cast<xreal>(f) * COMMQQ.PI) * 2);
     points.push_back({f, walk.walk(FC)});

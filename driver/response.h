@@ -15,8 +15,9 @@ struct ResponsePoint {
 };
 
 // The structure in the problem state (PAR, DPAR, R1, R2, DIAM1) at each
-// frequency of F (MHz), in order. Raises the walk's faults (a Fault) at the
-// first frequency where one occurs.
+// frequency of F (MHz), in order, with the chosen model (the field model's
+// values rounded to single precision). Raises the walk's faults (a Fault) at
+// the first frequency where one occurs.
 std::vector<ResponsePoint> response_at(std::span<const real> F);
 
 // The same; before a fault travels on, `fault_at` is set to the frequency

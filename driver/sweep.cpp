@@ -1,6 +1,8 @@
 #include "driver/sweep.h"
 
+#include "driver/field_walk.h"
 #include "driver/junction_walk.h"
+#include "driver/model_choice.h"
 #include "driver/problem_state.h"
 #include "driver/report_file.h"
 #include "driver/report_format.h"
@@ -23,9 +25,14 @@ void sweep_and_report() {
 
   const std::int32_t nef = DRIVER.NEF;
   for (std::int32_t m = 1; m <= nef; ++m) {
-    // Angular frequency in 10^6 rad/s, the frequency being in MHz.
-    const real FC = store((static_cast<xreal>(DRIVER.F(m)) * COMMQQ.PI) * 2);
-    const TwoPort s = walk.walk(FC);
+    TwoPort s;
+    if (selected_model() == ModelKind::field) {
+      s = to_single(field_walk(DRIVER.F(m)));
+    } else {
+      // Angular frequency in 10^6 rad/s, the frequency being in MHz.
+      const real FC = store((static_cast<xreal>(DRIVER.F(m)) * COMMQQ.PI) * 2);
+      s = walk.walk(FC);
+    }
     file.write_line(parameter_line(s.S11));
     file.write_line(parameter_line(s.S21));
     file.write_line(parameter_line(s.S22));

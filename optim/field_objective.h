@@ -1,0 +1,16 @@
+// The objective of the field model.
+#pragma once
+
+#include "model/numeric.h"
+
+namespace tran {
+
+// CELF's contract with the field model: F receives the largest |S11| of the
+// structure in PAR/DPAR at six equally spaced points of the band FMIN..FMAX
+// (MHz), unless a point's |S11| reaches the threshold F0; then F is that
+// point's value and the later points are not evaluated. The points and |S11|
+// are computed in double precision; each |S11| is rounded to single
+// precision, the precision the optimiser keeps its values in.
+void field_objective(real& F, const real& F0);
+
+}  // namespace tran

@@ -1,0 +1,181 @@
+// Tabulates the coaxial step capacitance of the field solution for the field
+// model, and checks a table against fresh solutions.
+//
+//   generate_step_capacitance_table write model/step_capacitance_table.cpp [threads]
+//   generate_step_capacitance_table check N [threads]
+//
+// `write` solves every node of the table (see model/step_capacitance_table.h)
+// to a relative change below 1e-4 between refinements and writes the source
+// file. `check` solves N random steps with both impedances in 5..200 ohm
+// (differences of 0.01 ohm or more) and prints the largest relative deviation of
+// the table that tran was built with; the differences of the impedances are
+// spread evenly in their logarithm, so small steps are checked as much as
+// large ones.
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "model/field_model.h"
+#include "model/step_capacitance_table.h"
+#include "tools/step_capacitance/coax_step_field.h"
+
+namespace {
+
+using namespace tran::field;
+
+constexpr double kTolerance = 1e-4;
+
+ConvergedStep solve(double zs, double zl) {
+  const StepGeometry g{std::exp(-zs / 60), std::exp(-zl / 60), 1};
+  return converged_step(g, kTolerance, 0, 3);
+}
+
+// Runs job(k) for k = 0..n-1 on `threads` threads.
+template <typename Job>
+void parallel(int n, int threads, Job job) {
+  std::atomic<int> next{0};
+  std::vector<std::thread> pool;
+  for (int t = 0; t < threads; ++t) {
+    pool.emplace_back([&] {
+      for (int k = next++; k < n; k = next++) job(k);
+    });
+  }
+  for (auto& th : pool) th.join();
+}
+
+// Derivative at node i of values f spaced h apart, fourth order: central
+// where there is room, one-sided at the ends.
+double derivative(const std::vector<double>& f, std::size_t i, double h) {
+  const std::size_t n = f.size();
+  if (i >= 2 && i + 2 < n) return (f[i - 2] - 8 * f[i - 1] + 8 * f[i + 1] - f[i + 2]) / (12 * h);
+  if (i == 0) return (-25 * f[0] + 48 * f[1] - 36 * f[2] + 16 * f[3] - 3 * f[4]) / (12 * h);
+  if (i == 1) return (-3 * f[0] - 10 * f[1] + 18 * f[2] - 6 * f[3] + f[4]) / (12 * h);
+  if (i == n - 1) {
+    return (25 * f[n - 1] - 48 * f[n - 2] + 36 * f[n - 3] - 16 * f[n - 4] + 3 * f[n - 5]) /
+           (12 * h);
+  }
+  return (3 * f[n - 1] + 10 * f[n - 2] - 18 * f[n - 3] + 6 * f[n - 4] - f[n - 5]) / (12 * h);
+}
+
+int write_table(const char* path, int threads) {
+  std::vector<double> q(kTableZ * kTableStep), change(q.size());
+  std::mutex out;
+  int done = 0;
+  parallel(static_cast<int>(q.size()), threads, [&](int n) {
+    const int i = n / kTableStep, k = n % kTableStep;
+    const double zs = kTableZFirst + i * kTableZSpacing;
+    const double zl = zs + std::exp(kTableStepFirst + k * kTableStepSpacing);
+    const ConvergedStep c = solve(zs, zl);
+    q[n] = c.capacitance / thin_gap_step(zs, zl);
+    change[n] = c.change;
+    std::lock_guard lock(out);
+    ++done;
+    if (c.change >= kTolerance) {
+      std::fprintf(stderr, "Zs = %g, Zl = %g ohm: relative change %.1e at the finest level\n", zs,
+                   zl, c.change);
+    }
+    if (done % kTableStep == 0) std::fprintf(stderr, "%d of %zu nodes\n", done, q.size());
+  });
+
+  // Derivatives along Zs, along ln(Zl - Zs), and mixed.
+  StepTableNode node[kTableZ][kTableStep];
+  std::vector<double> line;
+  for (int k = 0; k < kTableStep; ++k) {
+    line.clear();
+    for (int i = 0; i < kTableZ; ++i) line.push_back(q[i * kTableStep + k]);
+    for (int i = 0; i < kTableZ; ++i) {
+      node[i][k].q = line[i];
+      node[i][k].q_z = derivative(line, i, kTableZSpacing);
+    }
+  }
+  for (int i = 0; i < kTableZ; ++i) {
+    line.clear();
+    for (int k = 0; k < kTableStep; ++k) line.push_back(node[i][k].q);
+    for (int k = 0; k < kTableStep; ++k) node[i][k].q_s = derivative(line, k, kTableStepSpacing);
+  }
+  for (int i = 0; i < kTableZ; ++i) {
+    line.clear();
+    for (int k = 0; k < kTableStep; ++k) line.push_back(node[i][k].q_z);
+    for (int k = 0; k < kTableStep; ++k) node[i][k].q_zs = derivative(line, k, kTableStepSpacing);
+  }
+
+  std::FILE* f = std::fopen(path, "w");
+  if (!f) {
+    std::perror(path);
+    return 1;
+  }
+  std::fprintf(f,
+               "// Written by tools/step_capacitance/generate_step_capacitance_table from the\n"
+               "// field solution of every node (largest relative change of the last\n"
+               "// refinement: %.1e). Do not edit; generate it again.\n"
+               "#include \"model/step_capacitance_table.h\"\n\n"
+               "namespace tran::field {\n\n"
+               "// {q, dq/dZs, dq/dln(Zl - Zs), mixed}, by Zs, then by ln(Zl - Zs).\n"
+               "// clang-format off\n"
+               "const StepCapacitanceTable kStepCapacitanceTable = {{\n",
+               *std::max_element(change.begin(), change.end()));
+  for (int i = 0; i < kTableZ; ++i) {
+    std::fprintf(f, "    // Zs = %g ohm\n    {\n", kTableZFirst + i * kTableZSpacing);
+    for (int k = 0; k < kTableStep; ++k) {
+      const StepTableNode& n = node[i][k];
+      std::fprintf(f, "        {%.17g, %.17g, %.17g, %.17g},\n", n.q, n.q_z, n.q_s, n.q_zs);
+    }
+    std::fprintf(f, "    },\n");
+  }
+  std::fprintf(f, "}};\n// clang-format on\n\n}  // namespace tran::field\n");
+  if (std::fclose(f) != 0) {
+    std::perror(path);
+    return 1;
+  }
+  return 0;
+}
+
+int check_table(int count, int threads) {
+  std::mt19937_64 random(20261224);
+  // Steps of every size alike: the difference of the impedances is drawn
+  // uniformly in its logarithm, its sign at random.
+  std::uniform_real_distribution<double> impedance(5, 200);
+  std::uniform_real_distribution<double> log_step(std::log(0.01), std::log(195.0));
+  std::vector<std::pair<double, double>> steps;
+  while (static_cast<int>(steps.size()) < count) {
+    const double z1 = impedance(random);
+    const double step = std::exp(log_step(random));
+    const double z2 = random() % 2 ? z1 + step : z1 - step;
+    if (z2 >= 5 && z2 <= 200) steps.emplace_back(z1, z2);
+  }
+  std::vector<double> deviation(steps.size());
+  parallel(count, threads, [&](int n) {
+    const auto [z1, z2] = steps[n];
+    const double solved = solve(z1, z2).capacitance;
+    deviation[n] = normalised_step_capacitance(z1, z2) / solved - 1;
+  });
+  double worst = 0;
+  for (int n = 0; n < count; ++n) {
+    std::printf("%9.4f %9.4f %+.3e\n", steps[n].first, steps[n].second, deviation[n]);
+    worst = std::max(worst, std::fabs(deviation[n]));
+  }
+  std::printf("largest relative deviation of %d steps: %.3e\n", count, worst);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  const int threads =
+      argc > 3 ? std::atoi(argv[3])
+               : std::max(1, std::min(8, static_cast<int>(std::thread::hardware_concurrency())));
+  if (mode == "write" && argc > 2) return write_table(argv[2], threads);
+  if (mode == "check" && argc > 2) return check_table(std::atoi(argv[2]), threads);
+  std::fprintf(stderr,
+               "usage: generate_step_capacitance_table write FILE [threads]\n"
+               "       generate_step_capacitance_table check N [threads]\n");
+  return 2;
+}
