@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "driver/input_rejected.h"
 #include "driver/field_walk.h"
+#include "driver/input_rejected.h"
 #include "driver/model_choice.h"
 #include "driver/problem_file.h"
 #include "driver/problem_state.h"

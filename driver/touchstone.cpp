@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "driver/number_text.h"
-#include "driver/version.h"
 #include "driver/problem_state.h"
+#include "driver/version.h"
 #include "model/renormalisation.h"
 
 namespace tran {
