@@ -1,0 +1,270 @@
+#include "optim/parallel_batches.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace tran {
+
+namespace {
+
+// A tag holds the generation of the block above the thread that handed the
+// trial in.
+constexpr int kThreadBits = 20;
+constexpr std::uint64_t kThreadMask = (std::uint64_t{1} << kThreadBits) - 1;
+
+// How long an idle worker watches for the next block before it sleeps: about
+// the time the last trials of a block take to come in.
+constexpr std::chrono::nanoseconds kWatch{5000};
+
+inline void pause() { __builtin_ia32_pause(); }
+
+}  // namespace
+
+std::unique_ptr<ParallelBatches> ParallelBatches::start(const SearchState& st, int threads) {
+  std::unique_ptr<ParallelBatches> batches(new ParallelBatches(st, threads));
+  if (batches->threads() < 2) return nullptr;
+  return batches;
+}
+
+ParallelBatches::ParallelBatches(const SearchState& st, int threads)
+    : table_(generator_table()), draws_per_trial_(st.draws.count) {
+  const int capacity = static_cast<int>(std::min<std::int64_t>(OPT.LIM, kMostTrials));
+  tags_.reset(new std::atomic<std::uint64_t>[static_cast<std::size_t>(capacity)]);
+  for (int k = 0; k < capacity; ++k) tags_[k].store(0, std::memory_order_relaxed);
+  // More threads than trials in a block would find nothing to do.
+  threads = std::min(threads, capacity);
+  threads_.reserve(static_cast<std::size_t>(threads));
+  try {
+    for (int id = 0; id < threads && id <= static_cast<int>(kThreadMask); ++id) {
+      auto t = std::make_unique<Thread>();
+      t->outcomes.resize(static_cast<std::size_t>(capacity));
+      t->frame = st;
+      t->base_X = OPT1.PAR;
+      t->base_DX = OPT1.DPAR;
+      Thread& added = *threads_.emplace_back(std::move(t));
+      if (id > 0) added.thread = std::thread([this, &added, id] { work(added, id); });
+    }
+  } catch (const std::exception&) {
+    // As many threads as could be had; the one that failed has none.
+    if (!threads_.empty() && !threads_.back()->thread.joinable() && threads_.size() > 1) {
+      threads_.pop_back();
+    }
+  }
+}
+
+ParallelBatches::~ParallelBatches() { stop_workers(); }
+
+void ParallelBatches::stop_workers() {
+  quit_.store(true, std::memory_order_release);
+  wake_.fetch_add(1, std::memory_order_release);
+  wake_.notify_all();
+  for (auto& t : threads_) {
+    if (t->thread.joinable()) t->thread.join();
+  }
+}
+
+void ParallelBatches::run_batch(SearchState& st) {
+  const std::int64_t trials = OPT.LIM;
+  for (std::int64_t first = 0; first < trials; first += kMostTrials) {
+    const std::int64_t count = std::min<std::int64_t>(kMostTrials, trials - first);
+    // The next block, as far as this batch knows: the rest of it, or a
+    // batch of the same size.
+    const std::int64_t rest = trials - first - count;
+    const std::int64_t next = std::min<std::int64_t>(kMostTrials, rest > 0 ? rest : trials);
+    run_block(st, static_cast<int>(count), next);
+  }
+}
+
+void ParallelBatches::run_block(SearchState& st, int count, std::int64_t next_count) {
+  const std::int64_t draws = std::int64_t{count} * draws_per_trial_;
+  table_.extend(std::min(GeneratorTable::kPeriod, next_draw_ + draws));
+  publish_block(st, count);
+  // The states of the next block, while the workers start on this one.
+  table_.extend(
+      std::min(GeneratorTable::kPeriod, next_draw_ + draws + next_count * draws_per_trial_));
+
+  Thread& own = *threads_[0];
+  own.frame.XX = st.XX;
+  own.frame.XXD = st.XXD;
+  own.frame.HR = st.HR;
+  own.threshold = st.F0;
+  own.first_draw = next_draw_;
+  own.count = count;
+  const std::uint64_t g = generation_;
+  for (int k; take_ticket(g, count, k);) {
+    evaluate_trial(own, k, [] { return false; });
+    hand_in(k, g, 0);
+  }
+  for (int k = 0; k < count; ++k) judge(st, k, outcome_of(k));
+  next_draw_ += draws;
+}
+
+// The block's fields under the sequence number; then the ticket of its first
+// trial, and the wake-up of the workers.
+void ParallelBatches::publish_block(const SearchState& st, int count) {
+  const std::uint64_t g = ++generation_;
+  sequence_.store(0, std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_release);
+  for (int i = 1; i <= COMMQQ.IMAX; ++i) {
+    XX_[i - 1].store(st.XX(i), std::memory_order_relaxed);
+    XXD_[i - 1].store(st.XXD(i), std::memory_order_relaxed);
+  }
+  HR_.store(st.HR, std::memory_order_relaxed);
+  threshold_.store(st.F0, std::memory_order_relaxed);
+  first_draw_.store(next_draw_, std::memory_order_relaxed);
+  count_.store(count, std::memory_order_relaxed);
+  sequence_.store(g, std::memory_order_release);
+  ticket_.store(g << 32, std::memory_order_release);
+  current_.store(g, std::memory_order_release);
+  wake_.fetch_add(1, std::memory_order_release);
+  wake_.notify_all();
+}
+
+// A copy of block `generation` into the thread's frame; false when the caller
+// has moved on to another block meanwhile.
+bool ParallelBatches::read_block(std::uint64_t generation, Thread& t) const {
+  if (sequence_.load(std::memory_order_acquire) != generation) return false;
+  for (int i = 1; i <= COMMQQ.IMAX; ++i) {
+    t.frame.XX(i) = XX_[i - 1].load(std::memory_order_relaxed);
+    t.frame.XXD(i) = XXD_[i - 1].load(std::memory_order_relaxed);
+  }
+  t.frame.HR = HR_.load(std::memory_order_relaxed);
+  t.threshold = threshold_.load(std::memory_order_relaxed);
+  t.first_draw = first_draw_.load(std::memory_order_relaxed);
+  t.count = count_.load(std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_acquire);
+  return sequence_.load(std::memory_order_relaxed) == generation;
+}
+
+bool ParallelBatches::take_ticket(std::uint64_t generation, int count, int& k) {
+  std::uint64_t ticket = ticket_.load(std::memory_order_relaxed);
+  for (;;) {
+    if ((ticket >> 32) != (generation & 0xffffffffu)) return false;
+    const std::uint64_t next = ticket & 0xffffffffu;
+    if (next >= static_cast<std::uint64_t>(count) || quit_.load(std::memory_order_relaxed)) {
+      return false;
+    }
+    if (ticket_.compare_exchange_weak(ticket, ticket + 1, std::memory_order_acquire,
+                                      std::memory_order_relaxed)) {
+      k = static_cast<int>(next);
+      return true;
+    }
+  }
+}
+
+// A tag only ever moves to a later generation: a worker that comes back late
+// from an old block overwrites nothing of the block at hand.
+void ParallelBatches::hand_in(int k, std::uint64_t generation, int id) {
+  const std::uint64_t mine = (generation << kThreadBits) | static_cast<std::uint64_t>(id);
+  std::uint64_t seen = tags_[k].load(std::memory_order_relaxed);
+  while ((seen >> kThreadBits) < generation &&
+         !tags_[k].compare_exchange_weak(seen, mine, std::memory_order_release,
+                                         std::memory_order_relaxed)) {
+  }
+}
+
+const ParallelBatches::Outcome* ParallelBatches::handed_in(int k, std::uint64_t generation) const {
+  const std::uint64_t tag = tags_[k].load(std::memory_order_acquire);
+  if ((tag >> kThreadBits) != generation) return nullptr;
+  return &threads_[tag & kThreadMask]->outcomes[static_cast<std::size_t>(k)];
+}
+
+// Draws trial k of the thread's block and evaluates it against the block's
+// threshold into the thread's outcome for k. `give_up()` is asked after each
+// band point; false is returned when it said yes.
+template <class GiveUp>
+bool ParallelBatches::evaluate_trial(Thread& t, int k, GiveUp&& give_up) {
+  Outcome& o = t.outcomes[static_cast<std::size_t>(k)];
+  o.evaluated = 0;
+  o.draw_fault = false;
+  o.fault = nullptr;
+  t.X = t.base_X;
+  t.DX = t.base_DX;
+  try {
+    draw_trial(t.frame, TableDraws(table_, t.first_draw + std::int64_t{k} * draws_per_trial_), t.X,
+               t.DX);
+  } catch (...) {
+    o.draw_fault = true;
+    o.fault = std::current_exception();
+    return true;
+  }
+  try {
+    BandMaximum band;
+    return evaluate_band(t.walk, t.X, t.DX, t.threshold, band, [&](real RM) {
+      o.RM[o.evaluated++] = RM;
+      return !give_up();
+    });
+  } catch (...) {
+    o.fault = std::current_exception();
+  }
+  return true;
+}
+
+// The outcome of trial k of the block at hand: as handed in, or evaluated
+// here until another thread hands it in.
+const ParallelBatches::Outcome& ParallelBatches::outcome_of(int k) {
+  const std::uint64_t g = generation_;
+  if (const Outcome* o = handed_in(k, g)) return *o;
+  Thread& own = *threads_[0];
+  if (evaluate_trial(own, k, [&] { return handed_in(k, g) != nullptr; })) {
+    return own.outcomes[static_cast<std::size_t>(k)];
+  }
+  return *handed_in(k, g);
+}
+
+// Trial k as one by one meets it: its draw, its band points against the best
+// value of this moment, its verdict. The point is put into PAR/DPAR where one
+// by one would leave it for good: when the trial is accepted or ends the run.
+void ParallelBatches::judge(SearchState& st, int k, const Outcome& o) {
+  const auto draw_point = [&] {
+    draw_trial(st, TableDraws(table_, next_draw_ + std::int64_t{k} * draws_per_trial_), OPT1.PAR,
+               OPT1.DPAR);
+  };
+  if (o.draw_fault) {
+    draw_point();  // meets the same fault
+    std::rethrow_exception(o.fault);
+  }
+  BandMaximum band;
+  bool stopped = false;
+  for (int m = 0; m < o.evaluated && !stopped; ++m) stopped = band.stops_at(o.RM[m], st.F0);
+  st.F = band.F;
+  // Not stopped before the points evaluated ran out: the evaluation met its
+  // fault at the next point, and so does the search.
+  const bool faulted = !stopped && o.fault;
+  if (faulted || st.F > kStopObjective || st.F <= st.F0) {
+    draw_point();
+    if (faulted) std::rethrow_exception(o.fault);
+    judge_trial(st, OPT1.PAR, OPT1.DPAR);
+  }
+}
+
+void ParallelBatches::wait_for_block(std::uint32_t seen) const {
+  const auto start = std::chrono::steady_clock::now();
+  do {
+    for (int round = 0; round < 64; ++round) {
+      if (wake_.load(std::memory_order_acquire) != seen) return;
+      pause();
+    }
+  } while (std::chrono::steady_clock::now() - start < kWatch);
+  while (wake_.load(std::memory_order_acquire) == seen) wake_.wait(seen, std::memory_order_acquire);
+}
+
+void ParallelBatches::work(Thread& t, int id) {
+  std::uint32_t seen = 0;
+  std::uint64_t done = 0;
+  for (;;) {
+    wait_for_block(seen);
+    seen = wake_.load(std::memory_order_acquire);
+    if (quit_.load(std::memory_order_acquire)) return;
+    const std::uint64_t g = current_.load(std::memory_order_acquire);
+    if (g == done) continue;
+    done = g;
+    if (!read_block(g, t)) continue;
+    for (int k; take_ticket(g, t.count, k);) {
+      evaluate_trial(t, k, [] { return false; });
+      hand_in(k, g, id);
+    }
+  }
+}
+
+}  // namespace tran

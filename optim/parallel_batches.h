@@ -1,0 +1,117 @@
+// The trials of a batch evaluated on several threads, exactly as one by one.
+//
+// All trials of a batch are drawn around the same centre, and draw n of a
+// search has the deviate of a fixed table position (GeneratorTable), so the
+// point of every trial is known before any of them is judged: trial k of a
+// block draws from position first_draw + k * (draws per trial). The threads
+// take trials by an atomic ticket, each draws its trial's point and
+// evaluates it against the best value at the start of the block. That value
+// is never below the best value at the trial's own turn, so every band point
+// that the one-by-one evaluation would reach is evaluated. The calling
+// thread then judges the trials in trial order, replaying each one's band
+// points against the best value of its turn with the one early-stop rule
+// (BandMaximum): the same objective values, accepted points and first fault
+// as one by one.
+//
+// The caller never waits for another thread: a trial not yet handed in when
+// its turn comes, it evaluates itself, and gives that up as soon as another
+// thread hands the trial in. So a worker that the system has put aside for a
+// while (a busy machine) delays nothing. Idle workers watch for the next
+// block for a few microseconds and then sleep until it comes.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "driver/junction_walk.h"
+#include "optim/batch_evaluator.h"
+#include "optim/generator_table.h"
+
+namespace tran {
+
+class ParallelBatches final : public BatchEvaluator {
+ public:
+  // The most trials evaluated together; a larger batch runs in blocks of
+  // this many, each against the best value at its start.
+  static constexpr int kMostTrials = 1024;
+
+  // The evaluator of a search from `st` on `threads` threads, the caller
+  // included, using the process's generator table; none (nullptr) when not
+  // one further thread can be started.
+  static std::unique_ptr<ParallelBatches> start(const SearchState& st, int threads);
+
+  ~ParallelBatches() override;
+  ParallelBatches(const ParallelBatches&) = delete;
+  ParallelBatches& operator=(const ParallelBatches&) = delete;
+
+  void run_batch(SearchState& st) override;
+
+  // The threads that evaluate trials, the caller included.
+  int threads() const { return static_cast<int>(threads_.size()); }
+
+ private:
+  // What a thread found for one trial.
+  struct Outcome {
+    real RM[kBandPoints] = {};  // |S11| of the points evaluated
+    int evaluated = 0;          // band points evaluated
+    bool draw_fault = false;    // the fault met while drawing the point
+    std::exception_ptr fault;   // met while drawing, or at point evaluated + 1
+  };
+
+  // One thread's own things; only that thread writes them.
+  struct alignas(64) Thread {
+    JunctionWalk walk;
+    std::vector<Outcome> outcomes;  // by trial of the block
+    SearchState frame;              // the draw plan, limits, and the block's centre and HR
+    RealArray10 base_X, base_DX;    // the starting point: what a trial does not vary
+    RealArray10 X, DX;              // the point of the trial at hand
+    real threshold = 0;
+    std::int64_t first_draw = 0;
+    int count = 0;
+    std::thread thread;  // none for the caller
+  };
+
+  ParallelBatches(const SearchState& st, int threads);
+
+  void run_block(SearchState& st, int count, std::int64_t next_count);
+  void publish_block(const SearchState& st, int count);
+  bool read_block(std::uint64_t generation, Thread& t) const;
+  bool take_ticket(std::uint64_t generation, int count, int& k);
+  void hand_in(int k, std::uint64_t generation, int id);
+  const Outcome* handed_in(int k, std::uint64_t generation) const;
+  template <class GiveUp>
+  bool evaluate_trial(Thread& t, int k, GiveUp&& give_up);
+  const Outcome& outcome_of(int k);
+  void judge(SearchState& st, int k, const Outcome& o);
+  void work(Thread& t, int id);
+  void wait_for_block(std::uint32_t seen) const;
+  void stop_workers();
+
+  GeneratorTable& table_;
+  std::vector<std::unique_ptr<Thread>> threads_;  // [0] is the caller
+  std::unique_ptr<std::atomic<std::uint64_t>[]>
+      tags_;                      // per trial: generation and thread that handed it in
+  std::int64_t next_draw_ = 0;    // the search's draws so far
+  std::uint64_t generation_ = 0;  // blocks published; the caller's count
+  int draws_per_trial_ = 0;
+
+  // The block at hand, published by the caller: each field is read under the
+  // sequence number, which holds the block's generation when complete and 0
+  // while the caller writes them.
+  alignas(64) std::atomic<std::uint64_t> sequence_{0};
+  std::atomic<real> XX_[10], XXD_[10];
+  std::atomic<real> HR_{0}, threshold_{0};
+  std::atomic<std::int64_t> first_draw_{0};
+  std::atomic<int> count_{0};
+  std::atomic<std::uint64_t> current_{0};  // generation of the block at hand
+
+  alignas(64) std::atomic<std::uint64_t> ticket_{0};  // generation (low 32 bits) and next trial
+  alignas(64) std::atomic<std::uint32_t> wake_{0};    // changes at every block; workers sleep on it
+  std::atomic<bool> quit_{false};
+};
+
+}  // namespace tran
