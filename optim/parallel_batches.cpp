@@ -28,6 +28,7 @@ std::unique_ptr<ParallelBatches> ParallelBatches::start(const SearchState& st, i
 
 ParallelBatches::ParallelBatches(const SearchState& st, int threads)
     : table_(generator_table()), draws_per_trial_(st.draws.count) {
+  table_.prepare(draws_of_search(st, GeneratorTable::kPeriod));
   const int capacity = static_cast<int>(std::min<std::int64_t>(OPT.LIM, kMostTrials));
   tags_.reset(new std::atomic<std::uint64_t>[static_cast<std::size_t>(capacity)]);
   for (int k = 0; k < capacity; ++k) tags_[k].store(0, std::memory_order_relaxed);
@@ -67,21 +68,13 @@ void ParallelBatches::run_batch(SearchState& st) {
   const std::int64_t trials = OPT.LIM;
   for (std::int64_t first = 0; first < trials; first += kMostTrials) {
     const std::int64_t count = std::min<std::int64_t>(kMostTrials, trials - first);
-    // The next block, as far as this batch knows: the rest of it, or a
-    // batch of the same size.
-    const std::int64_t rest = trials - first - count;
-    const std::int64_t next = std::min<std::int64_t>(kMostTrials, rest > 0 ? rest : trials);
-    run_block(st, static_cast<int>(count), next);
+    run_block(st, static_cast<int>(count));
   }
 }
 
-void ParallelBatches::run_block(SearchState& st, int count, std::int64_t next_count) {
+void ParallelBatches::run_block(SearchState& st, int count) {
   const std::int64_t draws = std::int64_t{count} * draws_per_trial_;
-  table_.extend(std::min(GeneratorTable::kPeriod, next_draw_ + draws));
   publish_block(st, count);
-  // The states of the next block, while the workers start on this one.
-  table_.extend(
-      std::min(GeneratorTable::kPeriod, next_draw_ + draws + next_count * draws_per_trial_));
 
   Thread& own = *threads_[0];
   own.frame.XX = st.XX;

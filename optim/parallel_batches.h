@@ -77,7 +77,7 @@ class ParallelBatches final : public BatchEvaluator {
 
   ParallelBatches(const SearchState& st, int threads);
 
-  void run_block(SearchState& st, int count, std::int64_t next_count);
+  void run_block(SearchState& st, int count);
   void publish_block(const SearchState& st, int count);
   bool read_block(std::uint64_t generation, Thread& t) const;
   bool take_ticket(std::uint64_t generation, int count, int& k);

@@ -1,5 +1,7 @@
 #include "optim/search_state.h"
 
+#include <algorithm>
+
 #include "model/fault.h"
 
 namespace tran {
@@ -37,6 +39,20 @@ SearchState start_search() {
   st.HR = OPT.H1;
   st.draws = plan_draws();
   return st;
+}
+
+// The stages run until HR falls to EPS, HR shrinking by RED after each.
+std::int64_t draws_of_search(const SearchState& st, std::int64_t at_most) {
+  const std::int64_t per_stage =
+      std::int64_t{std::max(OPT.LIM, 0)} * std::max(OPT.LIM1, 0) * st.draws.count;
+  if (per_stage == 0) return 0;
+  std::int64_t draws = 0;
+  real HR = st.HR;
+  do {
+    draws += per_stage;
+    HR = store(static_cast<xreal>(OPT.RED) * HR);
+  } while (OPT.EPS < HR && draws < at_most);
+  return std::min(draws, at_most);
 }
 
 void judge_trial(SearchState& st, const RealArray10& X, const RealArray10& DX) {

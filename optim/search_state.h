@@ -43,6 +43,10 @@ struct SearchState {
 // centre at the start, limits twice the start, F = 100, HR = H1.
 SearchState start_search();
 
+// The draws the search from `st` makes over all its stages, or `at_most`
+// when that is fewer.
+std::int64_t draws_of_search(const SearchState& st, std::int64_t at_most);
+
 // A trial value around the centre: centre * HR * N1 + centre, rounded once
 // (overflow is a fault), limited to twice the starting value and then
 // floored.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -156,22 +157,27 @@ TEST(GeneratorTable, ThePeriodIs262143Draws) {
   EXPECT_EQ(GeneratorTable::kPeriod, 262143);
 }
 
+// The built table of states is the generator's own stream.
+TEST(GeneratorTable, StatesAreTheGeneratorsStates) {
+  real S = 0.5f;
+  for (std::int64_t n = 0; n < GeneratorTable::kPeriod; ++n) {
+    S = next_generator_state(S);
+    ASSERT_EQ(bits(GeneratorTable::state(n)), bits(S)) << "draw " << n + 1;
+  }
+}
+
 // Every draw of two periods and a bit, taken from the table from the start,
 // equals the generator's own draw; so do draws taken from the table from a
 // later draw on, across the end of the period.
 TEST(GeneratorTable, TableGivesTheGeneratorsDrawsOverTwoPeriods) {
-  GeneratorTable table;
-  table.extend(1000);
-  EXPECT_EQ(table.ready(), 1000);
-  table.extend(GeneratorTable::kPeriod);
-  EXPECT_EQ(table.ready(), GeneratorTable::kPeriod);
+  auto table = std::make_unique<GeneratorTable>();
 
   const std::int64_t draws = 2 * GeneratorTable::kPeriod + 1000;
   std::vector<real> direct(static_cast<std::size_t>(draws));
   RandomGenerator random;
   for (real& N1 : direct) N1 = random.draw();
 
-  TableDraws from_start(table, 0);
+  TableDraws from_start(*table, 0);
   std::int64_t differing = 0;
   for (std::int64_t n = 0; n < draws; ++n) {
     differing += bits(from_start()) != bits(direct[static_cast<std::size_t>(n)]);
@@ -181,7 +187,7 @@ TEST(GeneratorTable, TableGivesTheGeneratorsDrawsOverTwoPeriods) {
   for (const std::int64_t first : {std::int64_t{1}, GeneratorTable::kPeriod - 5,
                                    GeneratorTable::kPeriod, 2 * GeneratorTable::kPeriod - 1}) {
     SCOPED_TRACE(first);
-    TableDraws later(table, first);
+    TableDraws later(*table, first);
     for (std::int64_t n = first; n < first + 900; ++n) {
       ASSERT_EQ(bits(later()), bits(direct[static_cast<std::size_t>(n)])) << "draw " << n;
     }
@@ -192,9 +198,8 @@ TEST(GeneratorTable, TableGivesTheGeneratorsDrawsOverTwoPeriods) {
 // for the same positions at once, in different orders, all get the
 // generator's draws.
 TEST(GeneratorTable, ThreadsAskingAtOnceGetTheSameDeviates) {
-  GeneratorTable table;
+  auto table = std::make_unique<GeneratorTable>();
   constexpr std::int64_t kDraws = 20000;
-  table.extend(kDraws);
   std::vector<real> direct(kDraws);
   RandomGenerator random;
   for (real& N1 : direct) N1 = random.draw();
@@ -206,7 +211,7 @@ TEST(GeneratorTable, ThreadsAskingAtOnceGetTheSameDeviates) {
     threads.emplace_back([&, t] {
       for (std::int64_t i = 0; i < kDraws; ++i) {
         const std::int64_t n = t % 2 ? kDraws - 1 - i : (i * 7919 + t) % kDraws;
-        differing[t] += bits(table.deviate(n)) != bits(direct[static_cast<std::size_t>(n)]);
+        differing[t] += bits(table->deviate(n)) != bits(direct[static_cast<std::size_t>(n)]);
       }
     });
   }
