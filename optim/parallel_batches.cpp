@@ -93,19 +93,21 @@ void ParallelBatches::run_block(SearchState& st, int count) {
 }
 
 // The block's fields under the sequence number; then the ticket of its first
-// trial, and the wake-up of the workers.
+// trial, and the wake-up of the workers. Each field is stored with release
+// and loaded with acquire: a reader that sees one new field sees the
+// sequence number 0 that came before it, and knows its copy is mixed.
 void ParallelBatches::publish_block(const SearchState& st, int count) {
   const std::uint64_t g = ++generation_;
+  constexpr auto kField = std::memory_order_release;
   sequence_.store(0, std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_release);
   for (int i = 1; i <= COMMQQ.IMAX; ++i) {
-    XX_[i - 1].store(st.XX(i), std::memory_order_relaxed);
-    XXD_[i - 1].store(st.XXD(i), std::memory_order_relaxed);
+    XX_[i - 1].store(st.XX(i), kField);
+    XXD_[i - 1].store(st.XXD(i), kField);
   }
-  HR_.store(st.HR, std::memory_order_relaxed);
-  threshold_.store(st.F0, std::memory_order_relaxed);
-  first_draw_.store(next_draw_, std::memory_order_relaxed);
-  count_.store(count, std::memory_order_relaxed);
+  HR_.store(st.HR, kField);
+  threshold_.store(st.F0, kField);
+  first_draw_.store(next_draw_, kField);
+  count_.store(count, kField);
   sequence_.store(g, std::memory_order_release);
   ticket_.store(g << 32, std::memory_order_release);
   current_.store(g, std::memory_order_release);
@@ -116,16 +118,16 @@ void ParallelBatches::publish_block(const SearchState& st, int count) {
 // A copy of block `generation` into the thread's frame; false when the caller
 // has moved on to another block meanwhile.
 bool ParallelBatches::read_block(std::uint64_t generation, Thread& t) const {
+  constexpr auto kField = std::memory_order_acquire;
   if (sequence_.load(std::memory_order_acquire) != generation) return false;
   for (int i = 1; i <= COMMQQ.IMAX; ++i) {
-    t.frame.XX(i) = XX_[i - 1].load(std::memory_order_relaxed);
-    t.frame.XXD(i) = XXD_[i - 1].load(std::memory_order_relaxed);
+    t.frame.XX(i) = XX_[i - 1].load(kField);
+    t.frame.XXD(i) = XXD_[i - 1].load(kField);
   }
-  t.frame.HR = HR_.load(std::memory_order_relaxed);
-  t.threshold = threshold_.load(std::memory_order_relaxed);
-  t.first_draw = first_draw_.load(std::memory_order_relaxed);
-  t.count = count_.load(std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_acquire);
+  t.frame.HR = HR_.load(kField);
+  t.threshold = threshold_.load(kField);
+  t.first_draw = first_draw_.load(kField);
+  t.count = count_.load(kField);
   return sequence_.load(std::memory_order_relaxed) == generation;
 }
 
