@@ -112,7 +112,9 @@ void ParallelBatches::publish_block(const SearchState& st, int count) {
   ticket_.store(g << 32, std::memory_order_release);
   current_.store(g, std::memory_order_release);
   wake_.fetch_add(1, std::memory_order_release);
-  wake_.notify_all();
+  // One sleeping worker, which wakes the others: waking them all costs tens
+  // of microseconds that the caller would lose at every block.
+  wake_.notify_one();
 }
 
 // A copy of block `generation` into the thread's frame; false when the caller
@@ -233,7 +235,7 @@ void ParallelBatches::judge(SearchState& st, int k, const Outcome& o) {
   }
 }
 
-void ParallelBatches::wait_for_block(std::uint32_t seen) const {
+void ParallelBatches::wait_for_block(std::uint32_t seen) {
   const auto start = std::chrono::steady_clock::now();
   do {
     for (int round = 0; round < 64; ++round) {
@@ -242,6 +244,7 @@ void ParallelBatches::wait_for_block(std::uint32_t seen) const {
     }
   } while (std::chrono::steady_clock::now() - start < kWatch);
   while (wake_.load(std::memory_order_acquire) == seen) wake_.wait(seen, std::memory_order_acquire);
+  wake_.notify_all();  // the others still asleep
 }
 
 void ParallelBatches::work(Thread& t, int id) {

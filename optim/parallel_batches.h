@@ -88,7 +88,7 @@ class ParallelBatches final : public BatchEvaluator {
   const Outcome& outcome_of(int k);
   void judge(SearchState& st, int k, const Outcome& o);
   void work(Thread& t, int id);
-  void wait_for_block(std::uint32_t seen) const;
+  void wait_for_block(std::uint32_t seen);
   void stop_workers();
 
   GeneratorTable& table_;
