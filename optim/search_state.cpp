@@ -43,9 +43,10 @@ SearchState start_search() {
 
 // The stages run until HR falls to EPS, HR shrinking by RED after each.
 std::int64_t draws_of_search(const SearchState& st, std::int64_t at_most) {
-  const std::int64_t per_stage =
-      std::int64_t{std::max(OPT.LIM, 0)} * std::max(OPT.LIM1, 0) * st.draws.count;
-  if (per_stage == 0) return 0;
+  const std::int64_t trials = std::int64_t{std::max(OPT.LIM, 0)} * std::max(OPT.LIM1, 0);
+  if (trials == 0 || st.draws.count == 0) return 0;
+  if (trials >= at_most) return at_most;
+  const std::int64_t per_stage = trials * st.draws.count;
   std::int64_t draws = 0;
   real HR = st.HR;
   do {
