@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <utility>
 
 namespace tran {
 
@@ -30,15 +32,17 @@ ParallelBatches::ParallelBatches(const SearchState& st, int threads)
     : table_(generator_table()), draws_per_trial_(st.draws.count) {
   table_.prepare(draws_of_search(st, GeneratorTable::kPeriod));
   const int capacity = static_cast<int>(std::min<std::int64_t>(OPT.LIM, kMostTrials));
-  tags_.reset(new std::atomic<std::uint64_t>[static_cast<std::size_t>(capacity)]);
-  for (int k = 0; k < capacity; ++k) tags_[k].store(0, std::memory_order_relaxed);
+  for (Slot& slot : slots_) {
+    slot.tags.reset(new std::atomic<std::uint64_t>[static_cast<std::size_t>(capacity)]);
+    for (int k = 0; k < capacity; ++k) slot.tags[k].store(0, std::memory_order_relaxed);
+  }
   // More threads than trials in a block would find nothing to do.
   threads = std::min(threads, capacity);
   threads_.reserve(static_cast<std::size_t>(threads));
   try {
     for (int id = 0; id < threads && id <= static_cast<int>(kThreadMask); ++id) {
       auto t = std::make_unique<Thread>();
-      t->outcomes.resize(static_cast<std::size_t>(capacity));
+      for (auto& outcomes : t->outcomes) outcomes.resize(static_cast<std::size_t>(capacity));
       t->frame = st;
       t->base_X = OPT1.PAR;
       t->base_DX = OPT1.DPAR;
@@ -68,49 +72,96 @@ void ParallelBatches::run_batch(SearchState& st) {
   const std::int64_t trials = OPT.LIM;
   for (std::int64_t first = 0; first < trials; first += kMostTrials) {
     const std::int64_t count = std::min<std::int64_t>(kMostTrials, trials - first);
-    run_block(st, static_cast<int>(count));
+    // The next block: the rest of this batch, or the first of the next.
+    const std::int64_t rest = trials - first - count;
+    const std::int64_t next = std::min<std::int64_t>(kMostTrials, rest > 0 ? rest : trials);
+    run_block(st, static_cast<int>(count), static_cast<int>(next));
   }
 }
 
-void ParallelBatches::run_block(SearchState& st, int count) {
-  const std::int64_t draws = std::int64_t{count} * draws_per_trial_;
-  publish_block(st, count);
+namespace {
+bool same_bits(const RealArray10& a, const RealArray10& b) {
+  return std::memcmp(a.v, b.v, sizeof a.v) == 0;
+}
+bool same_bits(real a, real b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+}  // namespace
+
+// The block published ahead serves when it has this block's centre, HR and
+// draws, and a threshold not below the best value of this moment: it then
+// evaluates every band point that this block would. Otherwise it is
+// withdrawn. The block after this one is published ahead at once, drawn as
+// if no trial of this one were accepted (the common case), so that the
+// workers go on to it while the caller judges this one.
+void ParallelBatches::run_block(SearchState& st, int count, int next_count) {
+  Block block;
+  block.XX = st.XX;
+  block.XXD = st.XXD;
+  block.HR = st.HR;
+  block.threshold = st.F0;
+  block.first_draw = next_draw_;
+  block.count = count;
+  if (ahead_ && same_bits(ahead_->XX, block.XX) && same_bits(ahead_->XXD, block.XXD) &&
+      same_bits(ahead_->HR, block.HR) && ahead_->first_draw == block.first_draw &&
+      ahead_->count == block.count && ahead_->threshold >= block.threshold) {
+    block = *ahead_;
+  } else {
+    if (ahead_) withdraw(*ahead_);
+    publish(block);
+  }
+  Block next = block;
+  next.threshold = st.F0;
+  next.first_draw += std::int64_t{count} * draws_per_trial_;
+  next.count = next_count;
+  publish(next);
+  ahead_ = next;
+  wake_workers();
 
   Thread& own = *threads_[0];
-  own.frame.XX = st.XX;
-  own.frame.XXD = st.XXD;
-  own.frame.HR = st.HR;
-  own.threshold = st.F0;
-  own.first_draw = next_draw_;
+  own.frame.XX = block.XX;
+  own.frame.XXD = block.XXD;
+  own.frame.HR = block.HR;
+  own.threshold = block.threshold;
+  own.first_draw = block.first_draw;
   own.count = count;
-  const std::uint64_t g = generation_;
+  const std::uint64_t g = block.generation;
   for (int k; take_ticket(g, count, k);) {
-    evaluate_trial(own, k, [] { return false; });
+    evaluate_trial(own, g, k, [] { return false; });
     hand_in(k, g, 0);
   }
-  for (int k = 0; k < count; ++k) judge(st, k, outcome_of(k));
-  next_draw_ += draws;
+  for (int k = 0; k < count; ++k) judge(st, k, outcome_of(g, k));
+  next_draw_ += std::int64_t{count} * draws_per_trial_;
 }
 
-// The block's fields under the sequence number; then the ticket of its first
-// trial, and the wake-up of the workers. Each field is stored with release
-// and loaded with acquire: a reader that sees one new field sees the
-// sequence number 0 that came before it, and knows its copy is mixed.
-void ParallelBatches::publish_block(const SearchState& st, int count) {
+// The block's fields under the sequence number, then the ticket of its first
+// trial. Each field is stored with release and loaded with acquire: a reader
+// that sees one new field sees the sequence number 0 that came before it,
+// and knows its copy is mixed.
+std::uint64_t ParallelBatches::publish(Block& block) {
   const std::uint64_t g = ++generation_;
+  block.generation = g;
+  Slot& slot = slots_[g % 2];
   constexpr auto kField = std::memory_order_release;
-  sequence_.store(0, std::memory_order_relaxed);
+  slot.sequence.store(0, std::memory_order_relaxed);
   for (int i = 1; i <= COMMQQ.IMAX; ++i) {
-    XX_[i - 1].store(st.XX(i), kField);
-    XXD_[i - 1].store(st.XXD(i), kField);
+    slot.XX[i - 1].store(block.XX(i), kField);
+    slot.XXD[i - 1].store(block.XXD(i), kField);
   }
-  HR_.store(st.HR, kField);
-  threshold_.store(st.F0, kField);
-  first_draw_.store(next_draw_, kField);
-  count_.store(count, kField);
-  sequence_.store(g, std::memory_order_release);
-  ticket_.store(g << 32, std::memory_order_release);
-  current_.store(g, std::memory_order_release);
+  slot.HR.store(block.HR, kField);
+  slot.threshold.store(block.threshold, kField);
+  slot.first_draw.store(block.first_draw, kField);
+  slot.count.store(block.count, kField);
+  slot.sequence.store(g, std::memory_order_release);
+  slot.ticket.store(g << 32, std::memory_order_release);
+  return g;
+}
+
+// No trial of the block is handed out any more.
+void ParallelBatches::withdraw(const Block& block) {
+  slots_[block.generation % 2].ticket.store((block.generation << 32) | 0xffffffffu,
+                                            std::memory_order_release);
+}
+
+void ParallelBatches::wake_workers() {
   wake_.fetch_add(1, std::memory_order_release);
   // One sleeping worker, which wakes the others: waking them all costs tens
   // of microseconds that the caller would lose at every block.
@@ -120,20 +171,22 @@ void ParallelBatches::publish_block(const SearchState& st, int count) {
 // A copy of block `generation` into the thread's frame; false when the caller
 // has moved on to another block meanwhile.
 bool ParallelBatches::read_block(std::uint64_t generation, Thread& t) const {
+  const Slot& slot = slots_[generation % 2];
   constexpr auto kField = std::memory_order_acquire;
-  if (sequence_.load(std::memory_order_acquire) != generation) return false;
+  if (slot.sequence.load(std::memory_order_acquire) != generation) return false;
   for (int i = 1; i <= COMMQQ.IMAX; ++i) {
-    t.frame.XX(i) = XX_[i - 1].load(kField);
-    t.frame.XXD(i) = XXD_[i - 1].load(kField);
+    t.frame.XX(i) = slot.XX[i - 1].load(kField);
+    t.frame.XXD(i) = slot.XXD[i - 1].load(kField);
   }
-  t.frame.HR = HR_.load(kField);
-  t.threshold = threshold_.load(kField);
-  t.first_draw = first_draw_.load(kField);
-  t.count = count_.load(kField);
-  return sequence_.load(std::memory_order_relaxed) == generation;
+  t.frame.HR = slot.HR.load(kField);
+  t.threshold = slot.threshold.load(kField);
+  t.first_draw = slot.first_draw.load(kField);
+  t.count = slot.count.load(kField);
+  return slot.sequence.load(std::memory_order_relaxed) == generation;
 }
 
 bool ParallelBatches::take_ticket(std::uint64_t generation, int count, int& k) {
+  std::atomic<std::uint64_t>& ticket_ = slots_[generation % 2].ticket;
   std::uint64_t ticket = ticket_.load(std::memory_order_relaxed);
   for (;;) {
     if ((ticket >> 32) != (generation & 0xffffffffu)) return false;
@@ -152,26 +205,27 @@ bool ParallelBatches::take_ticket(std::uint64_t generation, int count, int& k) {
 // A tag only ever moves to a later generation: a worker that comes back late
 // from an old block overwrites nothing of the block at hand.
 void ParallelBatches::hand_in(int k, std::uint64_t generation, int id) {
+  std::atomic<std::uint64_t>& tag = slots_[generation % 2].tags[k];
   const std::uint64_t mine = (generation << kThreadBits) | static_cast<std::uint64_t>(id);
-  std::uint64_t seen = tags_[k].load(std::memory_order_relaxed);
+  std::uint64_t seen = tag.load(std::memory_order_relaxed);
   while ((seen >> kThreadBits) < generation &&
-         !tags_[k].compare_exchange_weak(seen, mine, std::memory_order_release,
-                                         std::memory_order_relaxed)) {
+         !tag.compare_exchange_weak(seen, mine, std::memory_order_release,
+                                    std::memory_order_relaxed)) {
   }
 }
 
 const ParallelBatches::Outcome* ParallelBatches::handed_in(int k, std::uint64_t generation) const {
-  const std::uint64_t tag = tags_[k].load(std::memory_order_acquire);
+  const std::uint64_t tag = slots_[generation % 2].tags[k].load(std::memory_order_acquire);
   if ((tag >> kThreadBits) != generation) return nullptr;
-  return &threads_[tag & kThreadMask]->outcomes[static_cast<std::size_t>(k)];
+  return &threads_[tag & kThreadMask]->outcomes[generation % 2][static_cast<std::size_t>(k)];
 }
 
 // Draws trial k of the thread's block and evaluates it against the block's
 // threshold into the thread's outcome for k. `give_up()` is asked after each
 // band point; false is returned when it said yes.
 template <class GiveUp>
-bool ParallelBatches::evaluate_trial(Thread& t, int k, GiveUp&& give_up) {
-  Outcome& o = t.outcomes[static_cast<std::size_t>(k)];
+bool ParallelBatches::evaluate_trial(Thread& t, std::uint64_t generation, int k, GiveUp&& give_up) {
+  Outcome& o = t.outcomes[generation % 2][static_cast<std::size_t>(k)];
   o.evaluated = 0;
   o.draw_fault = false;
   o.fault = nullptr;
@@ -199,12 +253,11 @@ bool ParallelBatches::evaluate_trial(Thread& t, int k, GiveUp&& give_up) {
 
 // The outcome of trial k of the block at hand: as handed in, or evaluated
 // here until another thread hands it in.
-const ParallelBatches::Outcome& ParallelBatches::outcome_of(int k) {
-  const std::uint64_t g = generation_;
+const ParallelBatches::Outcome& ParallelBatches::outcome_of(std::uint64_t g, int k) {
   if (const Outcome* o = handed_in(k, g)) return *o;
   Thread& own = *threads_[0];
-  if (evaluate_trial(own, k, [&] { return handed_in(k, g) != nullptr; })) {
-    return own.outcomes[static_cast<std::size_t>(k)];
+  if (evaluate_trial(own, g, k, [&] { return handed_in(k, g) != nullptr; })) {
+    return own.outcomes[g % 2][static_cast<std::size_t>(k)];
   }
   return *handed_in(k, g);
 }
@@ -247,20 +300,31 @@ void ParallelBatches::wait_for_block(std::uint32_t seen) {
   wake_.notify_all();  // the others still asleep
 }
 
+// One pass over the blocks out, the older first; true when a trial was
+// evaluated.
+bool ParallelBatches::work_on_blocks(Thread& t, int id) {
+  std::uint64_t out[2] = {slots_[0].sequence.load(std::memory_order_acquire),
+                          slots_[1].sequence.load(std::memory_order_acquire)};
+  if (out[1] < out[0]) std::swap(out[0], out[1]);
+  bool worked = false;
+  for (const std::uint64_t g : out) {
+    if (g == 0 || !read_block(g, t)) continue;
+    for (int k; take_ticket(g, t.count, k);) {
+      evaluate_trial(t, g, k, [] { return false; });
+      hand_in(k, g, id);
+      worked = true;
+    }
+  }
+  return worked;
+}
+
 void ParallelBatches::work(Thread& t, int id) {
   std::uint32_t seen = 0;
-  std::uint64_t done = 0;
   for (;;) {
     wait_for_block(seen);
     seen = wake_.load(std::memory_order_acquire);
     if (quit_.load(std::memory_order_acquire)) return;
-    const std::uint64_t g = current_.load(std::memory_order_acquire);
-    if (g == done) continue;
-    done = g;
-    if (!read_block(g, t)) continue;
-    for (int k; take_ticket(g, t.count, k);) {
-      evaluate_trial(t, k, [] { return false; });
-      hand_in(k, g, id);
+    while (work_on_blocks(t, id)) {
     }
   }
 }

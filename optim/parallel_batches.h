@@ -13,6 +13,12 @@
 // (BandMaximum): the same objective values, accepted points and first fault
 // as one by one.
 //
+// The next block is published ahead, drawn as if no trial of the block at
+// hand were accepted, so that the workers go on to it while the caller
+// judges; it serves only when its centre, step size and draws turn out to be
+// those of the next block and its threshold is not below the best value by
+// then, and is withdrawn otherwise (in heavy9, 53 of 70 blocks serve).
+//
 // The caller never waits for another thread: a trial not yet handed in when
 // its turn comes, it evaluates itself, and gives that up as soon as another
 // thread hands the trial in. So a worker that the system has put aside for a
@@ -24,6 +30,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -62,13 +69,37 @@ class ParallelBatches final : public BatchEvaluator {
     std::exception_ptr fault;   // met while drawing, or at point evaluated + 1
   };
 
+  // What the trials of one block are drawn and evaluated from.
+  struct Block {
+    std::uint64_t generation = 0;
+    RealArray10 XX, XXD;  // the centre
+    real HR = 0;
+    real threshold = 0;  // the best value at the block's start, or above it
+    std::int64_t first_draw = 0;
+    int count = 0;
+  };
+
+  // A published block: block g lives in slot g % 2, so that the block at
+  // hand and the one ahead of it are out at once. Each field is read under
+  // the sequence number, which holds the block's generation when complete
+  // and 0 while the caller writes them.
+  struct Slot {
+    alignas(64) std::atomic<std::uint64_t> sequence{0};
+    std::atomic<real> XX[10], XXD[10];
+    std::atomic<real> HR{0}, threshold{0};
+    std::atomic<std::int64_t> first_draw{0};
+    std::atomic<int> count{0};
+    alignas(64) std::atomic<std::uint64_t> ticket{0};    // generation (low 32 bits) and next trial
+    std::unique_ptr<std::atomic<std::uint64_t>[]> tags;  // per trial: generation and thread
+  };
+
   // One thread's own things; only that thread writes them.
   struct alignas(64) Thread {
     JunctionWalk walk;
-    std::vector<Outcome> outcomes;  // by trial of the block
-    SearchState frame;              // the draw plan, limits, and the block's centre and HR
-    RealArray10 base_X, base_DX;    // the starting point: what a trial does not vary
-    RealArray10 X, DX;              // the point of the trial at hand
+    std::vector<Outcome> outcomes[2];  // by slot, then by trial of the block
+    SearchState frame;                 // the draw plan, limits, and the block's centre and HR
+    RealArray10 base_X, base_DX;       // the starting point: what a trial does not vary
+    RealArray10 X, DX;                 // the point of the trial at hand
     real threshold = 0;
     std::int64_t first_draw = 0;
     int count = 0;
@@ -77,40 +108,32 @@ class ParallelBatches final : public BatchEvaluator {
 
   ParallelBatches(const SearchState& st, int threads);
 
-  void run_block(SearchState& st, int count);
-  void publish_block(const SearchState& st, int count);
+  void run_block(SearchState& st, int count, int next_count);
+  std::uint64_t publish(Block& block);
+  void withdraw(const Block& block);
+  void wake_workers();
   bool read_block(std::uint64_t generation, Thread& t) const;
   bool take_ticket(std::uint64_t generation, int count, int& k);
   void hand_in(int k, std::uint64_t generation, int id);
   const Outcome* handed_in(int k, std::uint64_t generation) const;
   template <class GiveUp>
-  bool evaluate_trial(Thread& t, int k, GiveUp&& give_up);
-  const Outcome& outcome_of(int k);
+  bool evaluate_trial(Thread& t, std::uint64_t generation, int k, GiveUp&& give_up);
+  const Outcome& outcome_of(std::uint64_t generation, int k);
   void judge(SearchState& st, int k, const Outcome& o);
+  bool work_on_blocks(Thread& t, int id);
   void work(Thread& t, int id);
   void wait_for_block(std::uint32_t seen);
   void stop_workers();
 
   GeneratorTable& table_;
   std::vector<std::unique_ptr<Thread>> threads_;  // [0] is the caller
-  std::unique_ptr<std::atomic<std::uint64_t>[]>
-      tags_;                      // per trial: generation and thread that handed it in
+  Slot slots_[2];
+  std::optional<Block> ahead_;    // published ahead of its turn
   std::int64_t next_draw_ = 0;    // the search's draws so far
   std::uint64_t generation_ = 0;  // blocks published; the caller's count
   int draws_per_trial_ = 0;
 
-  // The block at hand, published by the caller: each field is read under the
-  // sequence number, which holds the block's generation when complete and 0
-  // while the caller writes them.
-  alignas(64) std::atomic<std::uint64_t> sequence_{0};
-  std::atomic<real> XX_[10], XXD_[10];
-  std::atomic<real> HR_{0}, threshold_{0};
-  std::atomic<std::int64_t> first_draw_{0};
-  std::atomic<int> count_{0};
-  std::atomic<std::uint64_t> current_{0};  // generation of the block at hand
-
-  alignas(64) std::atomic<std::uint64_t> ticket_{0};  // generation (low 32 bits) and next trial
-  alignas(64) std::atomic<std::uint32_t> wake_{0};    // changes at every block; workers sleep on it
+  alignas(64) std::atomic<std::uint32_t> wake_{0};  // changes at every block; workers sleep on it
   std::atomic<bool> quit_{false};
 };
 
