@@ -5,8 +5,8 @@
 // point of every trial is known before any of them is judged: trial k of a
 // block draws from position first_draw + k * (draws per trial). The threads
 // take trials by an atomic ticket, each draws its trial's point and
-// evaluates it against the best value at the start of the block. That value
-// is never below the best value at the trial's own turn, so every band point
+// evaluates it against the best value at the start of the block (or a value
+// above it). That value is never below the best value at the trial's own turn, so every band point
 // that the one-by-one evaluation would reach is evaluated. The calling
 // thread then judges the trials in trial order, replaying each one's band
 // points against the best value of its turn with the one early-stop rule
@@ -43,7 +43,7 @@ namespace tran {
 class ParallelBatches final : public BatchEvaluator {
  public:
   // The most trials evaluated together; a larger batch runs in blocks of
-  // this many, each against the best value at its start.
+  // this many, each against the best value at its start (or a value above).
   static constexpr int kMostTrials = 1024;
 
   // The evaluator of a search from `st` on `threads` threads, the caller
