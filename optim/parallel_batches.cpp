@@ -23,12 +23,13 @@ inline void pause() { __builtin_ia32_pause(); }
 }  // namespace
 
 std::unique_ptr<ParallelBatches> ParallelBatches::start(const SearchState& st, int threads) {
-  std::unique_ptr<ParallelBatches> batches(new ParallelBatches(st, threads));
-  if (batches->threads() < 2) return nullptr;
-  return batches;
+  auto pool = std::make_shared<BatchPool>(st, threads);
+  pool->start_workers(pool, threads);
+  if (pool->threads() < 2) return nullptr;
+  return std::unique_ptr<ParallelBatches>(new ParallelBatches(std::move(pool)));
 }
 
-ParallelBatches::ParallelBatches(const SearchState& st, int threads)
+BatchPool::BatchPool(const SearchState& st, int threads)
     : table_(generator_table()), draws_per_trial_(st.draws.count) {
   table_.prepare(draws_of_search(st, GeneratorTable::kPeriod));
   const int capacity = static_cast<int>(std::min<std::int64_t>(OPT.LIM, kMostTrials));
@@ -39,36 +40,47 @@ ParallelBatches::ParallelBatches(const SearchState& st, int threads)
   // More threads than trials in a block would find nothing to do.
   threads = std::min(threads, capacity);
   threads_.reserve(static_cast<std::size_t>(threads));
+  for (int id = 0; id < threads && id <= static_cast<int>(kThreadMask); ++id) {
+    auto t = std::make_unique<Thread>();
+    for (auto& outcomes : t->outcomes) outcomes.resize(static_cast<std::size_t>(capacity));
+    t->frame = st;
+    t->base_X = OPT1.PAR;
+    t->base_DX = OPT1.DPAR;
+    threads_.push_back(std::move(t));
+  }
+}
+
+// Each worker holds the pool until it ends.
+void BatchPool::start_workers(const std::shared_ptr<BatchPool>& self, int threads) {
+  std::size_t started = 1;
   try {
-    for (int id = 0; id < threads && id <= static_cast<int>(kThreadMask); ++id) {
-      auto t = std::make_unique<Thread>();
-      for (auto& outcomes : t->outcomes) outcomes.resize(static_cast<std::size_t>(capacity));
-      t->frame = st;
-      t->base_X = OPT1.PAR;
-      t->base_DX = OPT1.DPAR;
-      Thread& added = *threads_.emplace_back(std::move(t));
-      if (id > 0) added.thread = std::thread([this, &added, id] { work(added, id); });
+    for (; started < threads_.size() && static_cast<int>(started) < threads; ++started) {
+      Thread& t = *threads_[started];
+      const int id = static_cast<int>(started);
+      t.thread = std::thread([self, &t, id] { self->work(t, id); });
     }
   } catch (const std::exception&) {
-    // As many threads as could be had; the one that failed has none.
-    if (!threads_.empty() && !threads_.back()->thread.joinable() && threads_.size() > 1) {
-      threads_.pop_back();
-    }
+    // As many threads as could be had.
   }
+  threads_.resize(started);
 }
 
-ParallelBatches::~ParallelBatches() { stop_workers(); }
-
-void ParallelBatches::stop_workers() {
-  quit_.store(true, std::memory_order_release);
+// Once no worker evaluates a trial any more (at most the one it is on), the
+// problem state is the caller's again; the workers end on their own.
+void BatchPool::stop_workers() {
+  quit_.store(true);
   wake_.fetch_add(1, std::memory_order_release);
   wake_.notify_all();
+  while (evaluating_.load() != 0) std::this_thread::yield();
   for (auto& t : threads_) {
-    if (t->thread.joinable()) t->thread.join();
+    // The faults kept are let go here, by the caller that may have thrown
+    // them, not by whichever worker ends last.
+    for (auto& outcomes : t->outcomes) outcomes.clear();
+    if (t->thread.joinable()) t->thread.detach();
   }
 }
 
-void ParallelBatches::run_batch(SearchState& st) {
+void BatchPool::run_batch(SearchState& st) {
   const std::int64_t trials = OPT.LIM;
   for (std::int64_t first = 0; first < trials; first += kMostTrials) {
     const std::int64_t count = std::min<std::int64_t>(kMostTrials, trials - first);
@@ -92,7 +104,7 @@ bool same_bits(real a, real b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 // withdrawn. The block after this one is published ahead at once, drawn as
 // if no trial of this one were accepted (the common case), so that the
 // workers go on to it while the caller judges this one.
-void ParallelBatches::run_block(SearchState& st, int count, int next_count) {
+void BatchPool::run_block(SearchState& st, int count, int next_count) {
   Block block;
   block.XX = st.XX;
   block.XXD = st.XXD;
@@ -136,7 +148,7 @@ void ParallelBatches::run_block(SearchState& st, int count, int next_count) {
 // trial. Each field is stored with release and loaded with acquire: a reader
 // that sees one new field sees the sequence number 0 that came before it,
 // and knows its copy is mixed.
-std::uint64_t ParallelBatches::publish(Block& block) {
+std::uint64_t BatchPool::publish(Block& block) {
   const std::uint64_t g = ++generation_;
   block.generation = g;
   Slot& slot = slots_[g % 2];
@@ -156,12 +168,12 @@ std::uint64_t ParallelBatches::publish(Block& block) {
 }
 
 // No trial of the block is handed out any more.
-void ParallelBatches::withdraw(const Block& block) {
+void BatchPool::withdraw(const Block& block) {
   slots_[block.generation % 2].ticket.store((block.generation << 32) | 0xffffffffu,
                                             std::memory_order_release);
 }
 
-void ParallelBatches::wake_workers() {
+void BatchPool::wake_workers() {
   wake_.fetch_add(1, std::memory_order_release);
   // One sleeping worker, which wakes the others: waking them all costs tens
   // of microseconds that the caller would lose at every block.
@@ -170,7 +182,7 @@ void ParallelBatches::wake_workers() {
 
 // A copy of block `generation` into the thread's frame; false when the caller
 // has moved on to another block meanwhile.
-bool ParallelBatches::read_block(std::uint64_t generation, Thread& t) const {
+bool BatchPool::read_block(std::uint64_t generation, Thread& t) const {
   const Slot& slot = slots_[generation % 2];
   constexpr auto kField = std::memory_order_acquire;
   if (slot.sequence.load(std::memory_order_acquire) != generation) return false;
@@ -185,7 +197,7 @@ bool ParallelBatches::read_block(std::uint64_t generation, Thread& t) const {
   return slot.sequence.load(std::memory_order_relaxed) == generation;
 }
 
-bool ParallelBatches::take_ticket(std::uint64_t generation, int count, int& k) {
+bool BatchPool::take_ticket(std::uint64_t generation, int count, int& k) {
   std::atomic<std::uint64_t>& ticket_ = slots_[generation % 2].ticket;
   std::uint64_t ticket = ticket_.load(std::memory_order_relaxed);
   for (;;) {
@@ -204,7 +216,7 @@ bool ParallelBatches::take_ticket(std::uint64_t generation, int count, int& k) {
 
 // A tag only ever moves to a later generation: a worker that comes back late
 // from an old block overwrites nothing of the block at hand.
-void ParallelBatches::hand_in(int k, std::uint64_t generation, int id) {
+void BatchPool::hand_in(int k, std::uint64_t generation, int id) {
   std::atomic<std::uint64_t>& tag = slots_[generation % 2].tags[k];
   const std::uint64_t mine = (generation << kThreadBits) | static_cast<std::uint64_t>(id);
   std::uint64_t seen = tag.load(std::memory_order_relaxed);
@@ -214,7 +226,7 @@ void ParallelBatches::hand_in(int k, std::uint64_t generation, int id) {
   }
 }
 
-const ParallelBatches::Outcome* ParallelBatches::handed_in(int k, std::uint64_t generation) const {
+const BatchPool::Outcome* BatchPool::handed_in(int k, std::uint64_t generation) const {
   const std::uint64_t tag = slots_[generation % 2].tags[k].load(std::memory_order_acquire);
   if ((tag >> kThreadBits) != generation) return nullptr;
   return &threads_[tag & kThreadMask]->outcomes[generation % 2][static_cast<std::size_t>(k)];
@@ -224,7 +236,7 @@ const ParallelBatches::Outcome* ParallelBatches::handed_in(int k, std::uint64_t 
 // threshold into the thread's outcome for k. `give_up()` is asked after each
 // band point; false is returned when it said yes.
 template <class GiveUp>
-bool ParallelBatches::evaluate_trial(Thread& t, std::uint64_t generation, int k, GiveUp&& give_up) {
+bool BatchPool::evaluate_trial(Thread& t, std::uint64_t generation, int k, GiveUp&& give_up) {
   Outcome& o = t.outcomes[generation % 2][static_cast<std::size_t>(k)];
   o.evaluated = 0;
   o.draw_fault = false;
@@ -253,7 +265,7 @@ bool ParallelBatches::evaluate_trial(Thread& t, std::uint64_t generation, int k,
 
 // The outcome of trial k of the block at hand: as handed in, or evaluated
 // here until another thread hands it in.
-const ParallelBatches::Outcome& ParallelBatches::outcome_of(std::uint64_t g, int k) {
+const BatchPool::Outcome& BatchPool::outcome_of(std::uint64_t g, int k) {
   if (const Outcome* o = handed_in(k, g)) return *o;
   Thread& own = *threads_[0];
   if (evaluate_trial(own, g, k, [&] { return handed_in(k, g) != nullptr; })) {
@@ -265,7 +277,7 @@ const ParallelBatches::Outcome& ParallelBatches::outcome_of(std::uint64_t g, int
 // Trial k as one by one meets it: its draw, its band points against the best
 // value of this moment, its verdict. The point is put into PAR/DPAR where one
 // by one would leave it for good: when the trial is accepted or ends the run.
-void ParallelBatches::judge(SearchState& st, int k, const Outcome& o) {
+void BatchPool::judge(SearchState& st, int k, const Outcome& o) {
   const auto draw_point = [&] {
     draw_trial(st, TableDraws(table_, next_draw_ + std::int64_t{k} * draws_per_trial_), OPT1.PAR,
                OPT1.DPAR);
@@ -288,7 +300,7 @@ void ParallelBatches::judge(SearchState& st, int k, const Outcome& o) {
   }
 }
 
-void ParallelBatches::wait_for_block(std::uint32_t seen) {
+void BatchPool::wait_for_block(std::uint32_t seen) {
   const auto start = std::chrono::steady_clock::now();
   do {
     for (int round = 0; round < 64; ++round) {
@@ -302,7 +314,15 @@ void ParallelBatches::wait_for_block(std::uint32_t seen) {
 
 // One pass over the blocks out, the older first; true when a trial was
 // evaluated.
-bool ParallelBatches::work_on_blocks(Thread& t, int id) {
+bool BatchPool::work_on_blocks(Thread& t, int id) {
+  // Either the caller sees this worker evaluating, or the worker sees the
+  // caller's stop (both in one order of all threads).
+  evaluating_.fetch_add(1);
+  struct Done {
+    std::atomic<int>& evaluating;
+    ~Done() { evaluating.fetch_sub(1); }
+  } done{evaluating_};
+  if (quit_.load()) return false;
   std::uint64_t out[2] = {slots_[0].sequence.load(std::memory_order_acquire),
                           slots_[1].sequence.load(std::memory_order_acquire)};
   if (out[1] < out[0]) std::swap(out[0], out[1]);
@@ -318,7 +338,7 @@ bool ParallelBatches::work_on_blocks(Thread& t, int id) {
   return worked;
 }
 
-void ParallelBatches::work(Thread& t, int id) {
+void BatchPool::work(Thread& t, int id) {
   std::uint32_t seen = 0;
   for (;;) {
     wait_for_block(seen);

@@ -32,6 +32,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "driver/junction_walk.h"
@@ -40,24 +41,23 @@
 
 namespace tran {
 
-class ParallelBatches final : public BatchEvaluator {
+// The threads and the blocks of one search. The workers share its
+// ownership, so that a search can end without waiting for them.
+class BatchPool {
  public:
-  // The most trials evaluated together; a larger batch runs in blocks of
-  // this many, each against the best value at its start (or a value above).
   static constexpr int kMostTrials = 1024;
 
-  // The evaluator of a search from `st` on `threads` threads, the caller
-  // included, using the process's generator table; none (nullptr) when not
-  // one further thread can be started.
-  static std::unique_ptr<ParallelBatches> start(const SearchState& st, int threads);
+  BatchPool(const SearchState& st, int threads);
+  BatchPool(const BatchPool&) = delete;
+  BatchPool& operator=(const BatchPool&) = delete;
 
-  ~ParallelBatches() override;
-  ParallelBatches(const ParallelBatches&) = delete;
-  ParallelBatches& operator=(const ParallelBatches&) = delete;
+  // Starts the workers (threads - 1 beside the caller, as many as can be had).
+  void start_workers(const std::shared_ptr<BatchPool>& self, int threads);
+  // Tells the workers to end and waits until none evaluates a trial any
+  // more; leaves the rest of their ending to them.
+  void stop_workers();
 
-  void run_batch(SearchState& st) override;
-
-  // The threads that evaluate trials, the caller included.
+  void run_batch(SearchState& st);
   int threads() const { return static_cast<int>(threads_.size()); }
 
  private:
@@ -106,8 +106,6 @@ class ParallelBatches final : public BatchEvaluator {
     std::thread thread;  // none for the caller
   };
 
-  ParallelBatches(const SearchState& st, int threads);
-
   void run_block(SearchState& st, int count, int next_count);
   std::uint64_t publish(Block& block);
   void withdraw(const Block& block);
@@ -123,7 +121,6 @@ class ParallelBatches final : public BatchEvaluator {
   bool work_on_blocks(Thread& t, int id);
   void work(Thread& t, int id);
   void wait_for_block(std::uint32_t seen);
-  void stop_workers();
 
   GeneratorTable& table_;
   std::vector<std::unique_ptr<Thread>> threads_;  // [0] is the caller
@@ -135,6 +132,34 @@ class ParallelBatches final : public BatchEvaluator {
 
   alignas(64) std::atomic<std::uint32_t> wake_{0};  // changes at every block; workers sleep on it
   std::atomic<bool> quit_{false};
+  std::atomic<int> evaluating_{0};  // workers at a block
+};
+
+class ParallelBatches final : public BatchEvaluator {
+ public:
+  // The most trials evaluated together; a larger batch runs in blocks of
+  // this many, each against the best value at its start (or a value above).
+  static constexpr int kMostTrials = BatchPool::kMostTrials;
+
+  // The evaluator of a search from `st` on `threads` threads, the caller
+  // included, using the process's generator table; none (nullptr) when not
+  // one further thread can be started.
+  static std::unique_ptr<ParallelBatches> start(const SearchState& st, int threads);
+
+  // Ends the workers without waiting for their threads to end.
+  ~ParallelBatches() override { pool_->stop_workers(); }
+  ParallelBatches(const ParallelBatches&) = delete;
+  ParallelBatches& operator=(const ParallelBatches&) = delete;
+
+  void run_batch(SearchState& st) override { pool_->run_batch(st); }
+
+  // The threads that evaluate trials, the caller included.
+  int threads() const { return pool_->threads(); }
+
+ private:
+  explicit ParallelBatches(std::shared_ptr<BatchPool> pool) : pool_(std::move(pool)) {}
+
+  std::shared_ptr<BatchPool> pool_;
 };
 
 }  // namespace tran
