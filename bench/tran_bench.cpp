@@ -6,7 +6,11 @@
 //   build/bench/tran_bench --benchmark_filter=Run/heavy9
 //
 // Each whole run is measured with the search on one thread and on one thread
-// per processor.
+// per processor; the processors are those the bench may run on, so
+//
+//   taskset -c 0-7 build/bench/tran_bench --benchmark_filter=Run/large9
+//
+// gives the figures for eight processors.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

@@ -4,14 +4,26 @@
 // problem file, a design summary and exports; without any, the run is the
 // plain run and nothing else.
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 #include <vector>
 
 #include "driver/command_run.h"
 #include "driver/program.h"
+#include "optim/search_threads.h"
 #include "optim/text_screen.h"
 
 int main(int argc, char** argv) {
+  // TRAN_THREADS sets the threads of the search; unset or empty: all processors.
+  if (const char* threads = std::getenv("TRAN_THREADS"); threads != nullptr && *threads != 0) {
+    const auto count = tran::parse_search_threads(threads);
+    if (!count) {
+      std::fprintf(stderr, "TRAN_THREADS = %s is not a whole number from 1 to %d\r\n", threads,
+                   tran::kMostSearchThreads);
+      return 1;
+    }
+    tran::set_search_threads(*count);
+  }
   tran::TerminalScreen screen;
   if (argc <= 1) return tran::run_and_report(screen, stdout, stderr);
   const std::vector<std::string_view> args(argv + 1, argv + argc);

@@ -16,11 +16,10 @@ void CELF(real& F, const real& F0) {
   static JunctionWalk walk;  // the objective's own capacitances, apart from the sweep's
   F = 0;
   BandMaximum band;
-  for (int M = 1; M <= kBandPoints; ++M) {
-    const bool stop = band.stops_at(band_point_reflection(walk, M, OPT1.PAR, OPT1.DPAR), F0);
+  evaluate_band(walk, OPT1.PAR, OPT1.DPAR, F0, band, [&](real) {
     F = band.F;
-    if (stop) return;
-  }
+    return true;
+  });
 }
 
 }  // namespace tran

@@ -23,7 +23,8 @@ real band_point_reflection(JunctionWalk& walk, int M, const RealArray10& PAR,
                            const RealArray10& DPAR);
 
 // The objective built up point by point: the largest |S11| so far, and the
-// stop at the first point whose |S11| reaches the threshold.
+// stop at the first point whose |S11| reaches the threshold. The one place
+// of that rule, for every way the objective is evaluated.
 struct BandMaximum {
   real F = 0;
   // Takes the |S11| of the next point; true when the evaluation stops there.
@@ -36,5 +37,22 @@ struct BandMaximum {
     return false;
   }
 };
+
+// The objective of the structure (PAR, DPAR) against `threshold`, point by
+// point into `band`: after each point `seen(RM)` gets that point's |S11| and
+// may return false to give the evaluation up. Returns true when the
+// evaluation ran to its end (stopped at the threshold or all six points done),
+// false when `seen` gave it up.
+template <class Seen>
+bool evaluate_band(JunctionWalk& walk, const RealArray10& PAR, const RealArray10& DPAR,
+                   real threshold, BandMaximum& band, Seen&& seen) {
+  for (int M = 1; M <= kBandPoints; ++M) {
+    const real RM = band_point_reflection(walk, M, PAR, DPAR);
+    const bool stop = band.stops_at(RM, threshold);
+    if (!seen(RM)) return false;
+    if (stop) return true;
+  }
+  return true;
+}
 
 }  // namespace tran

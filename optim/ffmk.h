@@ -4,6 +4,7 @@
 
 #include "optim/celf.h"
 #include "optim/optimiser_stop.h"
+#include "optim/search_threads.h"
 #include "optim/text_screen.h"
 
 namespace tran {
@@ -11,12 +12,9 @@ namespace tran {
 // Searches from the point in PAR/DPAR and leaves the best point there; shows
 // its progress on the screen. A trial whose objective exceeds 100 ends the
 // run (OptimiserStop); unusable control values are rejected before anything
-// is shown (UnusableControlValues).
+// is shown (UnusableControlValues). Each call is a search of its own, from the
+// generator's start value; with CELF its batches run on search_threads()
+// threads, to the same result.
 void FFMK(TextScreen& screen, Objective objective = CELF);
-
-// How many threads the search with CELF may evaluate the trials of a batch
-// on: 0 (the default) as many as there are processors to run on, 1 one trial
-// after another. The result is the same in every case, to the bit.
-void set_search_threads(int threads);
 
 }  // namespace tran

@@ -1,14 +1,19 @@
 // The optimiser's pseudo-random generator: its fixed start, its period and the
-// state 0 it has to step over, and the agreement of the double and extended
-// deviates over the whole usable stream and beyond.
+// state 0 it has to step over, the agreement of the double and extended
+// deviates over the whole usable stream and beyond, and the table of one
+// period that the threads of a search draw from.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include "driver/problem_state.h"
 #include "optim/ffmk.h"
+#include "optim/generator_table.h"
 #include "optim/random_generator.h"
 #include "optim/text_screen.h"
 
@@ -146,6 +151,81 @@ TEST(Generator, DoubleAndExtendedDeviatesAgreeBitForBit) {
   const Disagreement beyond = compare_deviates(S, 200000);
   EXPECT_EQ(beyond.count, 0) << "first at draw 131071 + " << beyond.first << ", state "
                              << beyond.first_state;
+}
+
+// From 0.5, with the state 0 stepped over, the state is 0.5 again after
+// 262,143 draws and at no draw before.
+TEST(GeneratorTable, ThePeriodIs262143Draws) {
+  real S = 0.5f;
+  std::int64_t draws = 0;
+  do {
+    S = next_generator_state(S);
+    ++draws;
+  } while (S != 0.5f && draws <= 2 * GeneratorTable::kPeriod);
+  EXPECT_EQ(draws, 262143);
+  EXPECT_EQ(GeneratorTable::kPeriod, 262143);
+}
+
+// The built table of states is the generator's own stream.
+TEST(GeneratorTable, StatesAreTheGeneratorsStates) {
+  real S = 0.5f;
+  for (std::int64_t n = 0; n < GeneratorTable::kPeriod; ++n) {
+    S = next_generator_state(S);
+    ASSERT_EQ(bits(GeneratorTable::state(n)), bits(S)) << "draw " << n + 1;
+  }
+}
+
+// Every draw of two periods and a bit, taken from the table from the start,
+// equals the generator's own draw; so do draws taken from the table from a
+// later draw on, across the end of the period.
+TEST(GeneratorTable, TableGivesTheGeneratorsDrawsOverTwoPeriods) {
+  auto table = std::make_unique<GeneratorTable>();
+
+  const std::int64_t draws = 2 * GeneratorTable::kPeriod + 1000;
+  std::vector<real> direct(static_cast<std::size_t>(draws));
+  RandomGenerator random;
+  for (real& N1 : direct) N1 = random.draw();
+
+  TableDraws from_start(*table, 0);
+  std::int64_t differing = 0;
+  for (std::int64_t n = 0; n < draws; ++n) {
+    differing += bits(from_start()) != bits(direct[static_cast<std::size_t>(n)]);
+  }
+  EXPECT_EQ(differing, 0);
+
+  for (const std::int64_t first : {std::int64_t{1}, GeneratorTable::kPeriod - 5,
+                                   GeneratorTable::kPeriod, 2 * GeneratorTable::kPeriod - 1}) {
+    SCOPED_TRACE(first);
+    TableDraws later(*table, first);
+    for (std::int64_t n = first; n < first + 900; ++n) {
+      ASSERT_EQ(bits(later()), bits(direct[static_cast<std::size_t>(n)])) << "draw " << n;
+    }
+  }
+}
+
+// The deviates are computed by whichever thread asks first: threads asking
+// for the same positions at once, in different orders, all get the
+// generator's draws.
+TEST(GeneratorTable, ThreadsAskingAtOnceGetTheSameDeviates) {
+  auto table = std::make_unique<GeneratorTable>();
+  constexpr std::int64_t kDraws = 20000;
+  std::vector<real> direct(kDraws);
+  RandomGenerator random;
+  for (real& N1 : direct) N1 = random.draw();
+
+  constexpr int kThreads = 4;
+  std::vector<std::int64_t> differing(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (std::int64_t i = 0; i < kDraws; ++i) {
+        const std::int64_t n = t % 2 ? kDraws - 1 - i : (i * 7919 + t) % kDraws;
+        differing[t] += bits(table->deviate(n)) != bits(direct[static_cast<std::size_t>(n)]);
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(differing[t], 0) << "thread " << t;
 }
 
 }  // namespace

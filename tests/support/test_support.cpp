@@ -78,9 +78,8 @@ std::string drain(int fd) {
 
 }  // namespace
 
-RunResult run_tran(const std::string& dir) { return run_tran(dir, {}); }
-
-RunResult run_tran(const std::string& dir, const std::vector<std::string>& args) {
+RunResult run_tran(const std::string& dir, const std::vector<std::string>& args,
+                   const Environment& environment) {
   int out_pipe[2];
   int err_pipe[2];
   if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
@@ -98,6 +97,9 @@ RunResult run_tran(const std::string& dir, const std::vector<std::string>& args)
     ::close(err_pipe[0]);
     ::close(err_pipe[1]);
     if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    // The thread count of the tester's shell has no say in a test.
+    ::unsetenv("TRAN_THREADS");
+    for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
     std::freopen("/dev/null", "r", stdin);
     ::execv(binary.c_str(), argv.data());
     ::_exit(127);
@@ -163,10 +165,10 @@ InProcessRun run_in_process(const std::string& problem) {
   return run;
 }
 
-RunResult run_tran_with(const std::string& problem) {
+RunResult run_tran_with(const std::string& problem, const Environment& environment) {
   TempDir dir;
   write_file(dir.file("tran.dat"), problem);
-  return run_tran(dir.path());
+  return run_tran(dir.path(), {}, environment);
 }
 
 }  // namespace tran::testing

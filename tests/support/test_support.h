@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tran::testing {
@@ -37,15 +38,17 @@ struct RunResult {
 // The path of the built tran executable.
 std::string tran_binary();
 
-// Runs the built program in `dir` (no arguments, standard input empty,
-// output to pipes) and collects what it left.
-RunResult run_tran(const std::string& dir);
+// Variables set for a run of the built program, beyond those of the tests.
+using Environment = std::vector<std::pair<std::string, std::string>>;
 
-// The same with command-line arguments.
-RunResult run_tran(const std::string& dir, const std::vector<std::string>& args);
+// Runs the built program in `dir` with the arguments `args` (standard input
+// empty, output to pipes, TRAN_THREADS unset unless `environment` sets it) and
+// collects what it left.
+RunResult run_tran(const std::string& dir, const std::vector<std::string>& args = {},
+                   const Environment& environment = {});
 
 // Writes `problem` as tran.dat into a fresh directory and runs the program there.
-RunResult run_tran_with(const std::string& problem);
+RunResult run_tran_with(const std::string& problem, const Environment& environment = {});
 
 // A run of the whole program inside this process, in a fresh directory
 // holding `problem` as tran.dat, with a recording screen.
