@@ -50,7 +50,12 @@ constexpr OptionEntry kOptions[] = {
 
 constexpr std::int32_t kMaxSweepPoints = 100001;
 
-std::string in_quotes(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string in_quotes(std::string_view text) {
+  std::string quoted(1, '\'');
+  quoted.append(text);
+  quoted += '\'';
+  return quoted;
+}
 
 // A decimal number, all of the text, finite (a leading + is allowed).
 std::optional<double> number(std::string_view text, bool* out_of_range = nullptr) {

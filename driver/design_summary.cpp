@@ -92,7 +92,8 @@ std::string line_row(const std::string& label, const std::string& length, real Z
 std::string sections(int imax) {
   std::string text = format("%-14s%12s%17s", "", "length (mm)", "impedance (ohm)");
   if (CLF.DIAM1 != 0) text += format("%21s", "inner diameter (mm)");
-  text += "\n" + line_row("input line", "", CLF.R1);
+  text += '\n';
+  text += line_row("input line", "", CLF.R1);
   double total = 0;
   for (int i = 1; i <= imax; ++i) {
     total += OPT1.PAR(i);

@@ -118,7 +118,7 @@ TEST(CommandLine, ParsesOrNamesTheFirstError) {
   };
   for (const ParseCase& c : cases) {
     std::string shown;
-    for (std::string_view a : c.args) shown += " " + std::string(a);
+    for (std::string_view a : c.args) shown.append(" ").append(a);
     SCOPED_TRACE("tran" + shown);
     const CommandLine line = parse_command_line(c.args);
     EXPECT_EQ(line.error.empty() ? describe(line.options) : "error: " + line.error, c.expected);

@@ -198,7 +198,7 @@ TEST(Terminal, SummaryBelowTheBar) {
   TmuxServer server;
   int started = -1;
   server.tmux({"new-session", "-d", "-s", "tran", "-x", "100", "-y", "60", "-c", dir.path(),
-               "'" + tran_binary() + "' --summary; sleep 30"},
+               std::string(1, '\'').append(tran_binary()).append("' --summary; sleep 30")},
               &started);
   ASSERT_EQ(started, 0);
   ASSERT_TRUE(wait_for([&] { return fs::exists(dir.file("tran1.dat")); }))
