@@ -487,36 +487,40 @@ std::vector<ReadValue> parse_line(const std::string& line, std::size_t n,
 }
 
 // The report of a sweep of the final point (in the problem state): three
-// lines per frequency from a fresh walk, then the section lines; a sweep that
-// ended in `fault` has the lines of the frequencies before it, and a fresh
-// walk meets the same fault at the next.
+// lines per frequency from a fresh walk, then the section lines. A sweep that
+// ended in `fault` has the lines written before it: a fresh walk, or the
+// magnitude of one of its parameters, meets the same fault at the next line.
 void check_report(const std::string& report, const std::optional<std::string>& fault) {
   const std::vector<std::string> lines = report_lines(report);
   const std::int32_t nef = std::max<std::int32_t>(DRIVER.NEF, 0);
   const std::int32_t imax = COMMQQ.IMAX;
   std::size_t line = 0;
+  auto ends_here = [&](const std::optional<std::string>& met) {
+    if (met != fault || line != lines.size()) {
+      finding("the report ends otherwise than a fresh walk at line " + std::to_string(line + 1) +
+              ": [" + met.value_or("none") + "] against [" + fault.value_or("none") + "]");
+    }
+  };
   for (std::int32_t m = 1; m <= nef; ++m) {
     TwoPort s{};
     const auto walk_fault = attempt("walk of the report check", [&] {
       s = adapter::walk_fresh(adapter::sweep_angular_frequency(DRIVER.F(m)));
     });
-    if (walk_fault || line == lines.size()) {
-      if (walk_fault != fault || line != lines.size()) {
-        finding("the report ends otherwise than a fresh walk at frequency " + std::to_string(m));
-      }
-      return;
-    }
+    if (walk_fault) return ends_here(walk_fault);
     const Complex* parameters[] = {&s.S11, &s.S21, &s.S22};
     for (const Complex* p : parameters) {
-      if (line == lines.size()) finding("the report misses a line");
+      real magnitude = 0;
+      const auto magnitude_fault = attempt("magnitude", [&] { magnitude = store(xabs(*p)); });
+      if (magnitude_fault) return ends_here(magnitude_fault);
+      if (line == lines.size()) return ends_here(std::nullopt);
       const std::string where = "report line " + std::to_string(line + 1);
       const auto values = parse_line(lines[line++], 3, where);
       expect_value(values[0], p->re, where);
       expect_value(values[1], p->im, where);
-      expect_value(values[2], store(xabs(*p)), where);
+      expect_value(values[2], magnitude, where);
     }
   }
-  if (fault) finding("the sweep ended in a fault that no walk meets");
+  if (fault) finding("the sweep ended in a fault that no walk meets: " + *fault);
   if (lines.size() != line + static_cast<std::size_t>(imax)) {
     finding("the report has another number of lines");
   }
