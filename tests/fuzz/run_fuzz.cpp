@@ -6,9 +6,10 @@
 // or in one of the program's typed faults (tran::Fault); anything else is a
 // finding and aborts. On top of that the ways the program is made fast must
 // change nothing:
-//  - the search on several threads ends exactly as on one: the same best
-//    point (bit for bit), the same report bytes, the same screen writes, the
-//    same fault with the same report;
+//  - the search ends exactly as the plain one, whose objective keeps no
+//    values and which makes one trial after another, and on several threads
+//    exactly as on one: the same best point (bit for bit), the same report
+//    bytes, the same screen writes, the same fault with the same report;
 //  - a walk that keeps values between calls gives the same two-ports, bit for
 //    bit, as a walk that keeps nothing, at every frequency of the file and
 //    at the band points, for the starting point and the best point, and meets
@@ -64,9 +65,28 @@ void use_search_threads(int threads) { set_search_threads(threads); }
 // (optim/ffmk.cpp, kFewestTrialsAhead); smaller ones always one by one.
 constexpr std::int32_t kFewestTrialsAhead = 32;
 
-// The search, when the problem asks for one.
-void search(TextScreen& screen) {
-  if (OPT.OPTREG != 0) FFMK(screen);
+// The objective computed plainly: each band point by a walker that keeps
+// nothing, and the search then one trial after another.
+void plain_objective(real& F, const real& F0) {
+  F = 0;
+  BandMaximum band;
+  for (int M = 1; M <= kBandPoints; ++M) {
+    JunctionWalk fresh;
+    const bool stop = band.stops_at(band_point_reflection(fresh, M, OPT1.PAR, OPT1.DPAR), F0);
+    F = band.F;
+    if (stop) return;
+  }
+}
+
+// The search, when the problem asks for one: as the program runs it, or
+// with the plain objective.
+void search(TextScreen& screen, bool plain) {
+  if (OPT.OPTREG == 0) return;
+  if (plain) {
+    FFMK(screen, plain_objective);
+  } else {
+    FFMK(screen);
+  }
 }
 
 // The sweep, its report written to kReportName in the current directory.
@@ -277,13 +297,15 @@ struct Outcome {
   Opt1Block best{};                   // PAR/DPAR after the search
 };
 
+// A run from the prepared state on `threads` threads, or (threads = 0) with
+// the plain objective.
 Outcome run_once(const Snapshot& prepared, int threads) {
   restore(prepared);
-  adapter::use_search_threads(threads);
+  adapter::use_search_threads(std::max(threads, 1));
   Outcome outcome;
   tran::testing::RecordingScreen screen;
   outcome.ended = Stage::search;
-  outcome.fault = attempt("search", [&] { adapter::search(screen); });
+  outcome.fault = attempt("search", [&] { adapter::search(screen, threads == 0); });
   outcome.screen = screen.log();
   if (outcome.fault) return outcome;
   outcome.best = OPT1;
@@ -304,8 +326,11 @@ Outcome run_once(const Snapshot& prepared, int threads) {
   return outcome;
 }
 
+// `one` is the run of reference, `many` the same on `threads` threads.
 void expect_same(const Outcome& one, const Outcome& many, int threads) {
-  const std::string on = " with " + std::to_string(threads) + " threads than with one";
+  const std::string on = threads == 1
+                             ? " with the kept values of the objective than without"
+                             : " with " + std::to_string(threads) + " threads than with one";
   if (one.ended != many.ended) finding("the run ended at another step" + on);
   if (one.fault != many.fault) {
     finding("another fault" + on + ": [" + one.fault.value_or("none") + "] against [" +
@@ -545,10 +570,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_walks(kept, "starting point");
 
   const Outcome one = run_once(prepared, 1);
-  // Several threads evaluate a batch only when it has enough trials.
-  if (OPT.OPTREG != 0 && prepared.opt.LIM >= adapter::kFewestTrialsAhead) {
-    const Outcome many = run_once(prepared, 4);
-    expect_same(one, many, 4);
+  if (prepared.opt.OPTREG != 0) {
+    expect_same(run_once(prepared, 0), one, 1);
+    // Several threads evaluate a batch only when it has enough trials.
+    if (prepared.opt.LIM >= adapter::kFewestTrialsAhead) expect_same(one, run_once(prepared, 4), 4);
   }
 
   if (one.ended == Stage::search) return 0;
