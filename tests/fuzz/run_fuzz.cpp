@@ -65,27 +65,45 @@ void use_search_threads(int threads) { set_search_threads(threads); }
 // (optim/ffmk.cpp, kFewestTrialsAhead); smaller ones always one by one.
 constexpr std::int32_t kFewestTrialsAhead = 32;
 
+// Every objective value of a traced search, with its threshold.
+std::vector<real> g_trace;
+
 // The objective computed plainly: each band point by a walker that keeps
-// nothing, and the search then one trial after another.
+// nothing.
 void plain_objective(real& F, const real& F0) {
+  g_trace.push_back(F0);
   F = 0;
   BandMaximum band;
   for (int M = 1; M <= kBandPoints; ++M) {
     JunctionWalk fresh;
     const bool stop = band.stops_at(band_point_reflection(fresh, M, OPT1.PAR, OPT1.DPAR), F0);
     F = band.F;
-    if (stop) return;
+    if (stop) break;
   }
+  g_trace.push_back(F);
 }
 
-// The search, when the problem asks for one: as the program runs it, or
-// with the plain objective.
-void search(TextScreen& screen, bool plain) {
+// The program's objective, traced.
+void traced_objective(real& F, const real& F0) {
+  g_trace.push_back(F0);
+  CELF(F, F0);
+  g_trace.push_back(F);
+}
+
+enum class Search {
+  plain,   // one trial after another, the objective keeping no values
+  traced,  // one trial after another, the program's objective traced
+  program  // as the program runs it
+};
+
+// The search, when the problem asks for one.
+void search(TextScreen& screen, Search how) {
+  g_trace.clear();
   if (OPT.OPTREG == 0) return;
-  if (plain) {
-    FFMK(screen, plain_objective);
-  } else {
-    FFMK(screen);
+  switch (how) {
+    case Search::plain: FFMK(screen, plain_objective); break;
+    case Search::traced: FFMK(screen, traced_objective); break;
+    case Search::program: FFMK(screen); break;
   }
 }
 
@@ -295,18 +313,19 @@ struct Outcome {
   std::optional<std::string> report;  // tran1.dat after the sweep, if it was opened
   std::string extra;                  // the outputs beyond the report
   Opt1Block best{};                   // PAR/DPAR after the search
+  std::vector<real> trace;            // objective values of a traced search
 };
 
-// A run from the prepared state on `threads` threads, or (threads = 0) with
-// the plain objective.
-Outcome run_once(const Snapshot& prepared, int threads) {
+// A run from the prepared state, its search run `how`, on `threads` threads.
+Outcome run_once(const Snapshot& prepared, adapter::Search how, int threads) {
   restore(prepared);
-  adapter::use_search_threads(std::max(threads, 1));
+  adapter::use_search_threads(threads);
   Outcome outcome;
   tran::testing::RecordingScreen screen;
   outcome.ended = Stage::search;
-  outcome.fault = attempt("search", [&] { adapter::search(screen, threads == 0); });
+  outcome.fault = attempt("search", [&] { adapter::search(screen, how); });
   outcome.screen = screen.log();
+  outcome.trace = adapter::g_trace;
   if (outcome.fault) return outcome;
   outcome.best = OPT1;
 
@@ -326,11 +345,8 @@ Outcome run_once(const Snapshot& prepared, int threads) {
   return outcome;
 }
 
-// `one` is the run of reference, `many` the same on `threads` threads.
-void expect_same(const Outcome& one, const Outcome& many, int threads) {
-  const std::string on = threads == 1
-                             ? " with the kept values of the objective than without"
-                             : " with " + std::to_string(threads) + " threads than with one";
+// `one` is the run of reference, `many` the same made otherwise (`on` says how).
+void expect_same(const Outcome& one, const Outcome& many, const std::string& on) {
   if (one.ended != many.ended) finding("the run ended at another step" + on);
   if (one.fault != many.fault) {
     finding("another fault" + on + ": [" + one.fault.value_or("none") + "] against [" +
@@ -569,11 +585,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   adapter::KeptWalk kept;
   check_walks(kept, "starting point");
 
-  const Outcome one = run_once(prepared, 1);
+  using adapter::Search;
+  const Outcome one = run_once(prepared, Search::traced, 1);
   if (prepared.opt.OPTREG != 0) {
-    expect_same(run_once(prepared, 0), one, 1);
+    const Outcome plain = run_once(prepared, Search::plain, 1);
+    expect_same(plain, one, " with the objective's kept values than without");
+    if (plain.trace.size() != one.trace.size() ||
+        !same_bits(plain.trace.data(), one.trace.data(), one.trace.size() * sizeof(real))) {
+      finding("other objective values with the objective's kept values than without");
+    }
     // Several threads evaluate a batch only when it has enough trials.
-    if (prepared.opt.LIM >= adapter::kFewestTrialsAhead) expect_same(one, run_once(prepared, 4), 4);
+    if (prepared.opt.LIM >= adapter::kFewestTrialsAhead) {
+      expect_same(one, run_once(prepared, Search::program, 4), " with 4 threads than with one");
+    }
   }
 
   if (one.ended == Stage::search) return 0;
