@@ -151,7 +151,9 @@ using namespace tran;
   std::abort();
 }
 
-bool same_bits(const void* a, const void* b, std::size_t n) { return std::memcmp(a, b, n) == 0; }
+bool same_bits(const void* a, const void* b, std::size_t n) {
+  return n == 0 || std::memcmp(a, b, n) == 0;
+}
 
 // ----- the problem state, byte for byte ------------------------------------
 
