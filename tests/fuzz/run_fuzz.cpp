@@ -493,8 +493,10 @@ void expect_value(const ReadValue& v, real expected, const std::string& where) {
   if (v.digits < 1000000 || v.digits > 9999999) finding("not 7 significant digits, " + at);
   const xreal unit = powl(10.0L, v.scale);
   const xreal shown = static_cast<xreal>(v.digits) * unit;
-  // Half a unit, and a little more for the rounding of unit and shown.
-  if (!(fabsl(shown - magnitude) <= 0.5L * unit * (1 + 1e-12L))) {
+  // Half a unit (either way for a tie), and a little more for the
+  // rounding of unit and shown: both are within |shown| 2^-63 of the exact
+  // values, and |shown| is below 10^7 units.
+  if (!(fabsl(shown - magnitude) <= 0.5L * unit * (1 + 1e-9L))) {
     finding("a value that does not read back at 7 digits, " + at);
   }
 }
