@@ -591,6 +591,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   using adapter::Search;
   const Outcome one = run_once(prepared, Search::traced, 1);
+  // RUN_FUZZ_VERBOSE=1: how each input ended, for choosing seeds.
+  if (std::getenv("RUN_FUZZ_VERBOSE") != nullptr) {
+    const char* steps[] = {"search", "sweep", "extra", "done"};
+    std::string fault = one.fault.value_or("");
+    std::replace_if(
+        fault.begin(), fault.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    std::fprintf(stderr, "run_fuzz: OPTREG %d, %zu objective calls, ended at %s %s\n",
+                 static_cast<int>(prepared.opt.OPTREG), one.trace.size() / 2,
+                 steps[static_cast<int>(one.ended)], fault.c_str());
+  }
   if (prepared.opt.OPTREG != 0) {
     const Outcome plain = run_once(prepared, Search::plain, 1);
     expect_same(plain, one, " with the objective's kept values than without");
