@@ -41,6 +41,7 @@
 #include "driver/sweep.h"
 #include "model/fault.h"
 #include "optim/celf.h"
+#include "optim/control_values.h"
 #include "optim/ffmk.h"
 #include "tests/support/recording_screen.h"
 
@@ -95,6 +96,17 @@ enum class Search {
   traced,  // one trial after another, the program's objective traced
   program  // as the program runs it
 };
+
+// Whether the search takes these control values (or rejects them before it
+// makes a trial).
+bool stages_accepted(real H1, real RED, real EPS) {
+  try {
+    plan_stages(H1, RED, EPS);
+  } catch (const InputRejected&) {
+    return false;
+  }
+  return true;
+}
 
 // The search, when the problem asks for one.
 void search(TextScreen& screen, Search how) {
@@ -220,44 +232,59 @@ std::optional<std::string> attempt(const char* where, Step&& step) {
 constexpr std::int64_t kMostTrials = 2048;  // LIM * LIM1 * stages
 constexpr int kMostStages = 32;
 
-// The stages the search runs: HR = RED * HR, stored in single precision, until
-// HR <= EPS; counted up to `most`. Returns most + 1 when more would run (also
-// when HR never falls to EPS), and sets `eps_after_most` to the step size
-// after `most` stages, when there is one.
-int count_stages(real H1, real RED, real EPS, int most, std::optional<real>& eps_after_most) {
+// How many stages the search runs: HR = RED * HR, stored in single
+// precision, until HR <= EPS.
+struct StageCount {
+  enum { ends, never, more } ending = more;
+  int stages = 0;        // with `ends`
+  real hr_after_most{};  // HR after kMostStages stages, if it got there
+};
+
+// Counted up to `limit` stages. `never`: HR stops changing above EPS or
+// leaves the single range, so the search rejects the values; `more`: the
+// count did not end within `limit` stages.
+StageCount count_stages(real H1, real RED, real EPS, int limit) {
+  StageCount count;
   real hr = H1;
-  for (int n = 1; n <= most; ++n) {
-    const xreal next = static_cast<xreal>(RED) * hr;
-    if (!std::isfinite(static_cast<real>(next))) return most + 1;
-    hr = static_cast<real>(next);
-    if (!(EPS < hr)) return n;
+  for (int n = 1; n <= limit; ++n) {
+    const real next = static_cast<real>(static_cast<xreal>(RED) * hr);
+    if (!(EPS < next)) {
+      count.ending = StageCount::ends;
+      count.stages = n;
+      return count;
+    }
+    if (next == hr || std::isinf(next)) {
+      count.ending = StageCount::never;
+      return count;
+    }
+    hr = next;
+    if (n == kMostStages) count.hr_after_most = hr;
   }
-  eps_after_most = hr;
-  return most + 1;
+  return count;
 }
 
+// Stage counts beyond this are not counted to the end: EPS is then rewritten
+// whatever the search would have made of the values.
+constexpr int kCountedStages = 100000;
+
 // Rewrites the control values so that a search makes at most kMostTrials
-// trials in at most kMostStages stages, and so that its batches are large
-// enough for the threads (LIM of 1 to 31 becomes 32 to 62). Values the search
-// rejects by themselves are left for it to reject.
+// trials in at most kMostStages stages (EPS raised to the step size after
+// kMostStages stages, LIM and LIM1 lowered), and so that its batches are
+// large enough for the threads (LIM of 1 to 31 becomes 32 to 62). Control
+// values the search rejects are left for it to reject.
 void bound_search() {
   if (OPT.OPTREG == 0) return;
   if (OPT.LIM >= 1 && OPT.LIM < adapter::kFewestTrialsAhead) {
     OPT.LIM += adapter::kFewestTrialsAhead - 1;
   }
-  std::optional<real> eps_after_most;
-  int stages = count_stages(OPT.H1, OPT.RED, OPT.EPS, kMostStages, eps_after_most);
-  if (stages > kMostStages) {
-    if (!eps_after_most || !(OPT.RED > 0 && OPT.RED < 1) || !(*eps_after_most > 0) ||
-        !(OPT.H1 > 0)) {
-      // The step size never falls to EPS or leaves the range: the search
-      // rejects these before it makes a trial; keep a search from running if
-      // it would not.
-      OPT.LIM = std::min<std::int32_t>(OPT.LIM, 1);
-      OPT.LIM1 = std::min<std::int32_t>(OPT.LIM1, 1);
-      return;
-    }
-    OPT.EPS = *eps_after_most;  // the search now ends after kMostStages stages
+  const StageCount count = count_stages(OPT.H1, OPT.RED, OPT.EPS, kCountedStages);
+  if (count.ending == StageCount::never) return;
+  if (count.ending == StageCount::ends && !adapter::stages_accepted(OPT.H1, OPT.RED, OPT.EPS)) {
+    return;
+  }
+  std::int64_t stages = count.stages;
+  if (count.ending == StageCount::more || stages > kMostStages) {
+    OPT.EPS = count.hr_after_most;
     stages = kMostStages;
   }
   const std::int64_t budget = kMostTrials / stages;
