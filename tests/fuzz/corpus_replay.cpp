@@ -1,7 +1,8 @@
-// Replays inputs through the fuzz target's checks without libFuzzer, so that
-// any compiler runs the corpus as part of the test suite.
+// Replays inputs through a fuzz target's checks without libFuzzer, so that
+// any compiler runs a corpus as part of the test suite. Linked with one
+// target's LLVMFuzzerTestOneInput:
 //
-//   reader_fuzz_replay DIR_OR_FILE...
+//   NAME DIR_OR_FILE...
 //
 // Each argument is a file or a folder whose files are all replayed, in name
 // order. A finding aborts inside the fuzz target; a missing or unreadable
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -54,23 +56,24 @@ bool replay(const fs::path& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::string name = argc > 0 ? fs::path(argv[0]).filename().string() : "corpus_replay";
   std::vector<fs::path> inputs;
   for (int i = 1; i < argc; ++i) {
     if (!collect(argv[i], inputs)) {
-      std::fprintf(stderr, "reader_fuzz_replay: cannot read %s\n", argv[i]);
+      std::fprintf(stderr, "%s: cannot read %s\n", name.c_str(), argv[i]);
       return 1;
     }
   }
   if (inputs.empty()) {
-    std::fprintf(stderr, "reader_fuzz_replay: no inputs\n");
+    std::fprintf(stderr, "%s: no inputs\n", name.c_str());
     return 1;
   }
   for (const auto& path : inputs) {
     if (!replay(path)) {
-      std::fprintf(stderr, "reader_fuzz_replay: cannot read %s\n", path.string().c_str());
+      std::fprintf(stderr, "%s: cannot read %s\n", name.c_str(), path.string().c_str());
       return 1;
     }
   }
-  std::printf("reader_fuzz_replay: %zu inputs, no finding\n", inputs.size());
+  std::printf("%s: %zu inputs, no finding\n", name.c_str(), inputs.size());
   return 0;
 }
