@@ -54,7 +54,9 @@ void set_up_nine_sections() {
 // One objective evaluation over all six band points (threshold 100). Every
 // length and impedance changes from one call to the next, as in a search that
 // varies them all, so no value computed before can be taken again.
-void BM_CelfFullNineSections(benchmark::State& state) {
+// Evaluations of `objective` on the nine sections, nudged at every call.
+template <typename Objective>
+void evaluate_nudged_nine_sections(benchmark::State& state, Objective objective) {
   set_up_nine_sections();
   float F = 0;
   const float threshold = 100;
@@ -65,11 +67,15 @@ void BM_CelfFullNineSections(benchmark::State& state) {
       tran::OPT1.PAR(i) = 25 * nudge;
       tran::OPT1.DPAR(i) = (50 - 2.5f * static_cast<float>(i)) * nudge;
     }
-    tran::CELF(F, threshold);
+    objective(F, threshold);
     benchmark::DoNotOptimize(F);
   }
   state.counters["evaluations/s"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_CelfFullNineSections(benchmark::State& state) {
+  evaluate_nudged_nine_sections(state, tran::CELF);
 }
 BENCHMARK(BM_CelfFullNineSections);
 
@@ -86,21 +92,7 @@ BENCHMARK(BM_FieldStepCapacitance);
 
 // One objective evaluation of the field model, as BM_CelfFullNineSections.
 void BM_FieldObjectiveNineSections(benchmark::State& state) {
-  set_up_nine_sections();
-  float F = 0;
-  const float threshold = 100;
-  int k = 0;
-  for (auto _ : state) {
-    const float nudge = 1 + 1e-4f * static_cast<float>(++k & 1023);
-    for (int i = 1; i <= 9; ++i) {
-      tran::OPT1.PAR(i) = 25 * nudge;
-      tran::OPT1.DPAR(i) = (50 - 2.5f * static_cast<float>(i)) * nudge;
-    }
-    tran::field_objective(F, threshold);
-    benchmark::DoNotOptimize(F);
-  }
-  state.counters["evaluations/s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  evaluate_nudged_nine_sections(state, tran::field_objective);
 }
 BENCHMARK(BM_FieldObjectiveNineSections);
 

@@ -1,7 +1,6 @@
 #include "driver/design_summary.h"
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <functional>
 #include <numbers>
@@ -23,17 +22,6 @@ namespace tran {
 
 namespace {
 
-std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
-
-std::string format(const char* pattern, ...) {
-  char buffer[256];
-  va_list args;
-  va_start(args, pattern);
-  std::vsnprintf(buffer, sizeof buffer, pattern, args);
-  va_end(args);
-  return buffer;
-}
-
 // Values from this size on are shown in exponent form, so that no column
 // outgrows its place.
 constexpr double kLargestFixed = 1e6;
@@ -42,8 +30,8 @@ constexpr double kLargestFixed = 1e6;
 // "inf" for an infinite one.
 std::string fixed(double value, int decimals) {
   if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
-  if (std::fabs(value) >= kLargestFixed) return format("%.4e", value);
-  std::string text = format("%.*f", decimals, value);
+  if (std::fabs(value) >= kLargestFixed) return format_text("%.4e", value);
+  std::string text = format_text("%.*f", decimals, value);
   // A value that rounds to zero reads "0.00", never "-0.00".
   if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
   return text;
@@ -90,8 +78,8 @@ std::string line_row(const std::string& label, const std::string& length, real Z
 }
 
 std::string sections(int imax) {
-  std::string text = format("%-14s%12s%17s", "", "length (mm)", "impedance (ohm)");
-  if (CLF.DIAM1 != 0) text += format("%21s", "inner diameter (mm)");
+  std::string text = format_text("%-14s%12s%17s", "", "length (mm)", "impedance (ohm)");
+  if (CLF.DIAM1 != 0) text += format_text("%21s", "inner diameter (mm)");
   text += '\n';
   text += line_row("input line", "", CLF.R1);
   double total = 0;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <limits>
 #include <optional>
@@ -39,16 +38,6 @@ constexpr const char* kCurve = "#1f4e9c";
 constexpr const char* kBandColour = "#d9480f";
 constexpr const char* kMarker = "#c92a2a";
 
-std::string fmt(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
-std::string fmt(const char* pattern, ...) {
-  char text[256];
-  va_list args;
-  va_start(args, pattern);
-  std::vsnprintf(text, sizeof text, pattern, args);
-  va_end(args);
-  return text;
-}
-
 // About how wide a text is drawn (px) in a sans-serif font of `size` px.
 double text_width(const std::string& text, double size) {
   std::size_t characters = 0;
@@ -64,21 +53,22 @@ real magnitude(const Complex& z) { return store(xabs(z)); }
 
 std::string vswr_text(double magnitude) {
   const double v = vswr(magnitude);
-  return std::isfinite(v) ? fmt("%.3f", v) : std::string("infinite");
+  return std::isfinite(v) ? format_text("%.3f", v) : std::string("infinite");
 }
 
 std::string return_loss_text(double magnitude) {
   const double rl = return_loss_db(magnitude);
-  return std::isfinite(rl) ? fmt("%.2f dB", rl) : std::string("infinite");
+  return std::isfinite(rl) ? format_text("%.2f dB", rl) : std::string("infinite");
 }
 
 std::string structure_title() {
   const std::int32_t n = COMMQQ.IMAX;
   std::string s = "Coaxial transition: ";
-  s += n == 0 ? std::string("a single junction") : fmt("%d section%s", n, n == 1 ? "" : "s");
-  s += fmt(", %.6g %s to %.6g %s", double{CLF.R1}, kOhm, double{CLF.R2}, kOhm);
+  s +=
+      n == 0 ? std::string("a single junction") : format_text("%d section%s", n, n == 1 ? "" : "s");
+  s += format_text(", %.6g %s to %.6g %s", double{CLF.R1}, kOhm, double{CLF.R2}, kOhm);
   s += CLF.DIAM1 == 0 ? std::string(", DIAM1 = 0 (no step capacitances)")
-                      : fmt(", DIAM1 = %.6g mm", double{CLF.DIAM1});
+                      : format_text(", DIAM1 = %.6g mm", double{CLF.DIAM1});
   return s;
 }
 
@@ -259,11 +249,12 @@ class ReturnLossPlot {
   // The note of the points above the axis, over its top right corner.
   void draw_off_scale(SvgWriter& svg) const {
     if (off_scale_ == 0) return;
-    const std::string cap = fmt("%g dB", kReturnLossCap);
-    const std::string note = off_scale_ == sweep_.size()
-                                 ? "every point above " + cap + " (drawn at " + cap + ")"
-                                 : fmt("%zu of %zu points above ", off_scale_, sweep_.size()) +
-                                       cap + " (drawn at " + cap + ")";
+    const std::string cap = format_text("%g dB", kReturnLossCap);
+    const std::string note =
+        off_scale_ == sweep_.size()
+            ? "every point above " + cap + " (drawn at " + cap + ")"
+            : format_text("%zu of %zu points above ", off_scale_, sweep_.size()) + cap +
+                  " (drawn at " + cap + ")";
     svg.text("text",
              {{"class", "off-scale"},
               {"x", kRight},
@@ -326,7 +317,7 @@ class ReturnLossPlot {
                       {"y2", y - 4},
                       {"stroke", kCurve},
                       {"stroke-width", "1.8"}});
-    const std::string curve = fmt("return loss, %zu frequencies", sweep_.size());
+    const std::string curve = format_text("return loss, %zu frequencies", sweep_.size());
     svg.text("text", {{"x", x + 30}, {"y", y}}, curve);
     x += 30 + text_width(curve, 12) + 18;
     if (has_band()) {
@@ -413,7 +404,7 @@ class SmithChart {
               {"font-family", kFont},
               {"font-size", "15"},
               {"font-weight", "bold"}},
-             fmt("S11, normalised to R1 = %.6g %s", double{CLF.R1}, kOhm));
+             format_text("S11, normalised to R1 = %.6g %s", double{CLF.R1}, kOhm));
     draw_grid(svg);
     draw_trace(svg);
     draw_zoom(svg);
@@ -448,7 +439,8 @@ class SmithChart {
                     {"font-size", "10"},
                     {"fill", "#666666"}});
     for (const double r : kValues) {
-      svg.text("text", {{"x", sx((r - 1) / (r + 1)) + 2}, {"y", kSmithY - 3}}, fmt("%g", r));
+      svg.text("text", {{"x", sx((r - 1) / (r + 1)) + 2}, {"y", kSmithY - 3}},
+               format_text("%g", r));
     }
     for (const double x : kValues) {
       for (const double sign : {1.0, -1.0}) {
@@ -456,7 +448,7 @@ class SmithChart {
         const double u = (x * x - 1) / (x * x + 1);
         const double v = sign * 2 * x / (x * x + 1);
         svg.text("text", {{"x", sx(1.08 * u)}, {"y", sy(1.08 * v) + 4}, {"text-anchor", "middle"}},
-                 fmt("%s%gj", sign > 0 ? "+" : "-", x));
+                 format_text("%s%gj", sign > 0 ? "+" : "-", x));
       }
     }
     svg.end();
@@ -511,7 +503,8 @@ class SmithChart {
     svg.begin("g", {{"class", "smith-ends"}, {"font-family", kFont}, {"font-size", "11"}});
     const double y = kSmithY + kSmithR + 30;
     svg.text("text", {{"x", kSmithX - kSmithR}, {"y", y}},
-             fmt("\xE2\x97\x8F %.6g MHz   \xE2\x96\xA0 %.6g MHz", double{first.F}, double{last.F}));
+             format_text("\xE2\x97\x8F %.6g MHz   \xE2\x96\xA0 %.6g MHz", double{first.F},
+                         double{last.F}));
     if (has_band()) {
       svg.leaf("line", {{"x1", kSmithX + 40},
                         {"y1", y - 4},
@@ -549,8 +542,8 @@ class SmithChart {
     svg.end();
     svg.begin("g", {{"class", "smith-zoom"}, {"font-family", kFont}, {"font-size", "11"}});
     svg.text("text", {{"x", kSmithX - kSmithR}, {"y", kZoomY - kZoomR - 14}},
-             fmt("Centre magnified %g times: |S11| up to %g (return loss %.1f dB)", 1 / radius,
-                 radius, -20 * std::log10(radius)));
+             format_text("Centre magnified %g times: |S11| up to %g (return loss %.1f dB)",
+                         1 / radius, radius, -20 * std::log10(radius)));
     svg.leaf(
         "circle",
         {{"cx", kZoomX}, {"cy", kZoomY}, {"r", kZoomR}, {"fill", "white"}, {"stroke", "#333333"}});
@@ -571,9 +564,9 @@ class SmithChart {
                       {"y2", kZoomY + kZoomR},
                       {"stroke", "#cccccc"}});
     svg.text("text", {{"x", kZoomX + kZoomR + 6}, {"y", kZoomY + 4}, {"fill", "#666666"}},
-             fmt("%g", radius));
+             format_text("%g", radius));
     svg.text("text", {{"x", kZoomX + kZoomR / 2 + 3}, {"y", kZoomY - 3}, {"fill", "#666666"}},
-             fmt("%g", radius / 2));
+             format_text("%g", radius / 2));
     svg.end();
     draw_trace_by(
         svg,
@@ -593,8 +586,8 @@ void draw_title(SvgWriter& svg, std::span<const ResponsePoint> sweep) {
       structure_title());
   svg.text("text",
            {{"x", 40}, {"y", 58}, {"font-family", kFont}, {"font-size", "12"}, {"fill", "#555555"}},
-           fmt("Response of the final structure from %.9g to %.9g MHz, by ",
-               double{sweep.front().F}, double{sweep.back().F}) +
+           format_text("Response of the final structure from %.9g to %.9g MHz, by ",
+                       double{sweep.front().F}, double{sweep.back().F}) +
                program_title());
 }
 
@@ -623,8 +616,9 @@ void draw_section_table(SvgWriter& svg) {
   for (std::int32_t i = 1; i <= COMMQQ.IMAX; ++i) {
     const double y = top + row * i + 2;
     const double Z = OPT1.DPAR(i);
-    const std::string cells[] = {fmt("%d", i), fmt("%.4f", double{OPT1.PAR(i)}), fmt("%.4f", Z),
-                                 fmt("%.4f", double{CLF.DIAM1} * std::exp(-Z / 60))};
+    const std::string cells[] = {format_text("%d", i), format_text("%.4f", double{OPT1.PAR(i)}),
+                                 format_text("%.4f", Z),
+                                 format_text("%.4f", double{CLF.DIAM1} * std::exp(-Z / 60))};
     for (int c = 0; c < (diameters ? 4 : 3); ++c) {
       svg.text("text", {{"x", columns[c]}, {"y", y}, {"text-anchor", "end"}}, cells[c]);
     }

@@ -17,21 +17,12 @@
 #include "model/trcap.h"
 #include "model/two_port.h"
 #include "model/vcs.h"
+#include "tests/support/test_support.h"
 
 namespace tran {
 namespace {
 
-bool same_bits(const TwoPort& a, const TwoPort& b) {
-  const Complex pa[] = {a.S11, a.S21, a.S22};
-  const Complex pb[] = {b.S11, b.S21, b.S22};
-  for (int k = 0; k < 3; ++k) {
-    if (std::bit_cast<std::uint32_t>(pa[k].re) != std::bit_cast<std::uint32_t>(pb[k].re) ||
-        std::bit_cast<std::uint32_t>(pa[k].im) != std::bit_cast<std::uint32_t>(pb[k].im)) {
-      return false;
-    }
-  }
-  return true;
-}
+using testing::same_bits;
 
 // A two-port, or the fault met on the way to it.
 struct Outcome {

@@ -21,17 +21,7 @@
 namespace tran {
 namespace {
 
-bool same_bits(const TwoPort& a, const TwoPort& b) {
-  const Complex pa[] = {a.S11, a.S21, a.S22};
-  const Complex pb[] = {b.S11, b.S21, b.S22};
-  for (int k = 0; k < 3; ++k) {
-    if (std::bit_cast<std::uint32_t>(pa[k].re) != std::bit_cast<std::uint32_t>(pb[k].re) ||
-        std::bit_cast<std::uint32_t>(pa[k].im) != std::bit_cast<std::uint32_t>(pb[k].im)) {
-      return false;
-    }
-  }
-  return true;
-}
+using testing::same_bits;
 
 // A walk's two-port, or the fault it ended in.
 struct Outcome {
