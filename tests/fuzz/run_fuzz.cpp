@@ -36,6 +36,7 @@
 
 #include "driver/design_summary.h"
 #include "driver/exports.h"
+#include "driver/input_rejected.h"
 #include "driver/junction_walk.h"
 #include "driver/options.h"
 #include "driver/problem_file.h"
@@ -117,10 +118,15 @@ bool stages_accepted(real H1, real RED, real EPS) {
 void search(TextScreen& screen, Search how) {
   g_trace.clear();
   if (OPT.OPTREG == 0) return;
-  switch (how) {
-    case Search::plain: FFMK(screen, plain_objective); break;
-    case Search::traced: FFMK(screen, traced_objective); break;
-    case Search::program: FFMK(screen); break;
+  try {
+    switch (how) {
+      case Search::plain: FFMK(screen, plain_objective); break;
+      case Search::traced: FFMK(screen, traced_objective); break;
+      case Search::program: FFMK(screen); break;
+    }
+  } catch (const UnusableControlValues& unusable) {
+    // As the program reports them: rejected input of the problem file.
+    throw InputRejected(std::string(kProblemFileName) + ": " + unusable.what());
   }
 }
 
