@@ -17,6 +17,7 @@
 #include "model/two_port.h"
 #include "model/vcs.h"
 #include "optim/celf.h"
+#include "optim/field_objective.h"
 
 namespace tran {
 
@@ -184,9 +185,12 @@ Worst objective_worst() {
   JunctionWalk walk;
   const double DF = store(quot(static_cast<xreal>(CLF.FMAX) - CLF.FMIN, 5));
   for (int M = 1; M <= kBandPoints; ++M) {
-    const real f = static_cast<real>((M - 1) * DF + CLF.FMIN);
+    const bool field = selected_model() == ModelKind::field;
+    const real f = static_cast<real>(field ? field_band_point(M) : (M - 1) * DF + CLF.FMIN);
     try {
-      six.take(band_point_reflection(walk, M, OPT1.PAR, OPT1.DPAR), f);
+      six.take(field ? field_band_point_reflection(M)
+                     : band_point_reflection(walk, M, OPT1.PAR, OPT1.DPAR),
+               f);
     } catch (const Fault& fault) {
       throw NotComputed{"the objective's band point at " + shortest_text(f) +
                         " MHz: " + fault_text(fault)};

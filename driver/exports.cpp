@@ -9,6 +9,7 @@
 
 #include "driver/fault_text.h"
 #include "driver/junction_walk.h"
+#include "driver/model_choice.h"
 #include "driver/number_text.h"
 #include "driver/problem_file.h"
 #include "driver/problem_state.h"
@@ -20,6 +21,7 @@
 #include "driver/whole_file.h"
 #include "model/fault.h"
 #include "optim/celf.h"
+#include "optim/field_objective.h"
 
 namespace tran {
 
@@ -156,6 +158,10 @@ std::vector<ObjectivePoint> objective_points() {
   JunctionWalk walk;
   const real DF = store(quot(static_cast<xreal>(CLF.FMAX) - CLF.FMIN, 5));
   for (int M = 1; M <= kBandPoints; ++M) {
+    if (selected_model() == ModelKind::field) {
+      points.push_back({field_band_point(M), field_band_point_reflection(M)});
+      continue;
+    }
     const double F = static_cast<double>(static_cast<xreal>(M - 1) * DF + CLF.FMIN);
     points.push_back({F, band_point_reflection(walk, M, OPT1.PAR, OPT1.DPAR)});
   }

@@ -9,6 +9,7 @@
 #include <complex>
 #include <string>
 
+#include "driver/design_summary.h"
 #include "driver/field_walk.h"
 #include "driver/input_rejected.h"
 #include "driver/model_choice.h"
@@ -181,6 +182,27 @@ TEST_F(FieldModel, ResponseFollowsTheChoice) {
     EXPECT_EQ(field[m].s.S21.im, expected.S21.im);
     EXPECT_NE(field[m].s.S21.im, classic[m].s.S21.im);
   }
+}
+
+// The summary's six objective points are those of the chosen model's objective.
+TEST_F(FieldModel, SummaryOfTheBandTakesTheFieldObjective) {
+  set_up(2, 7, 50, 25);
+  CLF.FMIN = 1000;
+  CLF.FMAX = 3000;
+  OPT1.PAR(1) = OPT1.PAR(2) = 40;
+  OPT1.DPAR(1) = 42;
+  OPT1.DPAR(2) = 30;
+  select_model(ModelKind::field);
+  real F = 0;
+  field_objective(F, 100);
+  Options options;
+  options.model = ModelKind::field;
+  const std::string text = design_summary(options).text;
+  const std::size_t row = text.find("worst of the 6 objective points");
+  ASSERT_NE(row, std::string::npos) << text;
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "%.5f", static_cast<double>(F));
+  EXPECT_NE(text.find(expected, row), std::string::npos) << text;
 }
 
 TEST_F(FieldModel, RejectsWhatHasNoGeometry) {
