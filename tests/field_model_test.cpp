@@ -39,6 +39,16 @@ class FieldModel : public ::testing::Test {
     CLF.DIAM1 = diam1;
     OPT1.DPAR(imax + 1) = r2;
   }
+
+  // Two sections from 50 to 25 ohm in 7 mm line, band 1000 to 3000 MHz.
+  static void set_up_two_sections_in_band() {
+    set_up(2, 7, 50, 25);
+    CLF.FMIN = 1000;
+    CLF.FMAX = 3000;
+    OPT1.PAR(1) = OPT1.PAR(2) = 40;
+    OPT1.DPAR(1) = 42;
+    OPT1.DPAR(2) = 30;
+  }
 };
 
 double power(const FieldTwoPort& s) { return std::norm(s.S11) + std::norm(s.S21); }
@@ -143,12 +153,7 @@ TEST_F(FieldModel, CutoffOfTheFirstHigherOrderMode) {
 }
 
 TEST_F(FieldModel, ObjectiveIsTheBandMaximumWithItsStop) {
-  set_up(2, 7, 50, 25);
-  CLF.FMIN = 1000;
-  CLF.FMAX = 3000;
-  OPT1.PAR(1) = OPT1.PAR(2) = 40;
-  OPT1.DPAR(1) = 42;
-  OPT1.DPAR(2) = 30;
+  set_up_two_sections_in_band();
   double expected = 0;
   for (int m = 0; m < 6; ++m) {
     expected = std::max(expected, std::abs(field_walk(1000 + 400.0 * m).S11));
@@ -186,12 +191,7 @@ TEST_F(FieldModel, ResponseFollowsTheChoice) {
 
 // The summary's six objective points are those of the chosen model's objective.
 TEST_F(FieldModel, SummaryOfTheBandTakesTheFieldObjective) {
-  set_up(2, 7, 50, 25);
-  CLF.FMIN = 1000;
-  CLF.FMAX = 3000;
-  OPT1.PAR(1) = OPT1.PAR(2) = 40;
-  OPT1.DPAR(1) = 42;
-  OPT1.DPAR(2) = 30;
+  set_up_two_sections_in_band();
   select_model(ModelKind::field);
   real F = 0;
   field_objective(F, 100);

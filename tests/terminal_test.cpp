@@ -143,6 +143,23 @@ bool tmux_installed() {
   return found == 0;
 }
 
+// Starts tran with `options` in a tmux pane of `rows` rows over `dir` and waits
+// until its report is there; false when tmux could not start it or no report
+// came within 60 s.
+bool run_in_pane(TmuxServer& server, const TempDir& dir, const std::string& options, int rows) {
+  int started = -1;
+  // Appended piece by piece: GCC 12 at -O3 gives a false -Wrestrict for "'" + std::string.
+  std::string command = "'";
+  command += tran_binary();
+  command += "'";
+  command += options;
+  command += "; sleep 30";
+  server.tmux({"new-session", "-d", "-s", "tran", "-x", "100", "-y", std::to_string(rows), "-c",
+               dir.path(), command},
+              &started);
+  return started == 0 && wait_for([&] { return fs::exists(dir.file("tran1.dat")); });
+}
+
 TEST(Terminal, BarAndReadoutOnARealTerminal) {
   if (!tmux_installed()) GTEST_SKIP() << "tmux is not installed";
 
@@ -154,17 +171,7 @@ TEST(Terminal, BarAndReadoutOnARealTerminal) {
   TempDir dir;
   fs::copy_file(folder / "tran.dat", dir.file("tran.dat"));
   TmuxServer server;
-  int started = -1;
-  // Appended piece by piece: GCC 12 at -O3 gives a false -Wrestrict for "'" + std::string.
-  std::string command = "'";
-  command += tran_binary();
-  command += "'; sleep 30";
-  server.tmux(
-      {"new-session", "-d", "-s", "tran", "-x", "100", "-y", "30", "-c", dir.path(), command},
-      &started);
-  ASSERT_EQ(started, 0);
-  ASSERT_TRUE(wait_for([&] { return fs::exists(dir.file("tran1.dat")); }))
-      << "no report after 60 s";
+  ASSERT_TRUE(run_in_pane(server, dir, "", 30)) << "no report after 60 s";
 
   const std::u32string bar = std::u32string(22, U' ') + std::u32string(last_col - 22, U'\u2588');
   const std::u32string row8 =
@@ -196,13 +203,7 @@ TEST(Terminal, SummaryBelowTheBar) {
   TempDir dir;
   fs::copy_file(folder / "tran.dat", dir.file("tran.dat"));
   TmuxServer server;
-  int started = -1;
-  server.tmux({"new-session", "-d", "-s", "tran", "-x", "100", "-y", "60", "-c", dir.path(),
-               std::string(1, '\'').append(tran_binary()).append("' --summary; sleep 30")},
-              &started);
-  ASSERT_EQ(started, 0);
-  ASSERT_TRUE(wait_for([&] { return fs::exists(dir.file("tran1.dat")); }))
-      << "no report after 60 s";
+  ASSERT_TRUE(run_in_pane(server, dir, " --summary", 60)) << "no report after 60 s";
 
   const std::u32string bar = std::u32string(22, U' ') + std::u32string(last_col - 22, U'\u2588');
   const std::u32string row8 =
