@@ -14,6 +14,7 @@
 #include "driver/response.h"
 #include "driver/sweep_frequencies.h"
 #include "model/fault.h"
+#include "model/field_model.h"
 #include "model/two_port.h"
 #include "model/vcs.h"
 #include "optim/celf.h"
@@ -97,8 +98,9 @@ struct NotComputed {
   std::string what;
 };
 
-// The step capacitance of every junction, by the walk's call of VCS (the
-// output side's impedance first).
+// The step capacitance of every junction as the chosen model's walk takes
+// it: the classic walk's call of VCS (the output side's impedance first), or
+// the field model's table.
 std::string capacitances(int imax) {
   if (CLF.DIAM1 == 0) return "";
   std::string text = first("junction", 8) + right("input side (ohm)", 19) +
@@ -106,15 +108,21 @@ std::string capacitances(int imax) {
   real AR1 = CLF.R1;
   for (int i = 1; i <= imax + 1; ++i) {
     const real AR2 = OPT1.DPAR(i);
-    real C = 0;
+    double C = 0;
     try {
-      VCS(AR2, AR1, C, CLF.DIAM1);
+      if (selected_model() == ModelKind::field) {
+        C = field::step_capacitance(AR1, AR2, CLF.DIAM1);
+      } else {
+        real stored = 0;
+        VCS(AR2, AR1, stored, CLF.DIAM1);
+        C = stored;
+      }
     } catch (const Fault& fault) {
       throw NotComputed{"the step capacitance of junction " + std::to_string(i) + ": " +
                         fault_text(fault)};
     }
     text += first(std::to_string(i), 8) + right(fixed(AR1, 4), 19) + right(fixed(AR2, 4), 19) +
-            right(fixed(static_cast<double>(C) * 1e15, 3), 18) + "\n";
+            right(fixed(C * 1e15, 3), 18) + "\n";
     AR1 = AR2;
   }
   return text;
@@ -225,6 +233,11 @@ std::string band(std::vector<std::string>& not_computed) {
     not_computed.push_back(failed.what);
   }
   if (rows.empty()) return "";
+  // The band the objective sees lies above a line's first higher-order mode.
+  const real top = CLF.FMAX;
+  if (const auto warning = cutoff_warning(std::span<const real>(&top, 1))) {
+    rows += *warning + "\n";
+  }
   return band_row("band " + shortest_text(CLF.FMIN) + " to " + shortest_text(CLF.FMAX) + " MHz",
                   "|S11|", "return loss (dB)", "VSWR", "frequency (MHz)") +
          rows;

@@ -13,9 +13,28 @@
 #include "optim/search_threads.h"
 #include "optim/text_screen.h"
 
+namespace {
+
+// True when the command line asks only for the help or the version, which run
+// no search.
+bool asks_only_help_or_version(int argc, char** argv) {
+  if (argc <= 1) return false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg != "-h" && arg != "--help" && arg != "-V" && arg != "--version" && arg != "-hV" &&
+        arg != "-Vh") {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   // TRAN_THREADS sets the threads of the search; unset or empty: all processors.
-  if (const char* threads = std::getenv("TRAN_THREADS"); threads != nullptr && *threads != 0) {
+  const char* threads = std::getenv("TRAN_THREADS");
+  if (threads != nullptr && *threads != 0 && !asks_only_help_or_version(argc, argv)) {
     const auto count = tran::parse_search_threads(threads);
     if (!count) {
       std::fprintf(stderr, "TRAN_THREADS = %s is not a whole number from 1 to %d\r\n", threads,

@@ -1,6 +1,7 @@
 #include "driver/problem_warnings.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "driver/model_choice.h"
@@ -98,6 +99,14 @@ void warn_impedance(Collector& c, const RecordItem& item, const std::string& nam
   if (!(Z > 0)) c.add(item, value_text(name, Z, "ohm") + " is not a positive impedance");
 }
 
+// The cut-off warning for frequency f (MHz), without its "warning: ".
+std::optional<std::string> above_cutoff(real f) {
+  auto warning = cutoff_warning(std::span<const real>(&f, 1));
+  constexpr std::string_view kPrefix = "warning: ";
+  if (warning && warning->starts_with(kPrefix)) warning->erase(0, kPrefix.size());
+  return warning;
+}
+
 void warn_frequencies(Collector& c) {
   if (DRIVER.NEF < 0) {
     c.add(&DRIVER.NEF,
@@ -119,16 +128,16 @@ void warn_frequencies(Collector& c) {
                               " MHz that is optimised");
     }
   }
-  // The first listed frequency above the lowest TE11 cut-off of the lines.
+  // The first listed frequency above the lowest TE11 cut-off of the lines,
+  // and the band the optimiser works over when it reaches above it.
   for (int k = 1; k <= DRIVER.NEF; ++k) {
-    const real f = DRIVER.F(k);
-    if (const auto warning = cutoff_warning(std::span<const real>(&f, 1))) {
-      constexpr std::string_view kPrefix = "warning: ";
-      std::string text = *warning;
-      if (text.starts_with(kPrefix)) text.erase(0, kPrefix.size());
-      c.add(&DRIVER.F(k), indexed("F", k) + " = " + text);
+    if (const auto text = above_cutoff(DRIVER.F(k))) {
+      c.add(&DRIVER.F(k), indexed("F", k) + " = " + *text);
       break;
     }
+  }
+  if (band) {
+    if (const auto text = above_cutoff(CLF.FMAX)) c.add(&CLF.FMAX, "FMAX = " + *text);
   }
 }
 

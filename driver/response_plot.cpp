@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "driver/model_choice.h"
 #include "driver/number_text.h"
 #include "driver/plot_axis.h"
 #include "driver/problem_state.h"
@@ -588,7 +589,7 @@ void draw_title(SvgWriter& svg, std::span<const ResponsePoint> sweep) {
            {{"x", 40}, {"y", 58}, {"font-family", kFont}, {"font-size", "12"}, {"fill", "#555555"}},
            format_text("Response of the final structure from %.9g to %.9g MHz, by ",
                        double{sweep.front().F}, double{sweep.back().F}) +
-               program_title());
+               program_title() + (selected_model() == ModelKind::field ? ", field model" : ""));
 }
 
 void draw_section_table(SvgWriter& svg) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "driver/model_choice.h"
 #include "driver/number_text.h"
 #include "driver/problem_state.h"
 #include "driver/version.h"
@@ -30,6 +31,8 @@ std::string structure_comments() {
   s += " between R1 = " + shortest_text(CLF.R1) + " ohm and R2 = " + shortest_text(CLF.R2) + " ohm";
   s += ", outer diameter DIAM1 = " + shortest_text(CLF.DIAM1) + " mm";
   s += CLF.DIAM1 == 0 ? " (no step capacitances)\n" : "\n";
+  if (selected_model() == ModelKind::field)
+    s += "! Computed with the field model (--model field)\n";
   if (n > 0) {
     s += "! section  length (mm)      impedance (ohm)\n";
     for (std::int32_t i = 1; i <= n; ++i) {

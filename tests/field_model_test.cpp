@@ -203,6 +203,9 @@ TEST_F(FieldModel, SummaryOfTheBandTakesTheFieldObjective) {
   char expected[32];
   std::snprintf(expected, sizeof expected, "%.5f", static_cast<double>(F));
   EXPECT_NE(text.find(expected, row), std::string::npos) << text;
+  // The step capacitances are the field model's too.
+  std::snprintf(expected, sizeof expected, "%.3f", field::step_capacitance(50, 42, 7) * 1e15);
+  EXPECT_NE(text.find(expected), std::string::npos) << text;
 }
 
 TEST_F(FieldModel, RejectsWhatHasNoGeometry) {

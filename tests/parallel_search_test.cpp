@@ -305,6 +305,12 @@ TEST(SearchThreads, TheProgramTakesItsThreadsFromTranThreads) {
                            " is not a whole number from 1 to 4096\r\n");
     EXPECT_FALSE(run.report.has_value());
   }
+  // The help and the version run no search: TRAN_THREADS has no say there.
+  TempDir dir;
+  for (const char* option : {"--help", "-V"}) {
+    SCOPED_TRACE(option);
+    EXPECT_EQ(run_tran(dir.path(), {option}, {{"TRAN_THREADS", "abc"}}).status, 0);
+  }
 }
 
 }  // namespace

@@ -159,6 +159,12 @@ TEST(ProblemCheck, WarnsAboutWhatIsProbablyNotMeant) {
         "optimised",
         "tran.dat:6:1: warning: F(3) = 0 MHz: the structure is swept at zero frequency",
         "tran.dat:7:1: warning: F(4) = -5 MHz is a negative frequency"}},
+      {"a listed frequency and an optimised band above the first higher-order mode",
+       "4 1000 30000\n0.1 0.5 0.001 10 10\n50 25 1 2 7\n1000\n20000" + section,
+       {"tran.dat:1:8: warning: FMAX = 30000 MHz is above 16542.1 MHz, the cut-off of the first "
+        "higher-order mode (TE11) of line R2 (25 ohm); the TEM model does not hold there",
+        "tran.dat:5:1: warning: F(2) = 20000 MHz is above 16542.1 MHz, the cut-off of the first "
+        "higher-order mode (TE11) of line R2 (25 ohm); the TEM model does not hold there"}},
       {"frequencies outside the band when only analysing",
        analysis + "50 25 1 1 7\n5000" + section,
        {}},
