@@ -137,6 +137,30 @@ FinalScreen final_screen(const fs::path& folder) {
   return screen;
 }
 
+// Row 11 (the bar from column 23) and row 8 (the read-out from column 41) of
+// that final screen, as the pane shows them.
+struct ExpectedRows {
+  std::u32string bar;
+  std::u32string row8;
+};
+
+ExpectedRows expected_rows(const FinalScreen& screen) {
+  return {std::u32string(22, U' ') + std::u32string(screen.last_col - 22, U'\u2588'),
+          std::u32string(40, U' ') + std::u32string(screen.readout.begin(), screen.readout.end())};
+}
+
+// The pane's rows, looked at until `shows` holds for them (the pane may lag
+// behind the program by a moment) or 60 s have passed; the last look.
+template <typename Predicate>
+std::vector<std::u32string> pane_rows_showing(TmuxServer& server, Predicate shows) {
+  std::vector<std::u32string> rows;
+  wait_for([&] {
+    rows = pane_rows(server.tmux({"capture-pane", "-p", "-t", "tran"}));
+    return shows(rows);
+  });
+  return rows;
+}
+
 bool tmux_installed() {
   int found = -1;
   run_command({"tmux", "-V"}, &found);
@@ -164,23 +188,17 @@ TEST(Terminal, BarAndReadoutOnARealTerminal) {
   if (!tmux_installed()) GTEST_SKIP() << "tmux is not installed";
 
   const fs::path folder = fs::path(source_dir()) / "tests/reference/optim-lengths-only";
-  const auto [last_col, readout] = final_screen(folder);
-  ASSERT_GT(last_col, 23);
-  ASSERT_EQ(readout.size(), 5u);
+  const FinalScreen final = final_screen(folder);
+  ASSERT_GT(final.last_col, 23);
+  ASSERT_EQ(final.readout.size(), 5u);
 
   TempDir dir;
   fs::copy_file(folder / "tran.dat", dir.file("tran.dat"));
   TmuxServer server;
   ASSERT_TRUE(run_in_pane(server, dir, "", 30)) << "no report after 60 s";
 
-  const std::u32string bar = std::u32string(22, U' ') + std::u32string(last_col - 22, U'\u2588');
-  const std::u32string row8 =
-      std::u32string(40, U' ') + std::u32string(readout.begin(), readout.end());
-  std::vector<std::u32string> rows;
-  // The pane may lag behind the program by a moment: look until it shows the
-  // final screen, then judge the last look.
-  wait_for([&] {
-    rows = pane_rows(server.tmux({"capture-pane", "-p", "-t", "tran"}));
+  const auto [bar, row8] = expected_rows(final);
+  const std::vector<std::u32string> rows = pane_rows_showing(server, [&](const auto& rows) {
     return rows.size() >= 11 && rows[10] == bar && rows[7] == row8;
   });
   ASSERT_GE(rows.size(), 11u);
@@ -199,18 +217,14 @@ TEST(Terminal, SummaryBelowTheBar) {
   if (!tmux_installed()) GTEST_SKIP() << "tmux is not installed";
 
   const fs::path folder = fs::path(source_dir()) / "tests/reference/optim-lengths-only";
-  const auto [last_col, readout] = final_screen(folder);
+  const FinalScreen final = final_screen(folder);
   TempDir dir;
   fs::copy_file(folder / "tran.dat", dir.file("tran.dat"));
   TmuxServer server;
   ASSERT_TRUE(run_in_pane(server, dir, " --summary", 60)) << "no report after 60 s";
 
-  const std::u32string bar = std::u32string(22, U' ') + std::u32string(last_col - 22, U'\u2588');
-  const std::u32string row8 =
-      std::u32string(40, U' ') + std::u32string(readout.begin(), readout.end());
-  std::vector<std::u32string> rows;
-  wait_for([&] {
-    rows = pane_rows(server.tmux({"capture-pane", "-p", "-t", "tran"}));
+  const auto [bar, row8] = expected_rows(final);
+  const std::vector<std::u32string> rows = pane_rows_showing(server, [](const auto& rows) {
     return rows.size() >= 13 && rows[12].starts_with(U"structure:");
   });
   ASSERT_GE(rows.size(), 13u);
