@@ -197,7 +197,9 @@ TEST(Terminal, BarAndReadoutOnARealTerminal) {
   TmuxServer server;
   ASSERT_TRUE(run_in_pane(server, dir, "", 30)) << "no report after 60 s";
 
-  const auto [bar, row8] = expected_rows(final);
+  const ExpectedRows expected = expected_rows(final);
+  const std::u32string& bar = expected.bar;
+  const std::u32string& row8 = expected.row8;
   const std::vector<std::u32string> rows = pane_rows_showing(server, [&](const auto& rows) {
     return rows.size() >= 11 && rows[10] == bar && rows[7] == row8;
   });
