@@ -26,7 +26,14 @@ enum class Id {
   touchstone_reference,
   sweep,
   plot,
-  model
+  model,
+  design,
+  start,
+  min_inner_diameter,
+  min_gap,
+  min_length,
+  max_total_length,
+  save_problem
 };
 
 struct OptionEntry {
@@ -46,6 +53,13 @@ constexpr OptionEntry kOptions[] = {
     {"sweep", 0, true, Id::sweep},
     {"plot", 0, true, Id::plot},
     {"model", 0, true, Id::model},
+    {"design", 0, false, Id::design},
+    {"start", 0, true, Id::start},
+    {"min-inner-diameter", 0, true, Id::min_inner_diameter},
+    {"min-gap", 0, true, Id::min_gap},
+    {"min-length", 0, true, Id::min_length},
+    {"max-total-length", 0, true, Id::max_total_length},
+    {"save-problem", 0, true, Id::save_problem},
 };
 
 constexpr std::int32_t kMaxSweepPoints = 100001;
@@ -122,9 +136,38 @@ std::string apply(const OptionEntry& entry, std::string_view value, Options& opt
     case Id::summary: options.summary = true; return {};
     case Id::touchstone:
     case Id::plot:
+    case Id::save_problem:
       if (value.empty()) return "option '--" + std::string(entry.name) + "' needs a file name";
-      (entry.id == Id::touchstone ? options.touchstone : options.plot) = std::string(value);
+      (entry.id == Id::touchstone ? options.touchstone
+       : entry.id == Id::plot     ? options.plot
+                                  : options.save_problem) = std::string(value);
       return {};
+    case Id::design: options.design.design = true; return {};
+    case Id::start:
+      if (value == "chebyshev") {
+        options.design.start = design::StartKind::chebyshev;
+      } else if (value == "binomial") {
+        options.design.start = design::StartKind::binomial;
+      } else {
+        return "invalid --start " + in_quotes(value) + ": expected chebyshev or binomial";
+      }
+      return {};
+    case Id::min_inner_diameter:
+    case Id::min_gap:
+    case Id::min_length:
+    case Id::max_total_length: {
+      const auto mm = number(value);
+      if (!mm || *mm < 0 || *mm > std::numeric_limits<float>::max()) {
+        return "invalid --" + std::string(entry.name) + " " + in_quotes(value) +
+               ": expected a number of millimetres, 0 or more";
+      }
+      design::WorkshopLimits& limits = options.design.limits;
+      (entry.id == Id::min_inner_diameter ? limits.min_inner_diameter
+       : entry.id == Id::min_gap          ? limits.min_gap
+       : entry.id == Id::min_length       ? limits.min_length
+                                          : limits.max_total_length) = *mm;
+      return {};
+    }
     case Id::touchstone_reference: {
       const auto ohms = number(value);
       if (!ohms || !(*ohms > 0) || *ohms > std::numeric_limits<float>::max()) {
@@ -200,21 +243,28 @@ std::string check_combination(const Options& o) {
     if (o.touchstone) return "--check does not combine with --touchstone";
     if (o.plot) return "--check does not combine with --plot";
     if (o.sweep) return "--check does not combine with --sweep";
+    if (o.save_problem) return "--check does not combine with --save-problem";
   }
   if (o.touchstone_reference && !o.touchstone) return "--touchstone-reference needs --touchstone";
   if (o.sweep && !o.summary && !o.touchstone && !o.plot) {
     return "--sweep needs --summary, --touchstone or --plot";
   }
   const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
-      {"--touchstone", &o.touchstone}, {"--plot", &o.plot}};
+      {"--touchstone", &o.touchstone}, {"--plot", &o.plot}, {"--save-problem", &o.save_problem}};
   for (const auto& [option, file] : outputs) {
     if (!*file) continue;
     for (const char* own : {kProblemFileName, kReportFileName}) {
       if (same_file(**file, own)) return std::string(option) + " would overwrite " + own;
     }
   }
-  if (o.touchstone && o.plot && same_file(*o.touchstone, *o.plot)) {
-    return "--touchstone and --plot name the same file";
+  for (std::size_t a = 0; a < std::size(outputs); ++a) {
+    for (std::size_t b = a + 1; b < std::size(outputs); ++b) {
+      const auto& [first, file_a] = outputs[a];
+      const auto& [second, file_b] = outputs[b];
+      if (*file_a && *file_b && same_file(**file_a, **file_b)) {
+        return std::string(first) + " and " + second + " name the same file";
+      }
+    }
   }
   return {};
 }
@@ -284,6 +334,14 @@ std::string help_text() {
          "      --sweep START:STOP:POINTS    MHz for --summary, --touchstone and --plot\n"
          "      --plot FILE                  after the run, write an SVG picture\n"
          "      --model classic|field        circuit model (default: classic)\n"
+         "      --design                     minimax design over the whole band instead of\n"
+         "                                   the random search\n"
+         "      --start chebyshev|binomial   start from the synthesised transformer\n"
+         "      --min-inner-diameter MM      workshop limits the design keeps to\n"
+         "      --min-gap MM                   (gap between the conductors)\n"
+         "      --min-length MM\n"
+         "      --max-total-length MM\n"
+         "      --save-problem FILE          after the run, a problem file of the result\n"
          "\n"
          "tran1.dat is written as always. Exit status: 0 done; 1 a file problem or a\n"
          "failed run; 2 a wrong command line; 129, 131 or 132 an arithmetic fault.\n"

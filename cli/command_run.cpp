@@ -1,14 +1,22 @@
 #include "cli/command_run.h"
 
+#include <cmath>
 #include <string>
 
+#if TRAN_HAVE_DESIGN
+#include "design/design_run.h"
+#endif
 #include "base/fault.h"
+#include "base/number_text.h"
 #include "cli/command_line.h"
 #include "cli/extra_outputs.h"
 #include "cli/program.h"
 #include "io/stream_output.h"
+#include "io/whole_file.h"
 #include "problem/problem_check.h"
+#include "problem/saved_problem.h"
 #include "structure/model_choice.h"
+#include "structure/problem_state.h"
 
 namespace tran {
 
@@ -32,6 +40,57 @@ class WatchedScreen : public TextScreen {
   bool drawn_ = false;
 };
 
+// The steps of --design, --start and the workshop limits in the run.
+RunSteps run_steps(const Options& options) {
+  RunSteps steps;
+#if TRAN_HAVE_DESIGN
+  const design::DesignRequest& request = options.design;
+  if (request.design || request.start != design::StartKind::file || request.limits.any()) {
+    steps.after_reading = [&request] { design::prepare_run(request); };
+  }
+  if (request.design) {
+    steps.instead_of_search = [&request](TextScreen& s) { design::run_design(request, s); };
+  }
+#else
+  (void)options;
+#endif
+  return steps;
+}
+
+// How the saved problem was made, for its first record.
+std::string how_made(const Options& options) {
+  std::string text = "written by tran";
+  if (options.design.design) text += " --design";
+#if TRAN_HAVE_DESIGN
+  if (options.design.start != design::StartKind::file) {
+    text += std::string(" --start ") + design::start_name(options.design.start);
+  }
+#endif
+  text += std::string(" --model ") + model_name(options.model) + " from tran.dat";
+  if (!options.design.design && OPT.OPTREG != 0) text += " after its random search";
+#if TRAN_HAVE_DESIGN
+  const auto& outcome = design::design_outcome();
+  if (outcome && outcome->final_worst) {
+    const double db = -20 * std::log10(outcome->final_worst->magnitude);
+    text += format_text("; worst in band %.2f dB at %g MHz", db,
+                        static_cast<double>(outcome->final_worst->F));
+  }
+#endif
+  return text;
+}
+
+// --save-problem: the final values as a problem file, written whole.
+int save_problem(const Options& options, std::FILE* err) {
+  if (!options.save_problem) return 0;
+  const std::string& path = *options.save_problem;
+  if (const auto failure = write_whole_file(path, saved_problem_text(how_made(options)))) {
+    std::fprintf(err, "tran: cannot write %s: %s\n", path.c_str(), failure->c_str());
+    std::fflush(err);
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
@@ -39,6 +98,13 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
   const CommandLine line = parse_command_line(args);
   if (!line.error.empty()) return report_usage_error(line.error, err);
   const Options& options = line.options;
+#if !TRAN_HAVE_DESIGN
+  if (options.design.design || options.design.start != design::StartKind::file ||
+      options.design.limits.any()) {
+    return report_usage_error(
+        "this tran was built without NLopt (libnlopt-dev): no --design, --start or limits", err);
+  }
+#endif
   if (options.help) return write_whole(help_text(), out, err);
   if (options.version) return write_whole(version_text(), out, err);
   select_model(options.model);
@@ -46,12 +112,15 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
 
   WatchedScreen watched(screen);
   try {
-    run_program(watched);
+    run_program(watched, run_steps(options));
   } catch (const Fault& fault) {
     return fault.report(out, err);
   }
   std::fflush(out);
-  return write_extra_outputs(options, screen, screen_is_terminal && watched.drawn(), out, err);
+  const int status =
+      write_extra_outputs(options, screen, screen_is_terminal && watched.drawn(), out, err);
+  const int saved = save_problem(options, err);
+  return status != 0 ? status : saved;
 }
 
 }  // namespace tran

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "design/design_request.h"
+
 namespace tran {
 
 // Equally spaced frequencies (MHz) from start to stop inclusive.
@@ -28,6 +30,8 @@ struct Options {
   std::optional<SweepSpec> sweep;              // frequencies for the extra outputs
   std::optional<std::string> plot;             // SVG file to write
   ModelKind model = ModelKind::classic;
+  design::DesignRequest design;             // --design, --start, the workshop limits
+  std::optional<std::string> save_problem;  // problem file of the final values to write
 };
 
 }  // namespace tran

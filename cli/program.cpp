@@ -28,11 +28,18 @@ void optimise(TextScreen& screen) {
 
 }  // namespace
 
-void run_program(TextScreen& screen) {
+void run_program(TextScreen& screen) { run_program(screen, {}); }
+
+void run_program(TextScreen& screen, const RunSteps& steps) {
   start_problem_state();
   read_problem_file();
   if (selected_model() == ModelKind::field) check_field_input();
-  if (OPT.OPTREG != 0) optimise(screen);
+  if (steps.after_reading) steps.after_reading();
+  if (steps.instead_of_search) {
+    steps.instead_of_search(screen);
+  } else if (OPT.OPTREG != 0) {
+    optimise(screen);
+  }
   sweep_and_report();
 }
 

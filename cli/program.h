@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 
 #include "display/text_screen.h"
 
@@ -10,6 +11,14 @@ namespace tran {
 // Reads "tran.dat", optimises when OPTREG is not 0, writes "tran1.dat".
 // Throws the Fault that ends a run early.
 void run_program(TextScreen& screen);
+
+// Steps a run with options puts into the sequence; an empty one is the plain
+// run's.
+struct RunSteps {
+  std::function<void()> after_reading;                 // once tran.dat has been read
+  std::function<void(TextScreen&)> instead_of_search;  // replaces the search
+};
+void run_program(TextScreen& screen, const RunSteps& steps);
 
 // run_program() with every early end turned into its report on the two
 // streams; returns the exit status.

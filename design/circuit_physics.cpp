@@ -1,0 +1,184 @@
+#include "design/circuit_physics.h"
+
+#include <cmath>
+#include <complex>
+
+#include "model/constants.h"
+#include "model/field/field_model.h"
+
+namespace tran::design {
+
+namespace {
+
+using Cx = std::complex<double>;
+
+// A value with its derivatives by two inputs.
+struct D2 {
+  double v = 0, d0 = 0, d1 = 0;
+};
+D2 operator+(D2 a, D2 b) { return {a.v + b.v, a.d0 + b.d0, a.d1 + b.d1}; }
+D2 operator-(D2 a, D2 b) { return {a.v - b.v, a.d0 - b.d0, a.d1 - b.d1}; }
+D2 operator*(D2 a, D2 b) { return {a.v * b.v, a.d0 * b.v + a.v * b.d0, a.d1 * b.v + a.v * b.d1}; }
+D2 operator/(D2 a, D2 b) {
+  const double q = a.v / b.v;
+  return {q, (a.d0 - q * b.d0) / b.v, (a.d1 - q * b.d1) / b.v};
+}
+D2 constant(double c) { return {c, 0, 0}; }
+D2 exp(D2 a) {
+  const double e = std::exp(a.v);
+  return {e, e * a.d0, e * a.d1};
+}
+D2 log(D2 a) { return {std::log(a.v), a.d0 / a.v, a.d1 / a.v}; }
+
+// A transfer matrix [[a, b], [c, d]]: voltage and current at the input from
+// those at the output.
+struct Abcd {
+  Cx a{1}, b{0}, c{0}, d{1};
+};
+Abcd operator*(const Abcd& x, const Abcd& y) {
+  return {x.a * y.a + x.b * y.c, x.a * y.b + x.b * y.d, x.c * y.a + x.d * y.c,
+          x.c * y.b + x.d * y.d};
+}
+
+const Cx j{0, 1};
+
+Abcd shunt(double susceptance) { return {1, 0, j * susceptance, 1}; }
+
+Abcd line(double Z, double theta) {
+  const double c = std::cos(theta), s = std::sin(theta);
+  return {c, j * (Z * s), j * (s / Z), c};
+}
+
+// The classic model's PI, as its frequencies use it.
+constexpr double kClassicPi = 3.141592f;
+
+}  // namespace
+
+StepCapacitance classic_step_capacitance(double Zin, double Zout, double B) {
+  // The classic formula with the output side's line first (its diameter
+  // ratio enters the correction term); d0: by Zin, d1: by Zout.
+  const D2 zin{Zin, 1, 0}, zout{Zout, 0, 1};
+  const D2 b = constant(B);
+  const D2 D1 = b * exp(constant(0) - zout / constant(kAirLineImpedance));
+  const D2 D2v = b * exp(constant(0) - zin / constant(kAirLineImpedance));
+  D2 alf = (b - D2v) / (b - D1);
+  const D2 ratio = b / D1;
+  if (alf.v > 1) alf = constant(1) / alf;
+  const D2 L1 = log((alf + constant(1)) / (constant(kFirstLogGuard) - alf));
+  const D2 L2 =
+      log(constant(4) * alf / (constant(kSecondLogGuard) - alf * alf) + constant(kSecondLogFloor));
+  const D2 vcs1 =
+      constant(kPermittivityOverPi) * ((alf * alf + constant(1)) * L1 / alf - constant(2) * L2) +
+      constant(kCorrectionCapacitance) * (constant(kCorrectionGapRatio) - alf) *
+          (ratio - constant(kCorrectionDiameterRatio));
+  const D2 C = b * vcs1 * constant(kCircumferencePi) / constant(kMillimetresPerCentimetre);
+  if (!(C.v > 0)) return {};
+  return {C.v, C.d0, C.d1};
+}
+
+CircuitPhysics::CircuitPhysics(Physics physics, double R1, double R2, double diameter)
+    : physics_(physics), R1_(R1), R2_(R2), diameter_(diameter) {
+  if (physics == Physics::classic) {
+    // theta = (PAR FC) 3.333333e-06 with FC = 2 PI f; the susceptance FC C 10^6.
+    phase_per_mm_mhz_ = 2 * kClassicPi * static_cast<double>(kInverseWaveSpeed);
+    omega_per_mhz_ = 2 * kClassicPi * 1e6;
+  } else {
+    phase_per_mm_mhz_ = 2 * field::kPi * 1e6 * 1e-3 / field::kSpeedOfLight;
+    omega_per_mhz_ = 2 * field::kPi * 1e6;
+  }
+}
+
+double CircuitPhysics::quarter_wave(double f) const {
+  return (field::kPi / 2) / (phase_per_mm_mhz_ * f);
+}
+
+void CircuitPhysics::set(const Lines& lines) {
+  lines_ = lines;
+  const int n = lines.sections;
+  for (int k = 0; k <= n; ++k) {
+    C_[k] = dC_in_[k] = dC_out_[k] = 0;
+    if (diameter_ == 0) continue;
+    const double Zin = k == 0 ? R1_ : lines.impedance[k - 1];
+    const double Zout = k == n ? R2_ : lines.impedance[k];
+    if (physics_ == Physics::classic) {
+      const StepCapacitance s = classic_step_capacitance(Zin, Zout, diameter_);
+      C_[k] = s.C;
+      dC_in_[k] = s.d_in;
+      dC_out_[k] = s.d_out;
+    } else {
+      // The table is smooth (bicubic); central differences are exact enough
+      // to steer by.
+      const auto C = [this](double a, double b) {
+        return field::step_capacitance(a, b, diameter_);
+      };
+      const double hi = 1e-6 * Zin, ho = 1e-6 * Zout;
+      C_[k] = C(Zin, Zout);
+      dC_in_[k] = (C(Zin + hi, Zout) - C(Zin - hi, Zout)) / (2 * hi);
+      dC_out_[k] = (C(Zin, Zout + ho) - C(Zin, Zout - ho)) / (2 * ho);
+    }
+  }
+}
+
+double CircuitPhysics::reflection_power(double f) const {
+  const int n = lines_.sections;
+  const double omega = omega_per_mhz_ * f;
+  Abcd m = shunt(omega * C_[0]);
+  for (int i = 0; i < n; ++i) {
+    m = m * line(lines_.impedance[i], phase_per_mm_mhz_ * f * lines_.length[i]);
+    m = m * shunt(omega * C_[i + 1]);
+  }
+  const Cx num = m.a * R2_ + m.b - m.c * (R1_ * R2_) - m.d * R1_;
+  const Cx den = m.a * R2_ + m.b + m.c * (R1_ * R2_) + m.d * R1_;
+  return std::norm(num / den);
+}
+
+double CircuitPhysics::reflection_power(double f, std::span<double> d_length,
+                                        std::span<double> d_impedance) const {
+  const int n = lines_.sections;
+  const int count = 2 * n + 1;  // shunt 0, line 0, shunt 1, ..., line n-1, shunt n
+  const double omega = omega_per_mhz_ * f;
+  const double k = phase_per_mm_mhz_ * f;
+  std::array<Abcd, 2 * kMostSections + 1> e;
+  for (int i = 0; i <= n; ++i) e[2 * i] = shunt(omega * C_[i]);
+  for (int i = 0; i < n; ++i) e[2 * i + 1] = line(lines_.impedance[i], k * lines_.length[i]);
+  std::array<Abcd, 2 * kMostSections + 2> prefix, suffix;  // identities
+  for (int q = 0; q < count; ++q) prefix[q + 1] = prefix[q] * e[q];
+  for (int q = count - 1; q >= 0; --q) suffix[q] = e[q] * suffix[q + 1];
+  const Abcd& m = prefix[count];
+
+  const auto numerator = [this](const Abcd& x) {
+    return x.a * R2_ + x.b - x.c * (R1_ * R2_) - x.d * R1_;
+  };
+  const auto denominator = [this](const Abcd& x) {
+    return x.a * R2_ + x.b + x.c * (R1_ * R2_) + x.d * R1_;
+  };
+  const Cx num = numerator(m), den = denominator(m);
+  const Cx s11 = num / den;
+  // d|S11|^2 for a change dm of the whole matrix.
+  const auto power_change = [&](const Abcd& dm) {
+    const Cx ds = (numerator(dm) * den - num * denominator(dm)) / (den * den);
+    return 2 * std::real(std::conj(s11) * ds);
+  };
+  const auto through = [&](int q, const Abcd& de) { return prefix[q] * de * suffix[q + 1]; };
+  const auto shunt_change = [&](double dC) { return Abcd{0, 0, j * (omega * dC), 0}; };
+
+  for (int i = 0; i < n; ++i) {
+    const double Z = lines_.impedance[i], theta = k * lines_.length[i];
+    const double c = std::cos(theta), s = std::sin(theta);
+    const Abcd by_theta{-s, j * (Z * c), j * (c / Z), -s};
+    const Abcd by_length{by_theta.a * k, by_theta.b * k, by_theta.c * k, by_theta.d * k};
+    d_length[i] = power_change(through(2 * i + 1, by_length));
+
+    const Abcd by_z{0, j * s, -j * (s / (Z * Z)), 0};
+    Abcd total = through(2 * i + 1, by_z);
+    if (diameter_ != 0) {
+      const Abcd a = through(2 * i, shunt_change(dC_out_[i]));
+      const Abcd b = through(2 * i + 2, shunt_change(dC_in_[i + 1]));
+      total = {total.a + a.a + b.a, total.b + a.b + b.b, total.c + a.c + b.c, total.d + a.d + b.d};
+    }
+    d_impedance[i] = power_change(total);
+  }
+  return std::norm(s11);
+}
+
+}  // namespace tran::design
