@@ -4,6 +4,7 @@
 #include <string>
 
 #if TRAN_HAVE_DESIGN
+#include "design/design_check.h"
 #include "design/design_run.h"
 #endif
 #include "base/fault.h"
@@ -108,11 +109,25 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
   if (options.help) return write_whole(help_text(), out, err);
   if (options.version) return write_whole(version_text(), out, err);
   select_model(options.model);
+#if TRAN_HAVE_DESIGN
+  if (options.check) {
+    const design::DesignRequest& request = options.design;
+    if (!request.design && request.start == design::StartKind::file && !request.limits.any()) {
+      return check_problem_file(options, out, err);
+    }
+    return check_problem_file(options, out, err,
+                              [&request] { return design::design_check_notes(request); });
+  }
+#else
   if (options.check) return check_problem_file(options, out, err);
+#endif
 
   WatchedScreen watched(screen);
   try {
     run_program(watched, run_steps(options));
+#if TRAN_HAVE_DESIGN
+    design::note_final_values(options.design);
+#endif
   } catch (const Fault& fault) {
     return fault.report(out, err);
   }

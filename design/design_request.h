@@ -24,7 +24,4 @@ struct DesignRequest {
   WorkshopLimits limits;
 };
 
-// "chebyshev", "binomial" or "file".
-const char* start_name(StartKind kind);
-
 }  // namespace tran::design

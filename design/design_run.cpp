@@ -19,8 +19,6 @@ namespace tran::design {
 
 namespace {
 
-std::optional<DesignOutcome> outcome;
-
 [[noreturn]] void reject(const std::string& why) {
   throw InputRejected(std::string(kProblemFileName) + ": " + why);
 }
@@ -165,19 +163,8 @@ double return_loss(double magnitude) { return -20 * std::log10(magnitude); }
 
 }  // namespace
 
-const char* start_name(StartKind kind) {
-  switch (kind) {
-    case StartKind::chebyshev: return "chebyshev";
-    case StartKind::binomial: return "binomial";
-    case StartKind::file: break;
-  }
-  return "file";
-}
-
-const std::optional<DesignOutcome>& design_outcome() { return outcome; }
-void forget_design_outcome() { outcome.reset(); }
-
 void prepare_run(const DesignRequest& request) {
+  std::optional<DesignOutcome>& outcome = design_outcome();
   outcome.reset();
   if (request.limits.any()) section_bounds(request.limits);  // refuses what cannot be
   if (request.design) {
@@ -188,7 +175,6 @@ void prepare_run(const DesignRequest& request) {
     }
     check_band("--design");
   }
-  if (!request.design && request.start == StartKind::file) return;
   DesignOutcome o;
   o.designed = request.design;
   o.start = request.start;
@@ -201,7 +187,7 @@ void prepare_run(const DesignRequest& request) {
     }
   }
   o.start_notes = limit_violations(request.limits, OPT1.PAR, OPT1.DPAR);
-  if (CLF.FMIN < CLF.FMAX) {
+  if (CLF.FMIN < CLF.FMAX && (request.design || request.start != StartKind::file)) {
     if (request.design) {
       o.start_worst = exact_band_worst(OPT1.PAR, OPT1.DPAR);
     } else {
@@ -216,8 +202,8 @@ void prepare_run(const DesignRequest& request) {
 }
 
 void run_design(const DesignRequest& request, TextScreen& screen) {
-  if (!outcome) prepare_run(request);
-  DesignOutcome& o = *outcome;
+  if (!design_outcome()) prepare_run(request);
+  DesignOutcome& o = *design_outcome();
   const SectionBounds bounds = section_bounds(request.limits);
   Progress progress(screen);
 
@@ -299,7 +285,12 @@ void run_design(const DesignRequest& request, TextScreen& screen) {
     OPT1.DPAR(i) = best_DPAR(i);
   }
   o.final_worst = best;
-  o.final_notes = limit_violations(request.limits, OPT1.PAR, OPT1.DPAR);
+}
+
+void note_final_values(const DesignRequest& request) {
+  if (design_outcome()) {
+    design_outcome()->final_notes = limit_violations(request.limits, OPT1.PAR, OPT1.DPAR);
+  }
 }
 
 }  // namespace tran::design

@@ -7,28 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "design/design_outcome.h"
 #include "design/design_request.h"
 #include "design/exact_band.h"
 #include "display/text_screen.h"
 
 namespace tran::design {
-
-// What the summary and the picture say about a run with --design or --start.
-struct DesignOutcome {
-  bool designed = false;  // the design mode ran
-  StartKind start = StartKind::file;
-  std::optional<ExactWorst> start_worst;  // the start's worst in band
-  std::optional<ExactWorst> final_worst;  // the design's worst in band
-  int starts = 0;                         // starts the design tried
-  bool start_kept = false;                // no start led to a better design
-  std::vector<std::string> start_notes;   // the start's values outside the limits
-  std::vector<std::string> final_notes;   // the result's
-};
-
-// The outcome of the latest run in this process; none for a run without
-// --design or --start.
-const std::optional<DesignOutcome>& design_outcome();
-void forget_design_outcome();
 
 // After tran.dat has been read: refuses (InputRejected, before anything is
 // written) a limit that needs DIAM1 when it is 0, and, for --design, OPTREG
@@ -47,5 +31,9 @@ void prepare_run(const DesignRequest& request);
 // 11. Faults of the exact walk at the start travel on; a design whose exact
 // walk faults is not taken.
 void run_design(const DesignRequest& request, TextScreen& screen);
+
+// After the run (the design or the search): the final values' notes on the
+// limits, in the outcome.
+void note_final_values(const DesignRequest& request);
 
 }  // namespace tran::design

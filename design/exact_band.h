@@ -2,14 +2,10 @@
 // every design is judged by and reported with.
 #pragma once
 
+#include "design/design_outcome.h"
 #include "structure/problem_state.h"
 
 namespace tran::design {
-
-struct ExactWorst {
-  double magnitude = 0;  // |S11| as the walk stores it (single precision)
-  real F = 0;            // MHz
-};
 
 // The largest |S11| over FMIN..FMAX (FMIN < FMAX) of the structure with the
 // lengths PAR and impedances DPAR (DPAR(IMAX+1) = R2), located as a

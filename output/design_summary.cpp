@@ -9,6 +9,7 @@
 #include "base/fault.h"
 #include "base/fault_text.h"
 #include "base/number_text.h"
+#include "design/design_outcome.h"
 #include "model/field/field_model.h"
 #include "model/two_port.h"
 #include "model/vcs.h"
@@ -217,6 +218,42 @@ Worst dense_worst() {
   return dense;
 }
 
+// The start's and the design's continuous worst in band, as the design
+// mode and --start took them.
+std::string design_rows() {
+  const auto& outcome = design::design_outcome();
+  if (!outcome) return "";
+  std::string rows;
+  const auto row = [&rows](const std::string& label, const design::ExactWorst& w) {
+    rows += worst_row(label, Worst{w.magnitude, w.F});
+  };
+  if (outcome->start_worst) row("worst in band at the start", *outcome->start_worst);
+  if (outcome->final_worst) row("worst in band of the design", *outcome->final_worst);
+  return rows;
+}
+
+// How the values came about, and the values outside the workshop limits.
+std::string design_lines() {
+  const auto& outcome = design::design_outcome();
+  if (!outcome) return "";
+  std::string text;
+  const std::string start =
+      outcome->start == design::StartKind::file
+          ? "the file's values"
+          : std::string("the ") + design::start_name(outcome->start) + " transformer";
+  if (outcome->designed) {
+    text += "mode: --design, minimax over the whole band from " + std::to_string(outcome->starts) +
+            " starts, the first " + start +
+            (outcome->start_kept ? " (kept: none did better)" : "") + "\n";
+  } else if (outcome->start != design::StartKind::file) {
+    text += "start: " + start + "\n";
+  }
+  for (const std::string& note : outcome->start_notes)
+    text += "outside the limits at the start: " + note + "\n";
+  for (const std::string& note : outcome->final_notes) text += "outside the limits: " + note + "\n";
+  return text;
+}
+
 // The six points and the dense sweep of the band, each row given when its
 // walk succeeds.
 std::string band(std::vector<std::string>& not_computed) {
@@ -232,6 +269,7 @@ std::string band(std::vector<std::string>& not_computed) {
   } catch (const NotComputed& failed) {
     not_computed.push_back(failed.what);
   }
+  rows += design_rows();
   if (rows.empty()) return "";
   // The band the objective sees lies above a line's first higher-order mode.
   const real top = CLF.FMAX;
@@ -249,6 +287,7 @@ DesignSummary design_summary(const Options& options) {
   const int imax = COMMQQ.IMAX;
   DesignSummary summary;
   summary.text = std::string("model: ") + model_name(options.model) + "\n";
+  summary.text += design_lines();
   summary.text += structure(imax);
   summary.text += sections(imax);
   // The blocks apart by an empty line; a block that meets a fault is left

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/number_text.h"
+#include "design/design_outcome.h"
 #include "output/touchstone.h"
 #include "plot/plot_axis.h"
 #include "plot/svg_writer.h"
@@ -589,7 +590,10 @@ void draw_title(SvgWriter& svg, std::span<const ResponsePoint> sweep) {
            {{"x", 40}, {"y", 58}, {"font-family", kFont}, {"font-size", "12"}, {"fill", "#555555"}},
            format_text("Response of the final structure from %.9g to %.9g MHz, by ",
                        double{sweep.front().F}, double{sweep.back().F}) +
-               program_title() + (selected_model() == ModelKind::field ? ", field model" : ""));
+               program_title() + (selected_model() == ModelKind::field ? ", field model" : "") +
+               (design::design_outcome() && design::design_outcome()->designed
+                    ? ", designed by --design (minimax over the whole band)"
+                    : ""));
 }
 
 void draw_section_table(SvgWriter& svg) {

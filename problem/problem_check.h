@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "cli/options.h"
 
@@ -17,5 +20,11 @@ namespace tran {
 // - A read error: the run's own report on `err`, then the place of the
 //   error as "tran.dat:LINE:COLUMN: record N (ITEMS): ..."; its status.
 int check_problem_file(const Options& options, std::FILE* out, std::FILE* err);
+
+// The same, with notes of the caller on the file that read (`notes` runs
+// after the reading, on the problem state), each as "tran.dat: note: ...",
+// before the closing line.
+int check_problem_file(const Options& options, std::FILE* out, std::FILE* err,
+                       const std::function<std::vector<std::string>()>& notes);
 
 }  // namespace tran
