@@ -95,6 +95,13 @@ double CircuitPhysics::quarter_wave(double f) const {
 void CircuitPhysics::set(const Lines& lines) {
   lines_ = lines;
   const int n = lines.sections;
+  // A step of the solver may leave the physical range: no response there.
+  valid_ = true;
+  for (int i = 0; i < n; ++i) {
+    valid_ = valid_ && std::isfinite(lines.length[i]) && std::isfinite(lines.impedance[i]) &&
+             lines.impedance[i] > 0;
+  }
+  if (!valid_) return;
   for (int k = 0; k <= n; ++k) {
     C_[k] = dC_in_[k] = dC_out_[k] = 0;
     if (diameter_ == 0) continue;
@@ -120,6 +127,7 @@ void CircuitPhysics::set(const Lines& lines) {
 }
 
 double CircuitPhysics::reflection_power(double f) const {
+  if (!valid_) return NAN;
   const int n = lines_.sections;
   const double omega = omega_per_mhz_ * f;
   Abcd m = shunt(omega * C_[0]);
@@ -129,18 +137,28 @@ double CircuitPhysics::reflection_power(double f) const {
   }
   const Cx num = m.a * R2_ + m.b - m.c * (R1_ * R2_) - m.d * R1_;
   const Cx den = m.a * R2_ + m.b + m.c * (R1_ * R2_) + m.d * R1_;
-  return std::norm(num / den);
+  return std::norm(num) / std::norm(den);
 }
 
 double CircuitPhysics::reflection_power(double f, std::span<double> d_length,
                                         std::span<double> d_impedance) const {
   const int n = lines_.sections;
+  if (!valid_) {
+    for (int i = 0; i < n; ++i) d_length[i] = d_impedance[i] = 0;
+    return NAN;
+  }
   const int count = 2 * n + 1;  // shunt 0, line 0, shunt 1, ..., line n-1, shunt n
   const double omega = omega_per_mhz_ * f;
   const double k = phase_per_mm_mhz_ * f;
   std::array<Abcd, 2 * kMostSections + 1> e;
+  std::array<double, kMostSections> cosine{}, sine{};
   for (int i = 0; i <= n; ++i) e[2 * i] = shunt(omega * C_[i]);
-  for (int i = 0; i < n; ++i) e[2 * i + 1] = line(lines_.impedance[i], k * lines_.length[i]);
+  for (int i = 0; i < n; ++i) {
+    const double Z = lines_.impedance[i], theta = k * lines_.length[i];
+    cosine[i] = std::cos(theta);
+    sine[i] = std::sin(theta);
+    e[2 * i + 1] = {cosine[i], j * (Z * sine[i]), j * (sine[i] / Z), cosine[i]};
+  }
   std::array<Abcd, 2 * kMostSections + 2> prefix, suffix;  // identities
   for (int q = 0; q < count; ++q) prefix[q + 1] = prefix[q] * e[q];
   for (int q = count - 1; q >= 0; --q) suffix[q] = e[q] * suffix[q + 1];
@@ -153,27 +171,36 @@ double CircuitPhysics::reflection_power(double f, std::span<double> d_length,
     return x.a * R2_ + x.b + x.c * (R1_ * R2_) + x.d * R1_;
   };
   const Cx num = numerator(m), den = denominator(m);
-  const Cx s11 = num / den;
-  // d|S11|^2 for a change dm of the whole matrix.
+  const Cx inverse = std::conj(den) / std::norm(den);  // 1 / den
+  const Cx s11 = num * inverse;
+  // d|S11|^2 for a change dm of the whole matrix:
+  // 2 Re(conj(S11) (dnum - S11 dden) / den).
+  const Cx weight = std::conj(s11) * inverse;
   const auto power_change = [&](const Abcd& dm) {
-    const Cx ds = (numerator(dm) * den - num * denominator(dm)) / (den * den);
-    return 2 * std::real(std::conj(s11) * ds);
+    return 2 * std::real(weight * (numerator(dm) - s11 * denominator(dm)));
   };
+  // The whole matrix's change for a change of element q: prefix de suffix;
+  // for a shunt, whose change is only its c, an outer product.
   const auto through = [&](int q, const Abcd& de) { return prefix[q] * de * suffix[q + 1]; };
-  const auto shunt_change = [&](double dC) { return Abcd{0, 0, j * (omega * dC), 0}; };
+  const auto through_shunt = [&](int q, double dC) {
+    const Cx dc = j * (omega * dC);
+    const Abcd& P = prefix[q];
+    const Abcd& S = suffix[q + 1];
+    const Cx pb = P.b * dc, pd = P.d * dc;
+    return Abcd{pb * S.a, pb * S.b, pd * S.a, pd * S.b};
+  };
 
   for (int i = 0; i < n; ++i) {
-    const double Z = lines_.impedance[i], theta = k * lines_.length[i];
-    const double c = std::cos(theta), s = std::sin(theta);
-    const Abcd by_theta{-s, j * (Z * c), j * (c / Z), -s};
-    const Abcd by_length{by_theta.a * k, by_theta.b * k, by_theta.c * k, by_theta.d * k};
+    const double Z = lines_.impedance[i];
+    const double c = cosine[i], s = sine[i];
+    const Abcd by_length{-s * k, j * (Z * c * k), j * (c / Z * k), -s * k};
     d_length[i] = power_change(through(2 * i + 1, by_length));
 
     const Abcd by_z{0, j * s, -j * (s / (Z * Z)), 0};
     Abcd total = through(2 * i + 1, by_z);
     if (diameter_ != 0) {
-      const Abcd a = through(2 * i, shunt_change(dC_out_[i]));
-      const Abcd b = through(2 * i + 2, shunt_change(dC_in_[i + 1]));
+      const Abcd a = through_shunt(2 * i, dC_out_[i]);
+      const Abcd b = through_shunt(2 * i + 2, dC_in_[i + 1]);
       total = {total.a + a.a + b.a, total.b + a.b + b.b, total.c + a.c + b.c, total.d + a.d + b.d};
     }
     d_impedance[i] = power_change(total);

@@ -31,7 +31,9 @@ class CircuitPhysics {
   CircuitPhysics(Physics physics, double R1, double R2, double diameter);
 
   // Takes the structure: its step capacitances and their derivatives, which
-  // do not depend on the frequency. Impedances must be positive.
+  // do not depend on the frequency. A structure with a length or impedance
+  // that is not finite, or an impedance that is not positive, has the
+  // response NaN (and derivatives 0).
   void set(const Lines& lines);
 
   // |S11|^2 of the structure at f (MHz), port 1 referred to R1, port 2 to R2.
@@ -56,6 +58,7 @@ class CircuitPhysics {
   double phase_per_mm_mhz_;  // electrical length (rad) per mm and MHz
   double omega_per_mhz_;     // angular frequency (rad/s) per MHz for the susceptance
   Lines lines_;
+  bool valid_ = false;
   // Junction j (0..sections): C and its derivatives by the impedance on the
   // input side and on the output side.
   std::array<double, kMostSections + 1> C_{}, dC_in_{}, dC_out_{};

@@ -1,5 +1,6 @@
 #include "design/design_run.h"
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cmath>
@@ -249,23 +250,11 @@ void run_design(const DesignRequest& request, TextScreen& screen) {
   if (request.start != StartKind::binomial) {
     starts.push_back(with_varied(problem.start, synthesised(StartKind::binomial)));
   }
-  constexpr int kPerturbations = 2;
-  const int total = static_cast<int>(starts.size()) + kPerturbations;
-  Lines best_lines = problem.start;
-  double best_model = INFINITY;
-  for (int k = 0; k < total; ++k) {
-    if (k >= static_cast<int>(starts.size())) {
-      // Around the best design so far, for a neighbouring valley.
-      starts.push_back(perturbed(best_lines, k, 0.1));
-    }
-    problem.start = starts[k];
-    const MinimaxResult r = minimax(physics, problem);
-    if (r.worst_power < best_model) {
-      best_model = r.worst_power;
-      best_lines = r.lines;
-    }
+  // Judged by the exact walk: a design is taken only when it is better over
+  // the band than the best so far, the start included.
+  const auto consider = [&](const Lines& lines) {
     RealArray10 PAR, DPAR;
-    store_lines(r.lines, bounds, PAR, DPAR);
+    store_lines(lines, bounds, PAR, DPAR);
     try {
       const ExactWorst w = exact_band_worst(PAR, DPAR);
       if (w.magnitude < best.magnitude) {
@@ -276,9 +265,49 @@ void run_design(const DesignRequest& request, TextScreen& screen) {
     } catch (const Fault&) {
       // A design the exact walk cannot evaluate is not taken.
     }
+  };
+  // One solve from each start, then the most promising ones solved to the
+  // end: the global element at the cost of about one and a half full designs.
+  const auto screen_from = [&](const Lines& from) {
+    MinimaxProblem screening = problem;
+    screening.start = from;
+    screening.rounds = 1;
+    return minimax(physics, screening);
+  };
+  const auto polish = [&](const Lines& from) {
+    MinimaxProblem full = problem;
+    full.start = from;
+    const MinimaxResult r = minimax(physics, full);
+    consider(r.lines);
+    return r;
+  };
+  constexpr int kPerturbations = 2;
+  const int total = static_cast<int>(starts.size()) + kPerturbations;
+  std::vector<MinimaxResult> screened;
+  for (const Lines& from : starts) {
+    screened.push_back(screen_from(from));
     ++o.starts;
-    progress.show(k + 1, total, return_loss(best.magnitude));
+    progress.show(o.starts, total, return_loss(best.magnitude));
   }
+  std::vector<std::size_t> order(screened.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return screened[a].worst_power < screened[b].worst_power;
+  });
+  MinimaxResult best_model = polish(screened[order[0]].lines);
+  if (order.size() > 1) {
+    const MinimaxResult second = polish(screened[order[1]].lines);
+    if (second.worst_power < best_model.worst_power) best_model = second;
+  }
+  // Around the best design, for a neighbouring valley.
+  std::optional<MinimaxResult> nearby;
+  for (int k = 0; k < kPerturbations; ++k) {
+    const MinimaxResult r = screen_from(perturbed(best_model.lines, k, 0.1));
+    if (!nearby || r.worst_power < nearby->worst_power) nearby = r;
+    ++o.starts;
+    progress.show(o.starts, total, return_loss(best.magnitude));
+  }
+  if (nearby->worst_power < best_model.worst_power * 1.01) polish(nearby->lines);
   o.start_kept = same_values(best_PAR, OPT1.PAR) && same_values(best_DPAR, OPT1.DPAR);
   for (int i = 1; i <= COMMQQ.IMAX; ++i) {
     OPT1.PAR(i) = best_PAR(i);

@@ -163,7 +163,8 @@ MinimaxResult band_worst(CircuitPhysics& physics, const Lines& lines, double fmi
   const auto g = [&physics](double f) { return physics.reflection_power(f); };
   const int samples = band_samples(fmin, fmax, total_length(lines));
   const BandPeak worst = worst_of(band_maxima(g, fmin, fmax, samples, 1e-7 * (fmax - fmin)));
-  return {lines, worst.value, worst.f};
+  // No maximum: a structure without a response (NaN), the worst of all.
+  return {lines, worst.value >= 0 ? worst.value : INFINITY, worst.f};
 }
 
 MinimaxResult minimax(CircuitPhysics& physics, const MinimaxProblem& problem) {
@@ -194,7 +195,7 @@ MinimaxResult minimax(CircuitPhysics& physics, const MinimaxProblem& problem) {
   const double spacing = band / (grid - 1);
 
   Lines current = start;
-  for (int round = 0; round < 30; ++round) {
+  for (int round = 0; round < problem.rounds; ++round) {
     // The maxima of the latest design, and the grid points away from them:
     // a grid point next to a maximum would only make the active
     // constraints nearly alike.
@@ -242,8 +243,8 @@ MinimaxResult minimax(CircuitPhysics& physics, const MinimaxProblem& problem) {
     const bool feasible = !problem.max_total_length ||
                           total_length(current) <= *problem.max_total_length * (1 + 1e-12);
     // Each round starts the quasi-Newton model afresh on the maxima of the
-    // latest design; the rounds end when one gains less than 1e-5 dB.
-    const bool better = feasible && decibels(found.worst_power) < decibels(best.worst_power) - 1e-5;
+    // latest design; the rounds end when one gains less than 1e-4 dB.
+    const bool better = feasible && decibels(found.worst_power) < decibels(best.worst_power) - 1e-4;
     if (feasible && found.worst_power < best.worst_power) best = found;
     if (!better) break;
   }

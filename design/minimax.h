@@ -28,6 +28,7 @@ struct MinimaxProblem {
   std::vector<Variable> variables;
   double fmin = 0, fmax = 0;               // the band (MHz), fmin < fmax
   std::optional<double> max_total_length;  // mm, over all sections
+  int rounds = 30;                         // at most this many solves on located maxima
 };
 
 struct MinimaxResult {
