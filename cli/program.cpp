@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/fault.h"
+#include "design/design_outcome.h"
 #include "io/input_rejected.h"
 #include "optim/control_values.h"
 #include "optim/ffmk.h"
@@ -31,6 +32,7 @@ void optimise(TextScreen& screen) {
 void run_program(TextScreen& screen) { run_program(screen, {}); }
 
 void run_program(TextScreen& screen, const RunSteps& steps) {
+  design::design_outcome().reset();  // nothing of an earlier run in this process
   start_problem_state();
   read_problem_file();
   if (selected_model() == ModelKind::field) check_field_input();

@@ -282,6 +282,7 @@ void run_design(const DesignRequest& request, TextScreen& screen) {
     return r;
   };
   constexpr int kPerturbations = 2;
+  constexpr double kWithinOneDecibel = 1.2589;  // a ratio of |S11|^2
   const int total = static_cast<int>(starts.size()) + kPerturbations;
   std::vector<MinimaxResult> screened;
   for (const Lines& from : starts) {
@@ -295,7 +296,9 @@ void run_design(const DesignRequest& request, TextScreen& screen) {
     return screened[a].worst_power < screened[b].worst_power;
   });
   MinimaxResult best_model = polish(screened[order[0]].lines);
-  if (order.size() > 1) {
+  // The second only when its first solve came within a decibel of the best.
+  if (order.size() > 1 &&
+      screened[order[1]].worst_power < screened[order[0]].worst_power * kWithinOneDecibel) {
     const MinimaxResult second = polish(screened[order[1]].lines);
     if (second.worst_power < best_model.worst_power) best_model = second;
   }
@@ -307,7 +310,7 @@ void run_design(const DesignRequest& request, TextScreen& screen) {
     ++o.starts;
     progress.show(o.starts, total, return_loss(best.magnitude));
   }
-  if (nearby->worst_power < best_model.worst_power * 1.01) polish(nearby->lines);
+  if (nearby->worst_power < best_model.worst_power * kWithinOneDecibel) polish(nearby->lines);
   o.start_kept = same_values(best_PAR, OPT1.PAR) && same_values(best_DPAR, OPT1.DPAR);
   for (int i = 1; i <= COMMQQ.IMAX; ++i) {
     OPT1.PAR(i) = best_PAR(i);
