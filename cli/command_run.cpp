@@ -1,22 +1,24 @@
 #include "cli/command_run.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 
+#include "base/fault.h"
+#include "cli/command_line.h"
+#include "cli/extra_outputs.h"
+#include "cli/program.h"
+#include "design/design_outcome.h"
 #if TRAN_HAVE_DESIGN
 #include "design/design_check.h"
 #include "design/design_run.h"
 #endif
-#include "base/fault.h"
 #include "base/number_text.h"
-#include "cli/command_line.h"
-#include "cli/extra_outputs.h"
-#include "cli/program.h"
 #include "io/stream_output.h"
 #include "io/whole_file.h"
 #include "problem/problem_check.h"
 #include "problem/saved_problem.h"
-#include "structure/model_choice.h"
+#include "structure/circuit_model.h"
 #include "structure/problem_state.h"
 
 namespace tran {
@@ -41,19 +43,27 @@ class WatchedScreen : public TextScreen {
   bool drawn_ = false;
 };
 
+// Whether the command line asks for anything of the design layer.
+bool asks_for_design(const design::DesignRequest& request) {
+  return request.design || request.start != design::StartKind::file || request.limits.any();
+}
+
 // The steps of --design, --start and the workshop limits in the run.
-RunSteps run_steps(const Options& options) {
+RunSteps run_steps(const Options& options, CircuitModel& model) {
   RunSteps steps;
 #if TRAN_HAVE_DESIGN
   const design::DesignRequest& request = options.design;
-  if (request.design || request.start != design::StartKind::file || request.limits.any()) {
-    steps.after_reading = [&request] { design::prepare_run(request); };
+  if (asks_for_design(request)) {
+    steps.after_reading = [&request, &model] { design::prepare_run(request, model); };
   }
   if (request.design) {
-    steps.instead_of_search = [&request](TextScreen& s) { design::run_design(request, s); };
+    steps.instead_of_search = [&request, &model](TextScreen& s) {
+      design::run_design(request, model, s);
+    };
   }
 #else
   (void)options;
+  (void)model;
 #endif
   return steps;
 }
@@ -62,21 +72,17 @@ RunSteps run_steps(const Options& options) {
 std::string how_made(const Options& options) {
   std::string text = "written by tran";
   if (options.design.design) text += " --design";
-#if TRAN_HAVE_DESIGN
   if (options.design.start != design::StartKind::file) {
     text += std::string(" --start ") + design::start_name(options.design.start);
   }
-#endif
-  text += std::string(" --model ") + model_name(options.model) + " from tran.dat";
+  text += std::string(" --model ") + model_kind_name(options.model) + " from tran.dat";
   if (!options.design.design && OPT.OPTREG != 0) text += " after its random search";
-#if TRAN_HAVE_DESIGN
   const auto& outcome = design::design_outcome();
   if (outcome && outcome->final_worst) {
     const double db = -20 * std::log10(outcome->final_worst->magnitude);
     text += format_text("; worst in band %.2f dB at %g MHz", db,
                         static_cast<double>(outcome->final_worst->F));
   }
-#endif
   return text;
 }
 
@@ -92,6 +98,18 @@ int save_problem(const Options& options, std::FILE* err) {
   return 0;
 }
 
+// --check, with the notes of the design options when they are given.
+int check(const Options& options, CircuitModel& model, std::FILE* out, std::FILE* err) {
+#if TRAN_HAVE_DESIGN
+  if (asks_for_design(options.design)) {
+    const design::DesignRequest& request = options.design;
+    return check_problem_file(
+        model, out, err, [&request, &model] { return design::design_check_notes(request, model); });
+  }
+#endif
+  return check_problem_file(model, out, err);
+}
+
 }  // namespace
 
 int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
@@ -100,31 +118,19 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
   if (!line.error.empty()) return report_usage_error(line.error, err);
   const Options& options = line.options;
 #if !TRAN_HAVE_DESIGN
-  if (options.design.design || options.design.start != design::StartKind::file ||
-      options.design.limits.any()) {
+  if (asks_for_design(options.design)) {
     return report_usage_error(
         "this tran was built without NLopt (libnlopt-dev): no --design, --start or limits", err);
   }
 #endif
   if (options.help) return write_whole(help_text(), out, err);
   if (options.version) return write_whole(version_text(), out, err);
-  select_model(options.model);
-#if TRAN_HAVE_DESIGN
-  if (options.check) {
-    const design::DesignRequest& request = options.design;
-    if (!request.design && request.start == design::StartKind::file && !request.limits.any()) {
-      return check_problem_file(options, out, err);
-    }
-    return check_problem_file(options, out, err,
-                              [&request] { return design::design_check_notes(request); });
-  }
-#else
-  if (options.check) return check_problem_file(options, out, err);
-#endif
+  const std::unique_ptr<CircuitModel> model = make_circuit_model(options.model);
+  if (options.check) return check(options, *model, out, err);
 
   WatchedScreen watched(screen);
   try {
-    run_program(watched, run_steps(options));
+    run_program(watched, *model, run_steps(options, *model));
 #if TRAN_HAVE_DESIGN
     design::note_final_values(options.design);
 #endif
@@ -133,7 +139,7 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
   }
   std::fflush(out);
   const int status =
-      write_extra_outputs(options, screen, screen_is_terminal && watched.drawn(), out, err);
+      write_extra_outputs(options, *model, screen, screen_is_terminal && watched.drawn(), out, err);
   const int saved = save_problem(options, err);
   return status != 0 ? status : saved;
 }

@@ -2,23 +2,15 @@
 // arguments uses the defaults, which are exactly the plain run.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "design/design_request.h"
+#include "output/exports.h"
+#include "structure/circuit_model.h"
+#include "structure/sweep_frequencies.h"
 
 namespace tran {
-
-// Equally spaced frequencies (MHz) from start to stop inclusive.
-struct SweepSpec {
-  double start = 0;
-  double stop = 0;
-  std::int32_t points = 0;
-};
-
-// The circuit model the walk uses.
-enum class ModelKind { classic, field };
 
 struct Options {
   bool help = false;
@@ -33,5 +25,10 @@ struct Options {
   design::DesignRequest design;             // --design, --start, the workshop limits
   std::optional<std::string> save_problem;  // problem file of the final values to write
 };
+
+// The exports the options ask for.
+inline ExportRequest export_request(const Options& options) {
+  return {options.touchstone, options.touchstone_reference, options.sweep, options.plot};
+}
 
 }  // namespace tran

@@ -7,10 +7,9 @@
 #include "io/input_rejected.h"
 #include "optim/control_values.h"
 #include "optim/ffmk.h"
+#include "optim/model_objective.h"
 #include "output/sweep.h"
 #include "problem/problem_file.h"
-#include "structure/field_walk.h"
-#include "structure/model_choice.h"
 #include "structure/problem_state.h"
 
 namespace tran {
@@ -19,9 +18,9 @@ namespace {
 
 // The search, with control values it cannot work with reported as input of
 // the problem file.
-void optimise(TextScreen& screen) {
+void optimise(TextScreen& screen, const CircuitModel& model) {
   try {
-    FFMK(screen, selected_objective());
+    FFMK(screen, model_objective(model));
   } catch (const UnusableControlValues& unusable) {
     throw InputRejected(std::string(kProblemFileName) + ": " + unusable.what());
   }
@@ -29,25 +28,25 @@ void optimise(TextScreen& screen) {
 
 }  // namespace
 
-void run_program(TextScreen& screen) { run_program(screen, {}); }
+void run_program(TextScreen& screen, CircuitModel& model) { run_program(screen, model, {}); }
 
-void run_program(TextScreen& screen, const RunSteps& steps) {
+void run_program(TextScreen& screen, CircuitModel& model, const RunSteps& steps) {
   design::design_outcome().reset();  // nothing of an earlier run in this process
   start_problem_state();
   read_problem_file();
-  if (selected_model() == ModelKind::field) check_field_input();
+  model.check_input();
   if (steps.after_reading) steps.after_reading();
   if (steps.instead_of_search) {
     steps.instead_of_search(screen);
   } else if (OPT.OPTREG != 0) {
-    optimise(screen);
+    optimise(screen, model);
   }
-  sweep_and_report();
+  sweep_and_report(model);
 }
 
 int run_and_report(TextScreen& screen, std::FILE* out, std::FILE* err) {
   try {
-    run_program(screen);
+    run_program(screen, *make_circuit_model(ModelKind::classic));
   } catch (const Fault& fault) {
     return fault.report(out, err);
   }

@@ -5,12 +5,14 @@
 #include <functional>
 
 #include "display/text_screen.h"
+#include "structure/circuit_model.h"
 
 namespace tran {
 
-// Reads "tran.dat", optimises when OPTREG is not 0, writes "tran1.dat".
+// Reads "tran.dat", rejects what `model` has no geometry for, optimises under
+// `model` when OPTREG is not 0, writes "tran1.dat" with `model`'s sweep.
 // Throws the Fault that ends a run early.
-void run_program(TextScreen& screen);
+void run_program(TextScreen& screen, CircuitModel& model);
 
 // Steps a run with options puts into the sequence; an empty one is the plain
 // run's.
@@ -18,10 +20,10 @@ struct RunSteps {
   std::function<void()> after_reading;                 // once tran.dat has been read
   std::function<void(TextScreen&)> instead_of_search;  // replaces the search
 };
-void run_program(TextScreen& screen, const RunSteps& steps);
+void run_program(TextScreen& screen, CircuitModel& model, const RunSteps& steps);
 
-// run_program() with every early end turned into its report on the two
-// streams; returns the exit status.
+// The plain run: run_program() with the classic model and every early end
+// turned into its report on the two streams; returns the exit status.
 int run_and_report(TextScreen& screen, std::FILE* out, std::FILE* err);
 
 }  // namespace tran

@@ -7,11 +7,11 @@
 
 namespace tran::design {
 
-std::vector<std::string> design_check_notes(const DesignRequest& request) {
+std::vector<std::string> design_check_notes(const DesignRequest& request, CircuitModel& model) {
   std::vector<std::string> notes;
   if (request.design) notes.emplace_back("--design ignores H1, RED, EPS, LIM and LIM1");
   try {
-    prepare_run(request);
+    prepare_run(request, model);
   } catch (const InputRejected& refused) {
     // "tran.dat: why": the why, as the run would end.
     std::string why = refused.message();

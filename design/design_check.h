@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "design/design_request.h"
+#include "structure/circuit_model.h"
 
 namespace tran::design {
 
@@ -13,6 +14,6 @@ namespace tran::design {
 // would refuse (OPTREG 0, a band or a limit it cannot work with), and the
 // start's values (the file's, or the synthesised ones of --start) outside
 // the limits. Changes PAR/DPAR to the start as the run would.
-std::vector<std::string> design_check_notes(const DesignRequest& request);
+std::vector<std::string> design_check_notes(const DesignRequest& request, CircuitModel& model);
 
 }  // namespace tran::design

@@ -36,13 +36,4 @@ inline std::optional<DesignOutcome>& design_outcome() {
   return outcome;
 }
 
-inline const char* start_name(StartKind kind) {
-  switch (kind) {
-    case StartKind::chebyshev: return "chebyshev";
-    case StartKind::binomial: return "binomial";
-    case StartKind::file: break;
-  }
-  return "file";
-}
-
 }  // namespace tran::design

@@ -18,6 +18,9 @@ struct WorkshopLimits {
   bool any() const { return min_inner_diameter || min_gap || min_length || max_total_length; }
 };
 
+// "chebyshev", "binomial" or "file".
+const char* start_name(StartKind kind);
+
 struct DesignRequest {
   bool design = false;  // --design: the minimax design instead of the random search
   StartKind start = StartKind::file;

@@ -13,7 +13,6 @@
 #include "design/workshop_limits.h"
 #include "io/input_rejected.h"
 #include "problem/problem_file.h"
-#include "structure/model_choice.h"
 #include "structure/problem_state.h"
 
 namespace tran::design {
@@ -35,12 +34,9 @@ bool varies_impedance(int i) {
   return mode == 2 || (mode == 3 ? OPT1.DMASKA(i) != 0 : mode != 1 && mode != 0);
 }
 
-Physics chosen_physics() {
-  return selected_model() == ModelKind::field ? Physics::field : Physics::classic;
-}
-
-CircuitPhysics physics_of_problem() {
-  return CircuitPhysics(chosen_physics(), CLF.R1, CLF.R2, CLF.DIAM1);
+CircuitPhysics physics_of(const CircuitModel& model) {
+  const Physics physics = model.kind() == ModelKind::field ? Physics::field : Physics::classic;
+  return CircuitPhysics(physics, CLF.R1, CLF.R2, CLF.DIAM1);
 }
 
 Lines lines_of_state() {
@@ -54,12 +50,12 @@ Lines lines_of_state() {
 }
 
 // The synthesised transformer, lengths a quarter wave at the band's centre.
-Lines synthesised(StartKind kind) {
+Lines synthesised(StartKind kind, const CircuitModel& model) {
   const int n = COMMQQ.IMAX;
   Lines lines = kind == StartKind::chebyshev
                     ? chebyshev_transformer(n, CLF.R1, CLF.R2, CLF.FMIN, CLF.FMAX)
                     : binomial_transformer(n, CLF.R1, CLF.R2);
-  quarter_wave_lengths(lines, physics_of_problem(), CLF.FMIN, CLF.FMAX);
+  quarter_wave_lengths(lines, physics_of(model), CLF.FMIN, CLF.FMAX);
   return lines;
 }
 
@@ -164,7 +160,7 @@ double return_loss(double magnitude) { return -20 * std::log10(magnitude); }
 
 }  // namespace
 
-void prepare_run(const DesignRequest& request) {
+void prepare_run(const DesignRequest& request, CircuitModel& model) {
   std::optional<DesignOutcome>& outcome = design_outcome();
   outcome.reset();
   if (request.limits.any()) section_bounds(request.limits);  // refuses what cannot be
@@ -181,7 +177,7 @@ void prepare_run(const DesignRequest& request) {
   o.start = request.start;
   if (request.start != StartKind::file) {
     check_band(request.start == StartKind::chebyshev ? "--start chebyshev" : "--start binomial");
-    const Lines start = with_varied(lines_of_state(), synthesised(request.start));
+    const Lines start = with_varied(lines_of_state(), synthesised(request.start, model));
     for (int i = 1; i <= start.sections; ++i) {
       OPT1.PAR(i) = static_cast<real>(start.length[i - 1]);
       OPT1.DPAR(i) = static_cast<real>(start.impedance[i - 1]);
@@ -190,11 +186,11 @@ void prepare_run(const DesignRequest& request) {
   o.start_notes = limit_violations(request.limits, OPT1.PAR, OPT1.DPAR);
   if (CLF.FMIN < CLF.FMAX && (request.design || request.start != StartKind::file)) {
     if (request.design) {
-      o.start_worst = exact_band_worst(OPT1.PAR, OPT1.DPAR);
+      o.start_worst = exact_band_worst(model, OPT1.PAR, OPT1.DPAR);
     } else {
       // The random search meets any fault of this structure itself.
       try {
-        o.start_worst = exact_band_worst(OPT1.PAR, OPT1.DPAR);
+        o.start_worst = exact_band_worst(model, OPT1.PAR, OPT1.DPAR);
       } catch (const Fault&) {
       }
     }
@@ -202,8 +198,8 @@ void prepare_run(const DesignRequest& request) {
   outcome = o;
 }
 
-void run_design(const DesignRequest& request, TextScreen& screen) {
-  if (!design_outcome()) prepare_run(request);
+void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& screen) {
+  if (!design_outcome()) prepare_run(request, model);
   DesignOutcome& o = *design_outcome();
   const SectionBounds bounds = section_bounds(request.limits);
   Progress progress(screen);
@@ -237,18 +233,18 @@ void run_design(const DesignRequest& request, TextScreen& screen) {
 
   // The start as the limits allow it is the design to beat.
   RealArray10 best_PAR, best_DPAR;
-  CircuitPhysics physics = physics_of_problem();
+  CircuitPhysics physics = physics_of(model);
   store_lines(within_bounds(problem), bounds, best_PAR, best_DPAR);
   const bool start_within = same_values(best_PAR, OPT1.PAR) && same_values(best_DPAR, OPT1.DPAR);
   ExactWorst best =
-      start_within && o.start_worst ? *o.start_worst : exact_band_worst(best_PAR, best_DPAR);
+      start_within && o.start_worst ? *o.start_worst : exact_band_worst(model, best_PAR, best_DPAR);
 
   std::vector<Lines> starts{problem.start};
   if (request.start != StartKind::chebyshev) {
-    starts.push_back(with_varied(problem.start, synthesised(StartKind::chebyshev)));
+    starts.push_back(with_varied(problem.start, synthesised(StartKind::chebyshev, model)));
   }
   if (request.start != StartKind::binomial) {
-    starts.push_back(with_varied(problem.start, synthesised(StartKind::binomial)));
+    starts.push_back(with_varied(problem.start, synthesised(StartKind::binomial, model)));
   }
   // Judged by the exact walk: a design is taken only when it is better over
   // the band than the best so far, the start included.
@@ -256,7 +252,7 @@ void run_design(const DesignRequest& request, TextScreen& screen) {
     RealArray10 PAR, DPAR;
     store_lines(lines, bounds, PAR, DPAR);
     try {
-      const ExactWorst w = exact_band_worst(PAR, DPAR);
+      const ExactWorst w = exact_band_worst(model, PAR, DPAR);
       if (w.magnitude < best.magnitude) {
         best = w;
         best_PAR = PAR;

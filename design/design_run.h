@@ -11,6 +11,7 @@
 #include "design/design_request.h"
 #include "design/exact_band.h"
 #include "display/text_screen.h"
+#include "structure/circuit_model.h"
 
 namespace tran::design {
 
@@ -20,17 +21,17 @@ namespace tran::design {
 // positive; puts the synthesised start of `request.start` into PAR/DPAR
 // (values that the masks hold fixed in mode 3 stay as read; with OPTREG 0
 // every value is replaced); and takes the start's worst in band.
-void prepare_run(const DesignRequest& request);
+void prepare_run(const DesignRequest& request, CircuitModel& model);
 
 // The design: varies what OPTREG and the masks allow, within the search's
 // floor of 5 ohm, lengths of 0 or more and the workshop limits, to make the
-// largest |S11| over the band as small as possible under the chosen model.
+// largest |S11| over the band as small as possible under `model`.
 // Leaves the best design in PAR/DPAR, never worse over the band by the exact
 // walk than the start (brought within the limits). On a terminal (`screen`
 // draws) a design that takes over half a second shows its progress on row
 // 11. Faults of the exact walk at the start travel on; a design whose exact
 // walk faults is not taken.
-void run_design(const DesignRequest& request, TextScreen& screen);
+void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& screen);
 
 // After the run (the design or the search): the final values' notes on the
 // limits, in the outcome.

@@ -16,7 +16,6 @@
 #include "problem/free_format_reader.h"
 #include "problem/problem_file.h"
 #include "problem/problem_warnings.h"
-#include "structure/model_choice.h"
 #include "structure/problem_state.h"
 
 namespace tran {
@@ -369,11 +368,11 @@ std::string count_text(std::size_t n, const char* one, const char* many) {
 
 }  // namespace
 
-int check_problem_file(const Options& options, std::FILE* out, std::FILE* err) {
-  return check_problem_file(options, out, err, {});
+int check_problem_file(const CircuitModel& model, std::FILE* out, std::FILE* err) {
+  return check_problem_file(model, out, err, {});
 }
 
-int check_problem_file(const Options& options, std::FILE* out, std::FILE* err,
+int check_problem_file(const CircuitModel& model, std::FILE* out, std::FILE* err,
                        const std::function<std::vector<std::string>()>& notes) {
   start_problem_state();
   Tracer tracer;
@@ -429,8 +428,8 @@ int check_problem_file(const Options& options, std::FILE* out, std::FILE* err,
     }
   }
   text += std::string(kProblemFileName) + ": " + count_text(records.size(), "record", "records") +
-          ", " + count_text(warnings.size(), "warning", "warnings") +
-          "; model: " + model_name(options.model) + "\n";
+          ", " + count_text(warnings.size(), "warning", "warnings") + "; model: " + model.name() +
+          "\n";
   return write_whole(text, out, err);
 }
 
