@@ -13,6 +13,7 @@ namespace tran::design {
 namespace {
 
 constexpr double kDbPerNeper = 10 / 2.302585092994046;  // 10 / ln 10
+constexpr double kResolution = -130;                    // dB of |S11|^2
 
 double total_length(const Lines& lines) {
   double total = 0;
@@ -171,7 +172,9 @@ MinimaxResult minimax(CircuitPhysics& physics, const MinimaxProblem& problem) {
   const Lines start = within_bounds(problem);
   MinimaxResult best = band_worst(physics, start, problem.fmin, problem.fmax);
   const std::size_t nv = problem.variables.size();
-  if (nv == 0 || !std::isfinite(best.worst_power)) return best;
+  if (nv == 0 || !std::isfinite(best.worst_power) || decibels(best.worst_power) < kResolution) {
+    return best;
+  }
 
   const Scaling scaling(physics, problem);
   std::vector<double> x(nv + 1), lower(nv + 1), upper(nv + 1);
@@ -246,7 +249,9 @@ MinimaxResult minimax(CircuitPhysics& physics, const MinimaxProblem& problem) {
     // latest design; the rounds end when one gains less than 1e-4 dB.
     const bool better = feasible && decibels(found.worst_power) < decibels(best.worst_power) - 1e-4;
     if (feasible && found.worst_power < best.worst_power) best = found;
-    if (!better) break;
+    // Below 130 dB the single-precision walk that judges the design sees
+    // only its own rounding.
+    if (!better || decibels(best.worst_power) < kResolution) break;
   }
   return best;
 }
