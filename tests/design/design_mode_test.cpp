@@ -308,8 +308,17 @@ TEST(DesignMode, RefusesWhatItCannotDoBeforeWritingAnything) {
   Problem analysis = problem(2, 50, 100, 1000, 3000, 7);
   analysis.optreg = 0;
   Problem no_band = problem(2, 50, 100, 3000, 1000, 7);
+  Problem zero_impedance = problem(2, 50, 100, 1000, 3000, 7);
+  zero_impedance.optreg = 3;
+  zero_impedance.impedances[0] = 0;
+  zero_impedance.impedance_masks = {0, 1};
   const Case cases[] = {
       {"OPTREG 0", analysis, {"--design"}, 1, "tran.dat: OPTREG = 0 leaves nothing to design"},
+      {"a fault of the model at the start",
+       zero_impedance,
+       {"--design"},
+       131,
+       "\r\nrun-time error M6103: MATH\r\n- floating-point error: divide by 0\r\n"},
       {"no band", no_band, {"--design"}, 1, "tran.dat: --design needs a band 0 <= FMIN < FMAX"},
       {"a limit that needs DIAM1",
        problem(2, 50, 100, 1000, 3000, 0),
