@@ -172,7 +172,8 @@ void extra_outputs(std::string& out) {
 
 // The design mode on the problem state, as --design runs it.
 void design(TextScreen& screen) {
-  const design::DesignRequest request{.design = true};
+  design::DesignRequest request;
+  request.design = true;
   const std::unique_ptr<CircuitModel> model = make_circuit_model(ModelKind::classic);
   design::prepare_run(request, *model);
   design::run_design(request, *model, screen);
