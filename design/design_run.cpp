@@ -301,7 +301,8 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
   // Around the best design, for a neighbouring valley.
   std::optional<MinimaxResult> nearby;
   for (int k = 0; k < kPerturbations; ++k) {
-    const MinimaxResult r = screen_from(perturbed(best_model.lines, k, 0.1));
+    const MinimaxResult r =
+        screen_from(with_varied(best_model.lines, perturbed(best_model.lines, k, 0.1)));
     if (!nearby || r.worst_power < nearby->worst_power) nearby = r;
     ++o.starts;
     progress.show(o.starts, total, return_loss(best.magnitude));
