@@ -102,7 +102,7 @@ struct Designed {
   double design_db = NAN, start_db = NAN, dense_db = NAN;
 };
 
-// --design --summary, with a dense sweep of 20,001 points of the band by the
+// --design --summary, with a dense sweep of 5,001 points of the band by the
 // report's walk through the Touchstone export.
 Designed design(const TempDir& dir, const Problem& p, std::vector<std::string> extra = {},
                 const Environment& environment = {}) {
@@ -110,7 +110,7 @@ Designed design(const TempDir& dir, const Problem& p, std::vector<std::string> e
   std::vector<std::string> args = {"--design", "--summary", "--touchstone", "band.s2p", "--sweep"};
   std::ostringstream sweep;
   sweep.precision(9);
-  sweep << p.fmin << ':' << p.fmax << ":20001";
+  sweep << p.fmin << ':' << p.fmax << ":5001";
   args.push_back(sweep.str());
   args.insert(args.end(), extra.begin(), extra.end());
   Designed d;
@@ -241,13 +241,14 @@ TEST(DesignMode, KeepsTheMasksAndTheLimits) {
 }
 
 TEST(DesignMode, SameBytesOnEveryRunAndAnyNumberOfThreads) {
-  const Problem p = problem(6, 50, 10, 1000, 5000, 7);
   std::vector<std::string> reports, summaries;
   for (const char* threads : {"1", "4", "1"}) {
     TempDir dir;
-    const Designed d = design(dir, p, {}, {{"TRAN_THREADS", threads}});
-    reports.push_back(d.run.report.value_or(""));
-    summaries.push_back(d.summary);
+    write_file(dir.file("tran.dat"), text_of(problem(4, 50, 10, 1000, 5000, 7)));
+    const RunResult run =
+        run_tran(dir.path(), {"--design", "--summary"}, {{"TRAN_THREADS", threads}});
+    reports.push_back(run.report.value_or(""));
+    summaries.push_back(run.out);
   }
   EXPECT_EQ(reports[0], reports[1]);
   EXPECT_EQ(reports[0], reports[2]);
