@@ -189,10 +189,10 @@ MinimaxResult minimax(CircuitPhysics& physics, const MinimaxProblem& problem) {
   lower[nv] = -HUGE_VAL;
   upper[nv] = HUGE_VAL;
 
-  // The grid: about four points per ripple the lines can make.
+  // The grid: about three points per ripple the lines can make.
   const double band = problem.fmax - problem.fmin;
-  const int grid = std::max(4 * problem.start.sections + 9,
-                            band_samples(problem.fmin, problem.fmax, total_length(start)) / 4);
+  const int grid = std::max(2 * problem.start.sections + 9,
+                            band_samples(problem.fmin, problem.fmax, total_length(start)) / 6);
   std::vector<double> grid_points;
   for (int k = 0; k < grid; ++k) grid_points.push_back(problem.fmin + band * k / (grid - 1));
   const double spacing = band / (grid - 1);
