@@ -147,8 +147,8 @@ class Progress {
     const auto elapsed = std::chrono::steady_clock::now() - begin_;
     if (elapsed < std::chrono::milliseconds(500)) return;
     screen_.settextposition(11, 1);
-    screen_.outtext(
-        format_text("design: start %d of %d, best worst in band %.2f dB   ", done, total, best_db));
+    screen_.outtext(format_text("design: start %d of %d; best so far: worst in band %.2f dB   ",
+                                done, total, best_db));
   }
 
  private:
