@@ -358,6 +358,20 @@ TEST(DesignMode, RefusesWhatItCannotDoBeforeWritingAnything) {
   }
 }
 
+TEST(DesignMode, TheSummaryNamesValuesOutsideTheLimitsAfterTheRandomSearch) {
+  // The limits bound only the design; after the random search the summary
+  // names what lies outside them.
+  TempDir dir;
+  write_file(dir.file("tran.dat"), text_of(problem(3, 50, 25, 1500, 2500, 7)));
+  const RunResult run = run_tran(dir.path(), {"--summary", "--min-length", "40"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("outside the limits at the start: section 1: length 37.5000 mm is below "
+                         "--min-length 40 mm"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("outside the limits: section 1: length"), std::string::npos);
+}
+
 TEST(DesignMode, CheckSaysWhatTheDesignIgnoresAndWouldRefuse) {
   TempDir dir;
   Problem p = problem(2, 50, 100, 1000, 3000, 7);
