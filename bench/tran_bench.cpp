@@ -178,6 +178,7 @@ void register_runs() {
     const long trials = trials_of(problem);
     if (tran::OPT.OPTREG == 0) continue;
     for (const char* model : {"classic", "field"}) {
+      if (!TRAN_HAVE_DESIGN) break;  // tran is built without --design
       const std::string name = "Design/" + problem.filename().string() + "/" + model;
       benchmark::RegisterBenchmark(name.c_str(), [problem, model](benchmark::State& s) {
         BM_Design(s, problem, model);

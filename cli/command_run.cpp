@@ -106,6 +106,8 @@ int check(const Options& options, CircuitModel& model, std::FILE* out, std::FILE
     return check_problem_file(
         model, out, err, [&request, &model] { return design::design_check_notes(request, model); });
   }
+#else
+  (void)options;
 #endif
   return check_problem_file(model, out, err);
 }

@@ -41,7 +41,9 @@
 
 #include "base/fault.h"
 #include "cli/options.h"
+#if TRAN_HAVE_DESIGN
 #include "design/design_run.h"
+#endif
 #include "io/input_rejected.h"
 #include "io/report_file.h"
 #include "optim/celf.h"
@@ -170,6 +172,7 @@ void extra_outputs(std::string& out) {
   }
 }
 
+#if TRAN_HAVE_DESIGN
 // The design mode on the problem state, as --design runs it.
 void design(TextScreen& screen) {
   design::DesignRequest request;
@@ -179,6 +182,8 @@ void design(TextScreen& screen) {
   design::run_design(request, *model, screen);
 }
 const std::optional<design::DesignOutcome>& design_outcome() { return design::design_outcome(); }
+
+#endif
 
 // |S11| at F (MHz) by the report's walk, as the design judges it.
 real exact_reflection(real F) {
@@ -668,6 +673,7 @@ void check_report(const std::string& report, const std::optional<std::string>& f
   }
 }
 
+#if TRAN_HAVE_DESIGN
 // ----- the design mode ------------------------------------------------------
 
 bool held(int i, bool length) {
@@ -738,6 +744,8 @@ void check_design(const Snapshot& prepared) {
   }
 }
 
+#endif
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -775,7 +783,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
+#if TRAN_HAVE_DESIGN
   if (prepared.opt.OPTREG != 0) check_design(prepared);
+#endif
 
   if (one.ended == Stage::search) return 0;
   restore(prepared);
