@@ -179,6 +179,25 @@ TEST(DesignMode, WithStepCapacitancesAndTheFieldModelNeverWorseThanTheStart) {
   }
 }
 
+TEST(DesignMode, ALongRandomSearchFindsNothingBetter) {
+  // The program's own search, 14,000 trials, as the independent search: its
+  // worst of 1001 band points (which can only flatter it) is no better than
+  // the design's continuous worst.
+  for (const int n : {3, 4}) {
+    SCOPED_TRACE(n);
+    Problem p = problem(n, 50, n == 3 ? 25 : 10, 1000, 3000, 7);
+    std::string text = text_of(p);
+    text.replace(text.find("0.1 0.5 0.01 20 5"), 17, "0.2 0.5 0.002 200 10");
+    TempDir searched;
+    write_file(searched.file("tran.dat"), text);
+    const RunResult search = run_tran(searched.path(), {"--summary"});
+    ASSERT_EQ(search.status, 0) << search.err;
+    TempDir designed;
+    const Designed d = design(designed, p);
+    EXPECT_GE(d.design_db, row_db(search.out, "worst of 1001 points"));
+  }
+}
+
 TEST(DesignMode, AnOptimumStaysWhereItIs) {
   // The design of a design starts at its optimum: nothing better is found,
   // and nothing worse is taken.
