@@ -194,6 +194,7 @@ MinimaxResult minimax(CircuitPhysics& physics, const MinimaxProblem& problem) {
   const int grid = std::max(2 * problem.start.sections + 9,
                             band_samples(problem.fmin, problem.fmax, total_length(start)) / 6);
   std::vector<double> grid_points;
+  grid_points.reserve(static_cast<std::size_t>(grid));
   for (int k = 0; k < grid; ++k) grid_points.push_back(problem.fmin + band * k / (grid - 1));
   const double spacing = band / (grid - 1);
 

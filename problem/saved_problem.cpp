@@ -35,8 +35,10 @@ std::string saved_problem_text(const std::string& made) {
   }
   for (int i = 1; i <= COMMQQ.IMAX; ++i) {
     const std::string n = "(" + std::to_string(i) + ")";
-    record(text, value(OPT1.PAR(i)) + " " + value(OPT1.MASKA(i)), "PAR" + n + " MASKA" + n);
-    record(text, value(OPT1.DPAR(i)) + " " + value(OPT1.DMASKA(i)), "DPAR" + n + " DMASKA" + n);
+    record(text, value(OPT1.PAR(i)) + " " + value(OPT1.MASKA(i)),
+           format_text("PAR%s MASKA%s", n.c_str(), n.c_str()));
+    record(text, value(OPT1.DPAR(i)) + " " + value(OPT1.DMASKA(i)),
+           format_text("DPAR%s DMASKA%s", n.c_str(), n.c_str()));
     record(text, value(CLF.DIAM2(i)), "DIAM2" + n);
   }
   return text;
