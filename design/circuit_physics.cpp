@@ -152,7 +152,7 @@ double CircuitPhysics::reflection_power(double f, std::span<double> d_length,
   const double k = phase_per_mm_mhz_ * f;
   std::array<Abcd, 2 * kMostSections + 1> e;
   std::array<double, kMostSections> cosine{}, sine{};
-  for (int i = 0; i <= n; ++i) e[static_cast<std::size_t>(2 * i)] = shunt(omega * C_[i]);
+  for (std::size_t i = 0; i <= static_cast<std::size_t>(n); ++i) e[2 * i] = shunt(omega * C_[i]);
   for (int i = 0; i < n; ++i) {
     const double Z = lines_.impedance[i], theta = k * lines_.length[i];
     cosine[i] = std::cos(theta);
