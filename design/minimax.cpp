@@ -14,6 +14,9 @@ namespace {
 
 constexpr double kDbPerNeper = 10 / 2.302585092994046;  // 10 / ln 10
 constexpr double kResolution = -130;                    // dB of |S11|^2
+// At most this many maxima and grid points in one solve.
+constexpr std::size_t kMostMaxima = 200;
+constexpr int kMostGrid = 400;
 
 double total_length(const Lines& lines) {
   double total = 0;
@@ -191,8 +194,9 @@ MinimaxResult minimax(CircuitPhysics& physics, const MinimaxProblem& problem) {
 
   // The grid: about three points per ripple the lines can make.
   const double band = problem.fmax - problem.fmin;
-  const int grid = std::max(2 * problem.start.sections + 9,
-                            band_samples(problem.fmin, problem.fmax, total_length(start)) / 6);
+  const int grid = std::min(
+      kMostGrid, std::max(2 * problem.start.sections + 9,
+                          band_samples(problem.fmin, problem.fmax, total_length(start)) / 6));
   std::vector<double> grid_points;
   grid_points.reserve(static_cast<std::size_t>(grid));
   for (int k = 0; k < grid; ++k) grid_points.push_back(problem.fmin + band * k / (grid - 1));
@@ -206,10 +210,16 @@ MinimaxResult minimax(CircuitPhysics& physics, const MinimaxProblem& problem) {
     physics.set(current);
     const int samples = band_samples(problem.fmin, problem.fmax, total_length(current));
     const auto g = [&physics](double f) { return physics.reflection_power(f); };
-    std::vector<double> frequencies;
-    for (const BandPeak& p : band_maxima(g, problem.fmin, problem.fmax, samples, 1e-7 * band)) {
-      add_frequency(frequencies, p.f, 1e-3 * spacing);
+    std::vector<BandPeak> maxima = band_maxima(g, problem.fmin, problem.fmax, samples, 1e-7 * band);
+    if (maxima.size() > kMostMaxima) {
+      // Lines far longer than the band's wavelengths ripple more often than
+      // a solve can take: the highest maxima.
+      std::stable_sort(maxima.begin(), maxima.end(),
+                       [](const BandPeak& a, const BandPeak& b) { return a.value > b.value; });
+      maxima.resize(kMostMaxima);
     }
+    std::vector<double> frequencies;
+    for (const BandPeak& p : maxima) add_frequency(frequencies, p.f, 1e-3 * spacing);
     const std::size_t peaks = frequencies.size();
     for (const double f : grid_points) {
       bool near = false;
