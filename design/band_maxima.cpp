@@ -46,17 +46,27 @@ int band_samples(double fmin, double fmax, double total_length) {
 }
 
 std::vector<BandPeak> band_maxima(const std::function<double(double)>& g, double fmin, double fmax,
-                                  int samples, double tolerance) {
+                                  int samples, double tolerance, int most) {
   std::vector<double> f(samples), v(samples);
   for (int k = 0; k < samples; ++k) {
     f[k] = k == samples - 1 ? fmax : fmin + (fmax - fmin) * k / (samples - 1);
     v[k] = g(f[k]);
   }
-  std::vector<BandPeak> peaks;
+  std::vector<int> candidates;
   for (int k = 0; k < samples; ++k) {
     const bool left = k == 0 || v[k] >= v[k - 1];
     const bool right = k == samples - 1 || v[k] > v[k + 1];
-    if (!left || !right) continue;
+    if (left && right) candidates.push_back(k);
+  }
+  if (candidates.size() > static_cast<std::size_t>(most)) {
+    // The highest samples, in the order of frequency.
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [&v](int a, int b) { return v[a] > v[b]; });
+    candidates.resize(static_cast<std::size_t>(most));
+    std::sort(candidates.begin(), candidates.end());
+  }
+  std::vector<BandPeak> peaks;
+  for (const int k : candidates) {
     const int lo = std::max(k - 1, 0), hi = std::min(k + 1, samples - 1);
     // The bracket of an inner maximum is its two neighbours; at an edge, the
     // edge and its neighbour.

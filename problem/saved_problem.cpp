@@ -11,35 +11,37 @@ namespace {
 std::string value(real v) { return format_text("%.9g", static_cast<double>(v)); }
 
 void record(std::string& text, const std::string& values, const std::string& comment) {
-  std::string line = values;
-  if (line.size() < 36) line.append(36 - line.size(), ' ');
-  text += line + " " + comment + "\r\n";
+  text += values;
+  if (values.size() < 36) text.append(36 - values.size(), ' ');
+  text += ' ';
+  text += comment;
+  text += "\r\n";
 }
 
 }  // namespace
 
 std::string saved_problem_text(const std::string& made) {
   std::string text;
-  record(text, "0 " + value(CLF.FMIN) + " " + value(CLF.FMAX),
+  record(text, format_text("0 %s %s", value(CLF.FMIN).c_str(), value(CLF.FMAX).c_str()),
          "OPTREG FMIN FMAX: no search; " + made);
   record(text,
-         value(OPT.H1) + " " + value(OPT.RED) + " " + value(OPT.EPS) + " " +
-             std::to_string(OPT.LIM) + " " + std::to_string(OPT.LIM1),
+         format_text("%s %s %s %d %d", value(OPT.H1).c_str(), value(OPT.RED).c_str(),
+                     value(OPT.EPS).c_str(), static_cast<int>(OPT.LIM), static_cast<int>(OPT.LIM1)),
          "H1 RED EPS LIM LIM1, as read (unused with OPTREG 0)");
   record(text,
-         value(CLF.R1) + " " + value(CLF.R2) + " " + std::to_string(COMMQQ.IMAX) + " " +
-             std::to_string(DRIVER.NEF) + " " + value(CLF.DIAM1),
+         format_text("%s %s %d %d %s", value(CLF.R1).c_str(), value(CLF.R2).c_str(),
+                     static_cast<int>(COMMQQ.IMAX), static_cast<int>(DRIVER.NEF),
+                     value(CLF.DIAM1).c_str()),
          "R1 R2 IMAX NEF DIAM1");
   for (int m = 1; m <= DRIVER.NEF; ++m) {
-    record(text, value(DRIVER.F(m)), "F(" + std::to_string(m) + "), MHz");
+    record(text, value(DRIVER.F(m)), format_text("F(%d), MHz", m));
   }
   for (int i = 1; i <= COMMQQ.IMAX; ++i) {
-    const std::string n = "(" + std::to_string(i) + ")";
-    record(text, value(OPT1.PAR(i)) + " " + value(OPT1.MASKA(i)),
-           format_text("PAR%s MASKA%s", n.c_str(), n.c_str()));
-    record(text, value(OPT1.DPAR(i)) + " " + value(OPT1.DMASKA(i)),
-           format_text("DPAR%s DMASKA%s", n.c_str(), n.c_str()));
-    record(text, value(CLF.DIAM2(i)), "DIAM2" + n);
+    record(text, format_text("%s %s", value(OPT1.PAR(i)).c_str(), value(OPT1.MASKA(i)).c_str()),
+           format_text("PAR(%d) MASKA(%d)", i, i));
+    record(text, format_text("%s %s", value(OPT1.DPAR(i)).c_str(), value(OPT1.DMASKA(i)).c_str()),
+           format_text("DPAR(%d) DMASKA(%d)", i, i));
+    record(text, value(CLF.DIAM2(i)), format_text("DIAM2(%d)", i));
   }
   return text;
 }

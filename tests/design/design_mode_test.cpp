@@ -204,7 +204,7 @@ TEST(DesignMode, AnOptimumStaysWhereItIs) {
   TempDir first;
   const Designed d = design(first, problem(3, 50, 25, 1500, 2500, 7), {"--save-problem", "s.dat"});
   std::string again = read_file(first.file("s.dat"));
-  again.replace(0, 1, "4");  // OPTREG 0 -> 4
+  again[0] = '4';  // OPTREG 0 -> 4
   TempDir second;
   write_file(second.file("tran.dat"), again);
   const RunResult run = run_tran(second.path(), {"--design", "--summary"});
