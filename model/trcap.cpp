@@ -1,7 +1,7 @@
 #include "model/trcap.h"
 
-#include "driver/problem_state.h"
 #include "model/constants.h"
+#include "structure/problem_state.h"
 
 namespace tran {
 

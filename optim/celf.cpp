@@ -1,6 +1,6 @@
 #include "optim/celf.h"
 
-#include "driver/junction_walk.h"
+#include "structure/junction_walk.h"
 
 namespace tran {
 

@@ -2,8 +2,8 @@
 // PAR/DPAR at six equally spaced points of the band FMIN..FMAX (MHz).
 #pragma once
 
-#include "driver/problem_state.h"
-#include "model/numeric.h"
+#include "base/numeric.h"
+#include "structure/problem_state.h"
 
 namespace tran {
 

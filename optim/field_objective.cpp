@@ -2,8 +2,8 @@
 
 #include <complex>
 
-#include "driver/field_walk.h"
 #include "optim/celf.h"
+#include "structure/field_walk.h"
 
 namespace tran {
 

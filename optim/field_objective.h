@@ -1,7 +1,7 @@
 // The objective of the field model.
 #pragma once
 
-#include "model/numeric.h"
+#include "base/numeric.h"
 
 namespace tran {
 

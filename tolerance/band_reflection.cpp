@@ -3,10 +3,10 @@
 #include <cmath>
 #include <string>
 
-#include "driver/input_rejected.h"
+#include "base/fault.h"
+#include "io/input_rejected.h"
 #include "model/constants.h"
-#include "model/fault.h"
-#include "model/field_model.h"
+#include "model/field/field_model.h"
 #include "model/section.h"
 #include "model/trcap.h"
 #include "model/vcs.h"

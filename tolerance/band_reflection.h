@@ -6,8 +6,8 @@
 #include <memory>
 #include <span>
 
-#include "driver/options.h"
-#include "model/numeric.h"
+#include "base/numeric.h"
+#include "cli/options.h"
 #include "tolerance/structure_values.h"
 
 namespace tran {

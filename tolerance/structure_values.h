@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "driver/problem_state.h"
+#include "structure/problem_state.h"
 
 namespace tran {
 

@@ -5,9 +5,9 @@
 #include <limits>
 #include <memory>
 
-#include "driver/fault_text.h"
-#include "driver/number_text.h"
-#include "model/fault.h"
+#include "base/fault.h"
+#include "base/fault_text.h"
+#include "base/number_text.h"
 #include "tolerance/band_reflection.h"
 #include "tolerance/parallel_jobs.h"
 #include "tolerance/sample_draws.h"

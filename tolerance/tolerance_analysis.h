@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/options.h"
+#include "cli/options.h"
 #include "tolerance/structure_values.h"
 #include "tolerance/tolerance_spec.h"
 #include "tolerance/toleranced_values.h"

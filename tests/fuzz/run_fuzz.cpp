@@ -34,20 +34,20 @@
 #include <typeinfo>
 #include <vector>
 
-#include "driver/design_summary.h"
-#include "driver/exports.h"
-#include "driver/input_rejected.h"
-#include "driver/junction_walk.h"
-#include "driver/options.h"
-#include "driver/problem_file.h"
-#include "driver/problem_state.h"
-#include "driver/report_file.h"
-#include "driver/sweep.h"
-#include "model/fault.h"
+#include "base/fault.h"
+#include "cli/options.h"
+#include "io/input_rejected.h"
+#include "io/report_file.h"
 #include "optim/celf.h"
 #include "optim/control_values.h"
 #include "optim/ffmk.h"
 #include "optim/search_threads.h"
+#include "output/design_summary.h"
+#include "output/exports.h"
+#include "output/sweep.h"
+#include "problem/problem_file.h"
+#include "structure/junction_walk.h"
+#include "structure/problem_state.h"
 #include "tests/support/recording_screen.h"
 
 // ---------------------------------------------------------------------------

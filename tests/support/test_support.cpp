@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "driver/program.h"
+#include "cli/program.h"
 #include "tests/support/recording_screen.h"
 
 namespace tran::testing {

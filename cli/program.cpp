@@ -1,0 +1,49 @@
+#include "cli/program.h"
+
+#include <string>
+
+#include "base/fault.h"
+#include "io/input_rejected.h"
+#include "optim/control_values.h"
+#include "optim/ffmk.h"
+#include "output/sweep.h"
+#include "problem/problem_file.h"
+#include "structure/field_walk.h"
+#include "structure/model_choice.h"
+#include "structure/problem_state.h"
+
+namespace tran {
+
+namespace {
+
+// The search, with control values it cannot work with reported as input of
+// the problem file.
+void optimise(TextScreen& screen) {
+  try {
+    FFMK(screen, selected_objective());
+  } catch (const UnusableControlValues& unusable) {
+    throw InputRejected(std::string(kProblemFileName) + ": " + unusable.what());
+  }
+}
+
+}  // namespace
+
+void run_program(TextScreen& screen) {
+  start_problem_state();
+  read_problem_file();
+  if (selected_model() == ModelKind::field) check_field_input();
+  if (OPT.OPTREG != 0) optimise(screen);
+  sweep_and_report();
+}
+
+int run_and_report(TextScreen& screen, std::FILE* out, std::FILE* err) {
+  try {
+    run_program(screen);
+  } catch (const Fault& fault) {
+    return fault.report(out, err);
+  }
+  std::fflush(out);
+  return 0;
+}
+
+}  // namespace tran
