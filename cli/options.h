@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "tolerance/tolerance_spec.h"
+
 namespace tran {
 
 // Equally spaced frequencies (MHz) from start to stop inclusive.
@@ -28,6 +30,11 @@ struct Options {
   std::optional<SweepSpec> sweep;              // frequencies for the extra outputs
   std::optional<std::string> plot;             // SVG file to write
   ModelKind model = ModelKind::classic;
+  std::optional<ToleranceSpec> tolerance;  // --tolerance: the analysis after the run
+  std::optional<std::int32_t> samples;     // its sample size (default 1000)
+  std::optional<std::uint64_t> seed;       // its seed (default 1)
+  std::optional<double> goal;              // return loss (dB) the band must keep (default 20)
+  std::optional<std::string> json;         // JSON document to write; "-" standard output
 };
 
 }  // namespace tran

@@ -201,7 +201,7 @@ bool attempt(Export export_one, const Options& options, std::FILE* err) {
 
 }  // namespace
 
-int write_exports(const Options& options, std::FILE* err) {
+int write_exports(const Options& options, std::FILE* err, const ToleranceAnalysis* tolerance) {
   bool ok = true;
   if (options.touchstone) ok = attempt(export_touchstone, options, err) && ok;
   if (options.plot) ok = attempt(export_plot, options, err) && ok;

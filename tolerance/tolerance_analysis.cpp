@@ -20,6 +20,9 @@ constexpr double kMinusInf = -std::numeric_limits<double>::infinity();
 
 using Evaluator = std::unique_ptr<BandReflection>;
 
+// -20 log10 |S11| (dB); +inf for 0.
+double return_loss_db(double s11) { return -20 * std::log10(s11); }
+
 // The worst point of |S11| over F, the first of equal ones.
 BandWorst band_worst(std::span<const real> F, std::span<const real> S11) {
   BandWorst w{-1, 0, 0};
@@ -135,8 +138,6 @@ void take_sensitivities(ToleranceAnalysis& a, const std::vector<Walk>& walks,
 }
 
 }  // namespace
-
-double return_loss_db(double s11) { return -20 * std::log10(s11); }
 
 ToleranceAnalysis analyse_tolerances(const StructureValues& nominal, ModelKind model,
                                      std::span<const real> F, const ToleranceRequest& request,

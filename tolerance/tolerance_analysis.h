@@ -82,7 +82,4 @@ ToleranceAnalysis analyse_tolerances(const StructureValues& nominal, ModelKind m
                                      std::span<const real> F, const ToleranceRequest& request,
                                      int threads, bool with_curves);
 
-// -20 log10 |S11| (dB); +inf for 0.
-double return_loss_db(double s11);
-
 }  // namespace tran
