@@ -142,6 +142,15 @@ void take_sensitivities(ToleranceAnalysis& a, const std::vector<Walk>& walks,
 ToleranceAnalysis analyse_tolerances(const StructureValues& nominal, ModelKind model,
                                      std::span<const real> F, const ToleranceRequest& request,
                                      int threads, bool with_curves) {
+  const EvaluatorFactory make = [model](Arithmetic arithmetic) {
+    return make_band_reflection(model, arithmetic);
+  };
+  return analyse_tolerances(nominal, make, F, request, threads, with_curves);
+}
+
+ToleranceAnalysis analyse_tolerances(const StructureValues& nominal, const EvaluatorFactory& make,
+                                     std::span<const real> F, const ToleranceRequest& request,
+                                     int threads, bool with_curves) {
   if (const std::string problem = tolerance_problem(nominal, request.tolerance); !problem.empty()) {
     throw ToleranceError(problem);
   }
@@ -152,7 +161,7 @@ ToleranceAnalysis analyse_tolerances(const StructureValues& nominal, ModelKind m
   const std::size_t n = F.size();
 
   std::vector<real> S11(n);
-  const Evaluator nominal_evaluator = make_band_reflection(model);
+  const Evaluator nominal_evaluator = make(Arithmetic::exact);
   if (const Walk w = walk_band(*nominal_evaluator, nominal, F, S11); w.failed) {
     throw ToleranceError("the nominal structure's band sweep: " + w.fault);
   }
@@ -171,16 +180,14 @@ ToleranceAnalysis analyse_tolerances(const StructureValues& nominal, ModelKind m
   // Jobs 0..limits-1 are the limits of each value (+ then -), the longest
   // jobs, first so that no thread is left with one at the end; the rest are
   // the samples.
-  const std::function<Evaluator()> make = [model] {
-    return make_band_reflection(model, Arithmetic::sampling);
-  };
+  const std::function<Evaluator()> make_sampling = [&make] { return make(Arithmetic::sampling); };
   const std::function<void(int, Evaluator&)> job = [&](int k, Evaluator& sampling) {
     std::vector<real> own(n);
     if (k < limits) {
       const auto l = static_cast<std::size_t>(k);
       std::vector<double> deviations(a.values.size(), 0.0);
       deviations[l / 2] = (l % 2 == 0 ? 1 : -1) * a.values[l / 2].tolerance;
-      const Evaluator exact = make_band_reflection(model);
+      const Evaluator exact = make(Arithmetic::exact);
       limit_walks[l] = walk_band(*exact, machined(nominal, a.values, deviations), F, own);
       if (!limit_walks[l].failed) limit_worsts[l] = band_worst(F, own);
       return;
@@ -192,7 +199,7 @@ ToleranceAnalysis analyse_tolerances(const StructureValues& nominal, ModelKind m
     results[m].walk = walk_band(*sampling, s, F, out);
     results[m].return_loss = results[m].walk.failed ? kMinusInf : band_worst(F, out).return_loss;
   };
-  run_parallel_jobs(samples + limits, threads, make, job);
+  run_parallel_jobs(samples + limits, threads, make_sampling, job);
 
   take_spread(a, results);
   take_sensitivities(a, limit_walks, limit_worsts);
@@ -206,7 +213,8 @@ ToleranceAnalysis analyse_tolerances(const StructureValues& nominal, ModelKind m
     });
     if (!worst->walk.failed) {
       a.worst_index = static_cast<std::int32_t>(worst - results.begin());
-      walk_band(*make(), machined(nominal, a.values, sample_deviations(a, a.worst_index)), F, S11);
+      walk_band(*make_sampling(), machined(nominal, a.values, sample_deviations(a, a.worst_index)),
+                F, S11);
       for (const real s : S11) a.worst_curve.push_back(return_loss_db(s));
     }
   }

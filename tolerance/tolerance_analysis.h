@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "cli/options.h"
+#include "tolerance/band_reflection.h"
 #include "tolerance/structure_values.h"
 #include "tolerance/tolerance_spec.h"
 #include "tolerance/toleranced_values.h"
@@ -79,6 +82,14 @@ inline constexpr std::int32_t kCurveSamples = 10000;
 // tolerance_problem() finds one or the nominal structure's walk faults. A
 // sample or a limit whose walk faults is counted as failed.
 ToleranceAnalysis analyse_tolerances(const StructureValues& nominal, ModelKind model,
+                                     std::span<const real> F, const ToleranceRequest& request,
+                                     int threads, bool with_curves);
+
+// The same with the evaluators made by `make` (for the nominal and the
+// limits with Arithmetic::exact, for the samples with Arithmetic::sampling),
+// replaceable for testing.
+using EvaluatorFactory = std::function<std::unique_ptr<BandReflection>(Arithmetic)>;
+ToleranceAnalysis analyse_tolerances(const StructureValues& nominal, const EvaluatorFactory& make,
                                      std::span<const real> F, const ToleranceRequest& request,
                                      int threads, bool with_curves);
 
