@@ -103,7 +103,7 @@ BENCHMARK(BM_FieldObjectiveNineSections);
 // on `threads` threads (0: one per processor).
 void BM_Tolerance(benchmark::State& state, tran::ModelKind model, int threads) {
   set_up_nine_sections();
-  const tran::StructureValues nominal = tran::current_structure();
+  const tran::Structure nominal = tran::problem_structure();
   std::vector<float> F;
   for (int k = 0; k < 1001; ++k) F.push_back(1000 + 3.0f * static_cast<float>(k));
   tran::ToleranceRequest request;

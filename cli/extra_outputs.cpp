@@ -18,9 +18,11 @@ constexpr std::int16_t kBarRow = 11;  // the optimiser's bar
 
 // The analysis asked for by --tolerance, its report on `out` unless the JSON
 // document goes there; a failure is one line on `err` and status 1.
-int tolerance_outputs(const Options& options, std::optional<ToleranceAnalysis>& analysis,
-                      std::string prefix, std::FILE* out, std::FILE* err) {
-  auto outcome = run_tolerance_analysis(options);
+int tolerance_outputs(const Options& options, const CircuitModel& model,
+                      std::optional<ToleranceAnalysis>& analysis, const std::string& prefix,
+                      std::FILE* out, std::FILE* err) {
+  auto outcome =
+      run_tolerance_analysis(model.kind(), tolerance_request(options), options.plot.has_value());
   if (const std::string* failure = std::get_if<std::string>(&outcome)) {
     std::fprintf(err, "tran: --tolerance: %s\n", failure->c_str());
     std::fflush(err);
@@ -28,14 +30,16 @@ int tolerance_outputs(const Options& options, std::optional<ToleranceAnalysis>& 
   }
   analysis = std::move(std::get<ToleranceAnalysis>(outcome));
   if (options.json && *options.json == "-") return 0;
-  return write_whole(prefix + tolerance_report_text(*analysis, options.model), out, err);
+  return write_whole(prefix + tolerance_report_text(*analysis, model.kind()), out, err);
 }
 
-int json_output(const Options& options, const ToleranceAnalysis* analysis, std::FILE* out,
-                std::FILE* err) {
+int json_output(const Options& options, CircuitModel& model, const ToleranceAnalysis* analysis,
+                std::FILE* out, std::FILE* err) {
 #ifdef TRAN_HAVE_JSON
-  const JsonReport report = json_report(options, analysis);
+  const JsonReport report = json_report(model, options.sweep, analysis);
 #else
+  (void)model;
+  (void)analysis;
   const JsonReport report;  // the command line refuses --json in this build
 #endif
   int status = 0;
@@ -55,8 +59,8 @@ int json_output(const Options& options, const ToleranceAnalysis* analysis, std::
 
 }  // namespace
 
-int write_extra_outputs(const Options& options, TextScreen& screen, bool after_bar, std::FILE* out,
-                        std::FILE* err) {
+int write_extra_outputs(const Options& options, CircuitModel& model, TextScreen& screen,
+                        bool after_bar, std::FILE* out, std::FILE* err) {
   int summary_status = 0;
   // The first text on `out` after the bar begins on the line below it: to
   // the start of the bar's row (limited to the window as the bar was), down
@@ -68,7 +72,7 @@ int write_extra_outputs(const Options& options, TextScreen& screen, bool after_b
     prefix = "\n\x1b[J";
   }
   if (options.summary) {
-    const DesignSummary design = design_summary(options);
+    const DesignSummary design = design_summary(model, options.sweep);
     std::string summary = prefix + design.text;
     prefix = options.tolerance ? "\n" : "";
     if (const int status = write_whole(summary, out, err); status != 0) return status;
@@ -81,11 +85,11 @@ int write_extra_outputs(const Options& options, TextScreen& screen, bool after_b
   std::optional<ToleranceAnalysis> analysis;
   int tolerance_status = 0;
   if (options.tolerance) {
-    tolerance_status = tolerance_outputs(options, analysis, prefix, out, err);
+    tolerance_status = tolerance_outputs(options, model, analysis, prefix, out, err);
   }
   const ToleranceAnalysis* tolerance = analysis ? &*analysis : nullptr;
-  const int exports_status = write_exports(options, err, tolerance);
-  const int json_status = options.json ? json_output(options, tolerance, out, err) : 0;
+  const int exports_status = write_exports(export_request(options), model, err, tolerance);
+  const int json_status = options.json ? json_output(options, model, tolerance, out, err) : 0;
   for (const int status : {summary_status, tolerance_status, exports_status}) {
     if (status != 0) return status;
   }

@@ -2,23 +2,15 @@
 // arguments uses the defaults, which are exactly the plain run.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 
+#include "output/exports.h"
+#include "structure/circuit_model.h"
+#include "structure/sweep_frequencies.h"
 #include "tolerance/tolerance_spec.h"
 
 namespace tran {
-
-// Equally spaced frequencies (MHz) from start to stop inclusive.
-struct SweepSpec {
-  double start = 0;
-  double stop = 0;
-  std::int32_t points = 0;
-};
-
-// The circuit model the walk uses.
-enum class ModelKind { classic, field };
 
 struct Options {
   bool help = false;
@@ -36,5 +28,21 @@ struct Options {
   std::optional<double> goal;              // return loss (dB) the band must keep (default 20)
   std::optional<std::string> json;         // JSON document to write; "-" standard output
 };
+
+// The tolerance analysis the options ask for, with the defaults for what
+// they leave out.
+inline ToleranceRequest tolerance_request(const Options& options) {
+  ToleranceRequest request;
+  if (options.tolerance) request.tolerance = *options.tolerance;
+  if (options.samples) request.samples = *options.samples;
+  if (options.seed) request.seed = *options.seed;
+  if (options.goal) request.goal_db = *options.goal;
+  return request;
+}
+
+// The exports the options ask for.
+inline ExportRequest export_request(const Options& options) {
+  return {options.touchstone, options.touchstone_reference, options.sweep, options.plot};
+}
 
 }  // namespace tran

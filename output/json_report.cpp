@@ -9,12 +9,6 @@
 #include "base/fault_text.h"
 #include "base/number_text.h"
 #include "base/version.h"
-#include "model/field/field_model.h"
-#include "model/vcs.h"
-#include "optim/celf.h"
-#include "optim/field_objective.h"
-#include "structure/junction_walk.h"
-#include "structure/model_choice.h"
 #include "structure/problem_state.h"
 #include "structure/response.h"
 #include "structure/sweep_frequencies.h"
@@ -33,7 +27,7 @@ double vswr(double s11) { return s11 >= 1 ? INFINITY : (1 + s11) / (1 - s11); }
 
 json complex(const Complex& z) { return json::array({value(z.re), value(z.im)}); }
 
-json structure() {
+json structure(const CircuitModel& model) {
   json sections = json::array();
   double total = 0;
   for (int i = 1; i <= COMMQQ.IMAX; ++i) {
@@ -53,20 +47,13 @@ json structure() {
 }
 
 // The step capacitance (F) of every junction as the chosen model takes it.
-json capacitances() {
+json capacitances(const CircuitModel& model) {
   json junctions = json::array();
   if (CLF.DIAM1 == 0) return junctions;
   real AR1 = CLF.R1;
   for (int i = 1; i <= COMMQQ.IMAX + 1; ++i) {
     const real AR2 = OPT1.DPAR(i);
-    double C = 0;
-    if (selected_model() == ModelKind::field) {
-      C = field::step_capacitance(AR1, AR2, CLF.DIAM1);
-    } else {
-      real stored = 0;
-      VCS(AR2, AR1, stored, CLF.DIAM1);
-      C = stored;
-    }
+    const double C = model.step_capacitance(AR1, AR2, CLF.DIAM1);
     junctions.push_back({{"junction", i},
                          {"input_side", value(AR1)},
                          {"output_side", value(AR2)},
@@ -76,9 +63,9 @@ json capacitances() {
   return junctions;
 }
 
-json frequencies(const Options& options) {
+json frequencies(CircuitModel& model, const std::optional<SweepSpec>& sweep) {
   json rows = json::array();
-  for (const ResponsePoint& p : response_at(output_frequencies(options))) {
+  for (const ResponsePoint& p : response_at(model, output_frequencies(sweep))) {
     const double s11 = store(xabs(p.s.S11));
     const double s21 = store(xabs(p.s.S21));
     rows.push_back({{"frequency", value(p.F)},
@@ -102,23 +89,19 @@ json worst(double s11, double f) {
 }
 
 // The objective's six points, in its own arithmetic.
-json objective_worst() {
+json objective_worst(CircuitModel& model) {
   double m = -1, at = 0;
-  JunctionWalk walk;
-  const double DF = store(quot(static_cast<xreal>(CLF.FMAX) - CLF.FMIN, 5));
   for (int M = 1; M <= kBandPoints; ++M) {
-    const bool field = selected_model() == ModelKind::field;
-    const real f = static_cast<real>(field ? field_band_point(M) : (M - 1) * DF + CLF.FMIN);
-    const double RM = field ? field_band_point_reflection(M)
-                            : band_point_reflection(walk, M, OPT1.PAR, OPT1.DPAR);
+    const real f = static_cast<real>(model.band_point_frequency(M));
+    const double RM = model.band_point_reflection(M, OPT1.PAR, OPT1.DPAR);
     if (RM > m) m = RM, at = f;
   }
   return worst(m, at);
 }
 
-json dense_worst() {
+json dense_worst(CircuitModel& model) {
   double m = -1, at = 0;
-  for (const ResponsePoint& p : response_at(band_sweep_frequencies())) {
+  for (const ResponsePoint& p : response_at(model, band_sweep_frequencies())) {
     const double s11 = store(xabs(p.s.S11));
     if (s11 > m) m = s11, at = p.F;
   }
@@ -168,21 +151,22 @@ json tolerance_block(const ToleranceAnalysis& a) {
 
 }  // namespace
 
-JsonReport json_report(const Options& options, const ToleranceAnalysis* tolerance) {
+JsonReport json_report(CircuitModel& model, const std::optional<SweepSpec>& sweep,
+                       const ToleranceAnalysis* tolerance) {
   JsonReport report;
   json document = {{"program", std::string("tran ") + program_version()},
-                   {"model", model_name(options.model)},
-                   {"structure", structure()}};
+                   {"model", model.name()},
+                   {"structure", structure(model)}};
   // Each block apart: one that meets a fault is left out and named.
   const std::pair<const char*, std::function<json()>> blocks[] = {
-      {"capacitances", capacitances},
-      {"frequencies", [&options] { return frequencies(options); }},
-      {"band", [] {
+      {"capacitances", [&model] { return capacitances(model); }},
+      {"frequencies", [&] { return frequencies(model, sweep); }},
+      {"band", [&model] {
          if (!(CLF.FMIN < CLF.FMAX)) return json(nullptr);
          return json{{"fmin", value(CLF.FMIN)},
                      {"fmax", value(CLF.FMAX)},
-                     {"objective_worst", objective_worst()},
-                     {"dense_worst", dense_worst()}};
+                     {"objective_worst", objective_worst(model)},
+                     {"dense_worst", dense_worst(model)}};
        }}};
   for (const auto& [key, block] : blocks) {
     try {

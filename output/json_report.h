@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/options.h"
+#include "structure/circuit_model.h"
+#include "structure/sweep_frequencies.h"
 #include "tolerance/tolerance_analysis.h"
 
 namespace tran {
@@ -21,6 +22,7 @@ struct JsonReport {
 // file's list), the band's worst at the objective's points and on the dense
 // sweep, and `tolerance` when given. Values that are not finite are null. A
 // block whose walk faults is left out and named in not_computed.
-JsonReport json_report(const Options& options, const ToleranceAnalysis* tolerance);
+JsonReport json_report(CircuitModel& model, const std::optional<SweepSpec>& sweep,
+                       const ToleranceAnalysis* tolerance);
 
 }  // namespace tran

@@ -4,7 +4,6 @@
 
 #include "base/number_text.h"
 #include "optim/search_threads.h"
-#include "structure/model_choice.h"
 #include "structure/problem_state.h"
 #include "structure/sweep_frequencies.h"
 
@@ -51,24 +50,17 @@ std::string sensitivity_rows(const ToleranceAnalysis& a) {
 
 }  // namespace
 
-ToleranceRequest tolerance_request(const Options& options) {
-  ToleranceRequest request;
-  if (options.tolerance) request.tolerance = *options.tolerance;
-  if (options.samples) request.samples = *options.samples;
-  if (options.seed) request.seed = *options.seed;
-  if (options.goal) request.goal_db = *options.goal;
-  return request;
-}
-
-std::variant<ToleranceAnalysis, std::string> run_tolerance_analysis(const Options& options) {
+std::variant<ToleranceAnalysis, std::string> run_tolerance_analysis(ModelKind model,
+                                                                    const ToleranceRequest& request,
+                                                                    bool with_curves) {
   const std::vector<real> F = band_sweep_frequencies();
   if (F.empty()) {
     return "no band: FMIN = " + shortest_text(CLF.FMIN) +
            " MHz is not below FMAX = " + shortest_text(CLF.FMAX) + " MHz";
   }
   try {
-    return analyse_tolerances(current_structure(), options.model, F, tolerance_request(options),
-                              search_threads(), options.plot.has_value());
+    return analyse_tolerances(problem_structure(), model, F, request, search_threads(),
+                              with_curves);
   } catch (const ToleranceError& error) {
     return std::string(error.what());
   }
@@ -78,7 +70,7 @@ std::string tolerance_report_text(const ToleranceAnalysis& a, ModelKind model) {
   const ToleranceRequest& r = a.request;
   std::string text = "tolerance analysis: " + tolerances(r.tolerance) + "\n";
   text += std::to_string(r.samples) + " samples (seed " + std::to_string(r.seed) + ", " +
-          model_name(model) + " model); worst return loss over " + std::to_string(a.F.size()) +
+          model_kind_name(model) + " model); worst return loss over " + std::to_string(a.F.size()) +
           " points of " + shortest_text(a.F.front()) + " to " + shortest_text(a.F.back()) +
           " MHz\n";
   text += row("", "return loss (dB)");

@@ -5,21 +5,20 @@
 #include <string>
 #include <variant>
 
-#include "cli/options.h"
+#include "structure/circuit_model.h"
 #include "tolerance/tolerance_analysis.h"
 
 namespace tran {
 
-// The request of the options, with the defaults for what they leave out.
-ToleranceRequest tolerance_request(const Options& options);
-
 // The analysis of the final structure in the problem state under the chosen
 // model, over the kBandSweepPoints points of the band, on the search's
-// threads (TRAN_THREADS); with the percentile curves when a picture is asked
-// for. Needs options.tolerance. Returns the analysis, or why it could not run
+// threads (TRAN_THREADS); with the percentile curves when `with_curves` (for
+// the picture). Returns the analysis, or why it could not run
 // (one line: no band, tolerances that do not fit, a nominal walk that
 // faults).
-std::variant<ToleranceAnalysis, std::string> run_tolerance_analysis(const Options& options);
+std::variant<ToleranceAnalysis, std::string> run_tolerance_analysis(ModelKind model,
+                                                                    const ToleranceRequest& request,
+                                                                    bool with_curves);
 
 // The report on the standard output: the tolerances and the sample, the
 // nominal and the spread of the samples' worst return loss over the band,

@@ -4,9 +4,7 @@
 #include <string>
 
 #include "base/fault.h"
-#include "io/input_rejected.h"
 #include "model/constants.h"
-#include "model/field/field_model.h"
 #include "model/section.h"
 #include "model/trcap.h"
 #include "model/vcs.h"
@@ -15,52 +13,17 @@ namespace tran {
 
 namespace {
 
-// The classic walk of driver/junction_walk.cpp with the frequency-independent
-// parts of each junction computed once per structure: the same model
-// routines in the same order, so the same bits.
-class ClassicBand final : public BandReflection {
+// The circuit model's own response at each frequency.
+class ExactBand final : public BandReflection {
  public:
-  explicit ClassicBand(real PI) : PI_(PI) {}
+  explicit ExactBand(ModelKind kind) : model_(make_circuit_model(kind)) {}
 
-  void reflections(const StructureValues& s, std::span<const real> F,
-                   std::span<real> S11) override {
-    const bool with_capacitance = s.DIAM1 != 0;
-    const int last = s.IMAX + 1;
-    for (std::size_t k = 0; k < F.size(); ++k) {
-      // Angular frequency in 10^6 rad/s, as the sweep forms it.
-      const real FC = store((static_cast<xreal>(F[k]) * PI_) * 2);
-      TwoPort s0 = kThrough;  // the structure up to the input side of junction I
-      TwoPort j;
-      real AR1 = s.R1;
-      for (int i = 1; i <= last; ++i) {
-        const real AR2 = s.DPAR(i);
-        j = k == 0 ? first_junction(s, i, AR1, AR2, FC, with_capacitance)
-                   : junction_at(parts_[i - 1], FC, with_capacitance);
-        GRAF(s0.S11, s0.S21, s0.S22, j.S11, j.S21, j.S22);
-        if (i == last) break;
-        s0 = along_section(j, section_shift(electrical_length(s.PAR(i), FC)));
-        AR1 = AR2;
-      }
-      S11[k] = store(xabs(j.S11));
-    }
+  void reflections(const Structure& s, std::span<const real> F, std::span<real> S11) override {
+    for (std::size_t k = 0; k < F.size(); ++k) S11[k] = store(xabs(model_->response(s, F[k]).S11));
   }
 
  private:
-  // Junction I at the first frequency, its parts kept for the others.
-  TwoPort first_junction(const StructureValues& s, int i, const real& AR1, const real& AR2,
-                         const real& FC, bool with_capacitance) {
-    real C = 0;
-    if (with_capacitance) {
-      // VCS's order: the diameter of the output side's line first.
-      const real D1 = inner_diameter(AR2, s.DIAM1);
-      const real D2 = inner_diameter(AR1, s.DIAM1);
-      step_capacitance(D1, D2, C, s.DIAM1);
-    }
-    return new_junction(AR1, AR2, C, FC, with_capacitance, parts_[i - 1]);
-  }
-
-  real PI_;
-  JunctionParts parts_[kMaxSections + 1];
+  std::unique_ptr<CircuitModel> model_;
 };
 
 // A complex value in double precision, with the plain formulas (no scaling,
@@ -98,8 +61,7 @@ class ClassicSamplingBand final : public BandReflection {
  public:
   explicit ClassicSamplingBand(real PI) : PI_(PI) {}
 
-  void reflections(const StructureValues& s, std::span<const real> F,
-                   std::span<real> S11) override {
+  void reflections(const Structure& s, std::span<const real> F, std::span<real> S11) override {
     const bool with_capacitance = s.DIAM1 != 0;
     const int last = s.IMAX + 1;
     D2Port step[kMaxSections + 1];
@@ -149,54 +111,13 @@ class ClassicSamplingBand final : public BandReflection {
   double PI_;
 };
 
-// The walk of driver/field_walk.cpp on a structure given as a value.
-class FieldBand final : public BandReflection {
- public:
-  void reflections(const StructureValues& s, std::span<const real> F,
-                   std::span<real> S11) override {
-    const double D = s.DIAM1;
-    const int last = s.IMAX + 1;
-    double C[kMaxSections + 1] = {};
-    double Z1 = s.R1;
-    for (int i = 1; i <= last; ++i) {
-      const double Z2 = s.DPAR(i);
-      if (!(Z1 > 0) || !(Z2 > 0)) {
-        throw InputRejected("field model: an impedance of " + std::to_string(Z1 > 0 ? Z2 : Z1) +
-                            " ohm has no geometry");
-      }
-      C[i - 1] = D != 0 ? field::step_capacitance(Z1, Z2, D) : 0;
-      Z1 = Z2;
-    }
-    for (std::size_t k = 0; k < F.size(); ++k) {
-      const double omega = 2 * field::kPi * static_cast<double>(F[k]) * 1e6;  // rad/s
-      field::FieldTwoPort s0;
-      field::FieldTwoPort j;
-      Z1 = s.R1;
-      for (int i = 1; i <= last; ++i) {
-        const double Z2 = s.DPAR(i);
-        j = field::junction(Z1, Z2, C[i - 1], omega);
-        field::cascade(s0, j);
-        if (i == last) break;
-        // Electrical length of section I (rad), the length being in mm.
-        const double theta = omega * (static_cast<double>(s.PAR(i)) * 1e-3) / field::kSpeedOfLight;
-        s0.S11 = j.S11;
-        s0.S21 = j.S21 * std::polar(1.0, -theta);
-        s0.S22 = j.S22 * std::polar(1.0, -2 * theta);
-        Z1 = Z2;
-      }
-      // Rounded to single part by part, then |S11|, as the summary takes it.
-      const Complex single{static_cast<real>(j.S11.real()), static_cast<real>(j.S11.imag())};
-      S11[k] = store(xabs(single));
-    }
-  }
-};
-
 }  // namespace
 
 std::unique_ptr<BandReflection> make_band_reflection(ModelKind model, Arithmetic arithmetic) {
-  if (model == ModelKind::field) return std::make_unique<FieldBand>();
-  if (arithmetic == Arithmetic::sampling) return std::make_unique<ClassicSamplingBand>(COMMQQ.PI);
-  return std::make_unique<ClassicBand>(COMMQQ.PI);
+  if (model == ModelKind::classic && arithmetic == Arithmetic::sampling) {
+    return std::make_unique<ClassicSamplingBand>(COMMQQ.PI);
+  }
+  return std::make_unique<ExactBand>(model);
 }
 
 }  // namespace tran

@@ -7,8 +7,8 @@
 #include <span>
 
 #include "base/numeric.h"
-#include "cli/options.h"
-#include "tolerance/structure_values.h"
+#include "structure/circuit_model.h"
+#include "structure/structure.h"
 
 namespace tran {
 
@@ -17,17 +17,15 @@ class BandReflection {
   virtual ~BandReflection() = default;
 
   // |S11| (stored single value) of `s` at each frequency F (MHz) into
-  // S11 (as many values as F), port 1 referred to R1: the values of the
-  // summary's walk of the same structure, bit for bit. Faults: those of the
+  // S11 (as many values as F), port 1 referred to R1. Faults: those of the
   // model's walk (a Fault), at the first frequency where one occurs.
-  virtual void reflections(const StructureValues& s, std::span<const real> F,
-                           std::span<real> S11) = 0;
+  virtual void reflections(const Structure& s, std::span<const real> F, std::span<real> S11) = 0;
 };
 
 // How the classic model is computed.
 enum class Arithmetic {
-  // Its own arithmetic (single values, extended intermediates): the
-  // summary's values to the bit.
+  // The circuit model itself (CircuitModel::response): the summary's
+  // values to the bit.
   exact,
   // Its junction parts (step capacitance, admittance, impedance step) as
   // exact, the cascade over the frequencies in double precision with the
@@ -37,9 +35,8 @@ enum class Arithmetic {
   sampling,
 };
 
-// An evaluator of the classic model or of the field model (double
-// precision, |S11| rounded to single as the summary rounds it). Reads nothing
-// of the problem state after it is made. With Arithmetic::sampling a
+// An evaluator of the classic model or of the field model. Reads nothing of
+// the problem state after it is made. With Arithmetic::sampling a
 // response that is not finite is raised as the fault of the operation
 // (invalid for NaN, else overflow) at its frequency.
 std::unique_ptr<BandReflection> make_band_reflection(ModelKind model,

@@ -45,7 +45,7 @@ struct Walk {
   std::string fault;
 };
 
-Walk walk_band(BandReflection& evaluator, const StructureValues& s, std::span<const real> F,
+Walk walk_band(BandReflection& evaluator, const Structure& s, std::span<const real> F,
                std::span<real> S11) {
   try {
     evaluator.reflections(s, F, S11);
@@ -139,7 +139,7 @@ void take_sensitivities(ToleranceAnalysis& a, const std::vector<Walk>& walks,
 
 }  // namespace
 
-ToleranceAnalysis analyse_tolerances(const StructureValues& nominal, ModelKind model,
+ToleranceAnalysis analyse_tolerances(const Structure& nominal, ModelKind model,
                                      std::span<const real> F, const ToleranceRequest& request,
                                      int threads, bool with_curves) {
   const EvaluatorFactory make = [model](Arithmetic arithmetic) {
@@ -148,7 +148,7 @@ ToleranceAnalysis analyse_tolerances(const StructureValues& nominal, ModelKind m
   return analyse_tolerances(nominal, make, F, request, threads, with_curves);
 }
 
-ToleranceAnalysis analyse_tolerances(const StructureValues& nominal, const EvaluatorFactory& make,
+ToleranceAnalysis analyse_tolerances(const Structure& nominal, const EvaluatorFactory& make,
                                      std::span<const real> F, const ToleranceRequest& request,
                                      int threads, bool with_curves) {
   if (const std::string problem = tolerance_problem(nominal, request.tolerance); !problem.empty()) {
@@ -194,7 +194,7 @@ ToleranceAnalysis analyse_tolerances(const StructureValues& nominal, const Evalu
     }
     const auto m = static_cast<std::size_t>(k - limits);
     std::span<real> out = m < kept ? std::span<real>(curves).subspan(m * n, n) : own;
-    const StructureValues s =
+    const Structure s =
         machined(nominal, a.values, sample_deviations(a, static_cast<std::int32_t>(m)));
     results[m].walk = walk_band(*sampling, s, F, out);
     results[m].return_loss = results[m].walk.failed ? kMinusInf : band_worst(F, out).return_loss;

@@ -13,9 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/options.h"
+#include "structure/structure.h"
 #include "tolerance/band_reflection.h"
-#include "tolerance/structure_values.h"
 #include "tolerance/tolerance_spec.h"
 #include "tolerance/toleranced_values.h"
 #include "tolerance/yield_interval.h"
@@ -81,7 +80,7 @@ inline constexpr std::int32_t kCurveSamples = 10000;
 // number. Raises ToleranceError before any sample is drawn when
 // tolerance_problem() finds one or the nominal structure's walk faults. A
 // sample or a limit whose walk faults is counted as failed.
-ToleranceAnalysis analyse_tolerances(const StructureValues& nominal, ModelKind model,
+ToleranceAnalysis analyse_tolerances(const Structure& nominal, ModelKind model,
                                      std::span<const real> F, const ToleranceRequest& request,
                                      int threads, bool with_curves);
 
@@ -89,7 +88,7 @@ ToleranceAnalysis analyse_tolerances(const StructureValues& nominal, ModelKind m
 // limits with Arithmetic::exact, for the samples with Arithmetic::sampling),
 // replaceable for testing.
 using EvaluatorFactory = std::function<std::unique_ptr<BandReflection>(Arithmetic)>;
-ToleranceAnalysis analyse_tolerances(const StructureValues& nominal, const EvaluatorFactory& make,
+ToleranceAnalysis analyse_tolerances(const Structure& nominal, const EvaluatorFactory& make,
                                      std::span<const real> F, const ToleranceRequest& request,
                                      int threads, bool with_curves);
 

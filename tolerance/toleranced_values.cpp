@@ -11,7 +11,7 @@ namespace {
 // Z = 60 ln(D/d) (ohm) of the air line.
 constexpr double kAirLine = 60;
 
-double inner_of(const StructureValues& s, int section) {
+double inner_of(const Structure& s, int section) {
   return static_cast<double>(s.DIAM1) * std::exp(-static_cast<double>(s.DPAR(section)) / kAirLine);
 }
 
@@ -28,8 +28,7 @@ std::string dimension_name(const TolerancedValue& value) {
   return {};
 }
 
-std::vector<TolerancedValue> toleranced_values(const StructureValues& s,
-                                               const ToleranceSpec& spec) {
+std::vector<TolerancedValue> toleranced_values(const Structure& s, const ToleranceSpec& spec) {
   std::vector<TolerancedValue> values;
   if (spec.length > 0) {
     for (int i = 1; i <= s.IMAX; ++i) {
@@ -47,7 +46,7 @@ std::vector<TolerancedValue> toleranced_values(const StructureValues& s,
   return values;
 }
 
-std::string tolerance_problem(const StructureValues& s, const ToleranceSpec& spec) {
+std::string tolerance_problem(const Structure& s, const ToleranceSpec& spec) {
   const double D = s.DIAM1;
   if (!(D > 0)) {
     return "DIAM1 = " + shortest_text(s.DIAM1) +
@@ -60,7 +59,7 @@ std::string tolerance_problem(const StructureValues& s, const ToleranceSpec& spe
                  : name + " = " + shortest_text(Z) + " ohm: an air line needs an impedance above 0";
   };
   if (std::string e = impedance("R1", s.R1); !e.empty()) return e;
-  if (std::string e = impedance("R2", s.R2); !e.empty()) return e;
+  if (std::string e = impedance("R2", s.DPAR(s.IMAX + 1)); !e.empty()) return e;
   for (int i = 1; i <= s.IMAX; ++i) {
     const std::string section = "section " + std::to_string(i);
     if (std::string e = impedance("DPAR(" + std::to_string(i) + ")", s.DPAR(i)); !e.empty()) {
@@ -82,9 +81,9 @@ std::string tolerance_problem(const StructureValues& s, const ToleranceSpec& spe
   return {};
 }
 
-StructureValues machined(const StructureValues& s, const std::vector<TolerancedValue>& values,
-                         const std::vector<double>& deviations) {
-  StructureValues m = s;
+Structure machined(const Structure& s, const std::vector<TolerancedValue>& values,
+                   const std::vector<double>& deviations) {
+  Structure m = s;
   const double D = s.DIAM1;
   double inner_shift[kMaxSections + 1] = {};  // ln(d'/d) per section
   double outer_shift = 0;                     // ln(D'/D)

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tolerance/structure_values.h"
+#include "structure/structure.h"
 #include "tolerance/tolerance_spec.h"
 
 namespace tran {
@@ -31,20 +31,20 @@ std::string dimension_name(const TolerancedValue& value);
 
 // The dimensions of `s` with a tolerance above 0, in this order: the length
 // of every section, the inner diameter of every section, the outer diameter.
-std::vector<TolerancedValue> toleranced_values(const StructureValues& s, const ToleranceSpec& spec);
+std::vector<TolerancedValue> toleranced_values(const Structure& s, const ToleranceSpec& spec);
 
 // Why the tolerances cannot be applied to `s`, or an empty text: they need an
 // outer diameter (DIAM1 > 0) and positive impedances, and no length may
 // become negative, no inner diameter 0 or less, and no inner diameter reach
 // the outer one anywhere in the bands.
-std::string tolerance_problem(const StructureValues& s, const ToleranceSpec& spec);
+std::string tolerance_problem(const Structure& s, const ToleranceSpec& spec);
 
 // `s` with each of `values` off its nominal value by the matching entry of
 // `deviations` (mm). A section's impedance follows from its inner diameter
 // and the outer one: Z' = Z + 60 ln(D'/D) - 60 ln(d'/d), exactly Z when
 // neither moves. Lengths, impedances and DIAM1 are rounded to single
 // precision, as the walk stores them.
-StructureValues machined(const StructureValues& s, const std::vector<TolerancedValue>& values,
-                         const std::vector<double>& deviations);
+Structure machined(const Structure& s, const std::vector<TolerancedValue>& values,
+                   const std::vector<double>& deviations);
 
 }  // namespace tran

@@ -89,7 +89,9 @@ TEST(ToleranceRun, ReportJsonAndSummaryAgree) {
   for (std::size_t k = 0; k < s.size(); ++k) {
     EXPECT_DOUBLE_EQ(s[k]["cost"].get<double>(), t["nominal"]["return_loss"].get<double>() -
                                                      s[k]["worst"]["return_loss"].get<double>());
-    if (k > 0) EXPECT_GE(s[k - 1]["cost"].get<double>(), s[k]["cost"].get<double>());
+    if (k > 0) {
+      EXPECT_GE(s[k - 1]["cost"].get<double>(), s[k]["cost"].get<double>());
+    }
   }
   // The summary's structure and frequency table in the document.
   EXPECT_EQ(doc["model"], "classic");
@@ -173,10 +175,14 @@ TEST(ToleranceRun, ErrorsByTable) {
     const RunResult run = run_example(c.example, c.args);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.err);
-    if (c.status == 2) EXPECT_NE(run.err.find("Try 'tran --help'."), std::string::npos);
+    if (c.status == 2) {
+      EXPECT_NE(run.err.find("Try 'tran --help'."), std::string::npos);
+      EXPECT_EQ(run.out, "");
+    }
     EXPECT_EQ(run.report.has_value(), c.report);
-    if (c.report) EXPECT_EQ(*run.report, expected_report(c.example));
-    if (c.status == 2) EXPECT_EQ(run.out, "");
+    if (c.report) {
+      EXPECT_EQ(*run.report, expected_report(c.example));
+    }
   }
 }
 

@@ -16,7 +16,7 @@
 
 #include "model/vcs.h"
 #include "problem/problem_file.h"
-#include "structure/model_choice.h"
+#include "structure/circuit_model.h"
 #include "structure/problem_state.h"
 #include "structure/response.h"
 #include "structure/sweep_frequencies.h"
@@ -47,13 +47,12 @@ TEST(BandReflection, ExactIsTheSummarysWalkToTheBitAndSamplingIsClose) {
     for (const ModelKind model : {ModelKind::classic, ModelKind::field}) {
       SCOPED_TRACE(name + (model == ModelKind::field ? " field" : " classic"));
       load_example(name);
-      select_model(model);
       const std::vector<real> F = band_sweep_frequencies();
-      const std::vector<ResponsePoint> summary = response_at(F);
+      const std::vector<ResponsePoint> summary = response_at(*make_circuit_model(model), F);
       std::vector<real> exact(F.size()), sampling(F.size());
-      make_band_reflection(model, Arithmetic::exact)->reflections(current_structure(), F, exact);
+      make_band_reflection(model, Arithmetic::exact)->reflections(problem_structure(), F, exact);
       make_band_reflection(model, Arithmetic::sampling)
-          ->reflections(current_structure(), F, sampling);
+          ->reflections(problem_structure(), F, sampling);
       for (std::size_t k = 0; k < F.size(); ++k) {
         const real expected = store(xabs(summary[k].s.S11));
         ASSERT_EQ(std::bit_cast<std::uint32_t>(exact[k]), std::bit_cast<std::uint32_t>(expected))
@@ -62,7 +61,6 @@ TEST(BandReflection, ExactIsTheSummarysWalkToTheBitAndSamplingIsClose) {
       }
     }
   }
-  select_model(ModelKind::classic);
 }
 
 // One 50 ohm section, a quarter wave at 2000 MHz, between 50 ohm lines in
@@ -74,9 +72,9 @@ struct OneSection {
   static constexpr double kD0 = 3.0421874595495475;  // 7 exp(-50/60), mm (checked below)
   double d = 0.05;                                   // tolerance of the inner diameter, mm
 
-  StructureValues structure() const {
-    StructureValues s;
-    s.R1 = s.R2 = 50;
+  Structure structure() const {
+    Structure s;
+    s.R1 = 50;
     s.DIAM1 = 7;
     s.IMAX = 1;
     s.PAR(1) = 37.5;
@@ -209,16 +207,16 @@ TEST(ToleranceAnalysis, SameResultOnAnyNumberOfThreadsAndOnlyTheSeedChangesIt) {
     request.samples = 120;
     const std::vector<real> F = band_sweep_frequencies();
     const ToleranceAnalysis one =
-        analyse_tolerances(current_structure(), model, F, request, 1, true);
+        analyse_tolerances(problem_structure(), model, F, request, 1, true);
     ASSERT_EQ(one.curve_p10.size(), F.size());
     ASSERT_EQ(one.worst_curve.size(), F.size());
     for (const int threads : {2, 3, 16}) {
       SCOPED_TRACE(threads);
       EXPECT_TRUE(
-          same(one, analyse_tolerances(current_structure(), model, F, request, threads, true)));
+          same(one, analyse_tolerances(problem_structure(), model, F, request, threads, true)));
     }
     request.seed = 2;
-    EXPECT_FALSE(same(one, analyse_tolerances(current_structure(), model, F, request, 3, true)));
+    EXPECT_FALSE(same(one, analyse_tolerances(problem_structure(), model, F, request, 3, true)));
   }
 }
 
@@ -227,7 +225,7 @@ TEST(ToleranceAnalysis, SameResultOnAnyNumberOfThreadsAndOnlyTheSeedChangesIt) {
 class FaultAbove final : public BandReflection {
  public:
   explicit FaultAbove(real limit) : limit_(limit) {}
-  void reflections(const StructureValues& s, std::span<const real>, std::span<real> S11) override {
+  void reflections(const Structure& s, std::span<const real>, std::span<real> S11) override {
     if (s.PAR(1) > limit_) raise_fp_fault(FpFaultKind::overflow);
     for (real& m : S11) m = 0.01f;
   }
@@ -269,45 +267,45 @@ TEST(ToleranceAnalysis, SamplesAndLimitsWhoseWalkFaultsCountAsFailed) {
 TEST(ToleranceProblem, TolerancesThatCannotBeAppliedAreNamed) {
   struct Case {
     const char* what;
-    std::function<void(StructureValues&)> change;
+    std::function<void(Structure&)> change;
     ToleranceSpec spec;
     std::string expected;  // empty: none
   };
   const Case cases[] = {
-      {"fits", [](StructureValues&) {}, {0.02, 0.02, 0.02}, ""},
+      {"fits", [](Structure&) {}, {0.02, 0.02, 0.02}, ""},
       {"no outer diameter",
-       [](StructureValues& s) { s.DIAM1 = 0; },
+       [](Structure& s) { s.DIAM1 = 0; },
        {0, 0, {}},
        "DIAM1 = 0: the inner diameters to machine need an outer diameter above 0"},
-      {"outer to 0", [](StructureValues&) {}, {0, 0, 7}, "the outer diameter 7 mm -7 mm can be 0"},
+      {"outer to 0", [](Structure&) {}, {0, 0, 7}, "the outer diameter 7 mm -7 mm can be 0"},
       {"inner to 0",
-       [](StructureValues&) {},
+       [](Structure&) {},
        {0, 3.05, {}},
        "section 1: the inner diameter 3.04219 mm -3.05 mm can be 0"},
       {"inner to the outer",
-       [](StructureValues&) {},
+       [](Structure&) {},
        {0, 1, 3},
        "section 1: the inner diameter 3.04219 mm +1 mm can touch the outer diameter 7 mm -3 mm"},
       {"thin line",
-       [](StructureValues& s) { s.DPAR(1) = 300; },
+       [](Structure& s) { s.DPAR(1) = 300; },
        {0, 0.05, {}},
        "section 1: the inner diameter 0.0471656 mm -0.05 mm can be 0"},
       {"negative length",
-       [](StructureValues&) {},
+       [](Structure&) {},
        {40, 0, {}},
        "section 1: the length 37.5 mm -40 mm can become negative"},
       {"no geometry",
-       [](StructureValues& s) { s.DPAR(1) = -5; },
+       [](Structure& s) { s.DPAR(1) = -5; },
        {0, 0, {}},
        "DPAR(1) = -5 ohm: an air line needs an impedance above 0"},
       {"input line",
-       [](StructureValues& s) { s.R1 = 0; },
+       [](Structure& s) { s.R1 = 0; },
        {0, 0, {}},
        "R1 = 0 ohm: an air line needs an impedance above 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    StructureValues s = OneSection().structure();
+    Structure s = OneSection().structure();
     c.change(s);
     EXPECT_EQ(tolerance_problem(s, c.spec), c.expected);
     if (!c.expected.empty()) {
@@ -320,14 +318,14 @@ TEST(ToleranceProblem, TolerancesThatCannotBeAppliedAreNamed) {
 }
 
 TEST(Machined, DeviationsMoveTheImpedanceAsTheAirLineDoesAndZeroMovesNothing) {
-  const StructureValues s = OneSection().structure();
+  const Structure s = OneSection().structure();
   const std::vector<TolerancedValue> values = toleranced_values(s, {0.1, 0.05, 0.2});
   ASSERT_EQ(values.size(), 3u);
-  const StructureValues same = machined(s, values, {0, 0, 0});
+  const Structure same = machined(s, values, {0, 0, 0});
   EXPECT_EQ(same.PAR(1), s.PAR(1));
   EXPECT_EQ(same.DPAR(1), s.DPAR(1));
   EXPECT_EQ(same.DIAM1, s.DIAM1);
-  const StructureValues m = machined(s, values, {0.1, 0.05, 0.2});
+  const Structure m = machined(s, values, {0.1, 0.05, 0.2});
   EXPECT_FLOAT_EQ(m.PAR(1), 37.6f);
   EXPECT_FLOAT_EQ(m.DIAM1, 7.2f);
   EXPECT_FLOAT_EQ(m.DPAR(1), static_cast<float>(60 * std::log(7.2 / (OneSection::kD0 + 0.05))));
