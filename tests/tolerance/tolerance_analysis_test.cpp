@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <filesystem>
@@ -210,6 +211,9 @@ TEST(ToleranceAnalysis, SameResultOnAnyNumberOfThreadsAndOnlyTheSeedChangesIt) {
         analyse_tolerances(problem_structure(), model, F, request, 1, true);
     ASSERT_EQ(one.curve_p10.size(), F.size());
     ASSERT_EQ(one.worst_curve.size(), F.size());
+    // The worst sample's curve, walked again, has the worst figure at its
+    // lowest point.
+    EXPECT_EQ(*std::min_element(one.worst_curve.begin(), one.worst_curve.end()), one.worst);
     for (const int threads : {2, 3, 16}) {
       SCOPED_TRACE(threads);
       EXPECT_TRUE(
