@@ -34,8 +34,7 @@ json structure(const CircuitModel& model) {
     total += OPT1.PAR(i);
     json section = {{"length", value(OPT1.PAR(i))}, {"impedance", value(OPT1.DPAR(i))}};
     if (CLF.DIAM1 != 0) {
-      section["inner_diameter"] =
-          value(CLF.DIAM1 * std::exp(-static_cast<double>(OPT1.DPAR(i)) / 60));
+      section["inner_diameter"] = value(model.inner_diameter(OPT1.DPAR(i), CLF.DIAM1));
     }
     sections.push_back(section);
   }

@@ -31,7 +31,8 @@ enum class Arithmetic {
   // exact, the cascade over the frequencies in double precision with the
   // same formulas and constants: |S11| within a few single-precision steps
   // of the exact walk (a few 1e-7) and about 15 times as fast, for the many
-  // walks of a sample. The field model is the same in both.
+  // walks of a sample. The field model's walk with its step capacitances
+  // looked up once per structure: the same bits as exact.
   sampling,
 };
 

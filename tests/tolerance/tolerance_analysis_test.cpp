@@ -58,6 +58,12 @@ TEST(BandReflection, ExactIsTheSummarysWalkToTheBitAndSamplingIsClose) {
         const real expected = store(xabs(summary[k].s.S11));
         ASSERT_EQ(std::bit_cast<std::uint32_t>(exact[k]), std::bit_cast<std::uint32_t>(expected))
             << F[k] << " MHz";
+        // The field model samples in its own arithmetic, the classic one in
+        // double precision.
+        if (model == ModelKind::field) {
+          ASSERT_EQ(std::bit_cast<std::uint32_t>(sampling[k]),
+                    std::bit_cast<std::uint32_t>(expected));
+        }
         ASSERT_NEAR(sampling[k], expected, 2e-6) << F[k] << " MHz";
       }
     }
