@@ -30,7 +30,9 @@ int tolerance_outputs(const Options& options, const CircuitModel& model,
   }
   analysis = std::move(std::get<ToleranceAnalysis>(outcome));
   if (options.json && *options.json == "-") return 0;
-  return write_whole(prefix + tolerance_report_text(*analysis, model.kind()), out, err);
+  std::string text = prefix;
+  text += tolerance_report_text(*analysis, model.kind());
+  return write_whole(text, out, err);
 }
 
 int json_output(const Options& options, CircuitModel& model, const ToleranceAnalysis* analysis,
@@ -65,16 +67,14 @@ int write_extra_outputs(const Options& options, CircuitModel& model, TextScreen&
   // The first text on `out` after the bar begins on the line below it: to
   // the start of the bar's row (limited to the window as the bar was), down
   // one line, and clear what the terminal shows below.
-  std::string prefix;
   const bool text_out = options.summary || (options.tolerance && options.json != "-");
-  if (after_bar && text_out) {
-    screen.settextposition(kBarRow, 1);
-    prefix = "\n\x1b[J";
-  }
+  if (after_bar && text_out) screen.settextposition(kBarRow, 1);
+  const std::string below_bar = after_bar && text_out ? "\n\x1b[J" : "";
   if (options.summary) {
     const DesignSummary design = design_summary(model, options.sweep);
-    std::string summary = prefix + design.text;
-    prefix = options.tolerance ? "\n" : "";
+    // Appended piece by piece: GCC 12 at -O3 gives a false -Wrestrict for a + b.
+    std::string summary = below_bar;
+    summary += design.text;
     if (const int status = write_whole(summary, out, err); status != 0) return status;
     for (const std::string& what : design.not_computed) {
       std::fprintf(err, "tran: --summary: %s\n", what.c_str());
@@ -85,6 +85,8 @@ int write_extra_outputs(const Options& options, CircuitModel& model, TextScreen&
   std::optional<ToleranceAnalysis> analysis;
   int tolerance_status = 0;
   if (options.tolerance) {
+    // After the summary, an empty line between the two.
+    const std::string prefix = options.summary ? "\n" : below_bar;
     tolerance_status = tolerance_outputs(options, model, analysis, prefix, out, err);
   }
   const ToleranceAnalysis* tolerance = analysis ? &*analysis : nullptr;
