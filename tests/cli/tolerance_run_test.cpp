@@ -169,6 +169,12 @@ TEST(ToleranceRun, ErrorsByTable) {
        1,
        "tran: --tolerance: no band: FMIN = 0 MHz is not below FMAX = 0 MHz",
        true},
+      {"json not written",
+       "quarter-wave-50-to-25",
+       {"--json", "no/such/folder/out.json"},
+       1,
+       "tran: cannot write no/such/folder/out.json: No such file or directory",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
