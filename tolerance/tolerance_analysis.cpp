@@ -194,6 +194,13 @@ ToleranceAnalysis analyse_tolerances(const Structure& nominal, const EvaluatorFa
     }
     const auto m = static_cast<std::size_t>(k - limits);
     std::span<real> out = m < kept ? std::span<real>(curves).subspan(m * n, n) : own;
+    if (a.values.empty()) {
+      // Nothing toleranced: every sample is the nominal structure, figure
+      // for figure.
+      std::copy(S11.begin(), S11.end(), out.begin());
+      results[m].return_loss = a.nominal.return_loss;
+      return;
+    }
     const Structure s =
         machined(nominal, a.values, sample_deviations(a, static_cast<std::int32_t>(m)));
     results[m].walk = walk_band(*sampling, s, F, out);
@@ -211,7 +218,10 @@ ToleranceAnalysis analyse_tolerances(const Structure& nominal, const EvaluatorFa
       const double ry = y.walk.failed ? INFINITY : y.return_loss;
       return rx < ry;
     });
-    if (!worst->walk.failed) {
+    if (!worst->walk.failed && a.values.empty()) {
+      a.worst_index = 0;
+      for (const real s : S11) a.worst_curve.push_back(return_loss_db(s));
+    } else if (!worst->walk.failed) {
       a.worst_index = static_cast<std::int32_t>(worst - results.begin());
       walk_band(*make_sampling(), machined(nominal, a.values, sample_deviations(a, a.worst_index)),
                 F, S11);

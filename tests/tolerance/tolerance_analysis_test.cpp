@@ -164,6 +164,23 @@ TEST(ToleranceAnalysis, OneSectionMatchesTheClosedForm) {
   EXPECT_EQ(a.failed, 0);
 }
 
+TEST(ToleranceAnalysis, NothingTolerancedGivesTheNominalFigureForEverySample) {
+  load_example("optimise-50-to-25");
+  ToleranceRequest request;
+  request.tolerance = {0, 0, 0.0};
+  request.samples = 20;
+  request.goal_db = 37.35;
+  const ToleranceAnalysis a = analyse_tolerances(problem_structure(), ModelKind::classic,
+                                                 band_sweep_frequencies(), request, 3, true);
+  EXPECT_TRUE(a.values.empty());
+  EXPECT_TRUE(a.sensitivities.empty());
+  for (const double figure : {a.worst, a.p1, a.p10, a.p50}) {
+    EXPECT_EQ(figure, a.nominal.return_loss);
+  }
+  EXPECT_EQ(a.passed, a.nominal.return_loss >= 37.35 ? 20 : 0);
+  EXPECT_EQ(*std::min_element(a.worst_curve.begin(), a.worst_curve.end()), a.nominal.return_loss);
+}
+
 TEST(WilsonInterval, PublishedValues) {
   struct Case {
     std::int64_t passed, total;
