@@ -1,6 +1,7 @@
 // Speed of the search: one full objective evaluation (classic and field
 // model), one lookup of the field model's step capacitance, one draw of the
-// generator, and whole runs of the bundled optimisation problems.
+// generator, and whole runs of the bundled optimisation problems; and the
+// tolerance analysis of nine sections (1000 samples over 1001 points).
 //
 //   build/bench/tran_bench                 all figures
 //   build/bench/tran_bench --benchmark_filter=Run/heavy9
