@@ -33,9 +33,11 @@ BandWorst band_worst(std::span<const real> F, std::span<const real> S11) {
   return w;
 }
 
-// The k-th of N at share p, nearest rank: k = ceil(p N), 1 <= k <= N.
-std::size_t nearest_rank(double p, std::size_t n) {
-  const auto k = static_cast<std::size_t>(std::ceil(p * static_cast<double>(n)));
+// The index of the k-th of N at `percent`, nearest rank: k = ceil(percent N
+// / 100), 1 <= k <= N; in whole numbers, so that no rounding of p N can
+// move a rank.
+std::size_t nearest_rank(std::size_t percent, std::size_t n) {
+  const std::size_t k = (percent * n + 99) / 100;
   return std::clamp<std::size_t>(k, 1, n) - 1;
 }
 
@@ -75,9 +77,9 @@ void take_spread(ToleranceAnalysis& a, const std::vector<SampleResult>& samples)
   }
   std::sort(losses.begin(), losses.end());
   a.worst = losses.front();
-  a.p1 = losses[nearest_rank(0.01, losses.size())];
-  a.p10 = losses[nearest_rank(0.10, losses.size())];
-  a.p50 = losses[nearest_rank(0.50, losses.size())];
+  a.p1 = losses[nearest_rank(1, losses.size())];
+  a.p10 = losses[nearest_rank(10, losses.size())];
+  a.p50 = losses[nearest_rank(50, losses.size())];
   a.yield = static_cast<double>(a.passed) / static_cast<double>(samples.size());
   a.interval = wilson_interval(a.passed, static_cast<std::int64_t>(samples.size()));
 }
@@ -97,8 +99,8 @@ void take_curves(ToleranceAnalysis& a, const std::vector<SampleResult>& samples,
     }
     if (column.empty()) return;
     std::sort(column.begin(), column.end());
-    a.curve_p10.push_back(column[nearest_rank(0.10, column.size())]);
-    a.curve_p90.push_back(column[nearest_rank(0.90, column.size())]);
+    a.curve_p10.push_back(column[nearest_rank(10, column.size())]);
+    a.curve_p90.push_back(column[nearest_rank(90, column.size())]);
   }
 }
 

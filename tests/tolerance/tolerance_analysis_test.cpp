@@ -12,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -260,6 +261,60 @@ class FaultAbove final : public BandReflection {
  private:
   real limit_;
 };
+
+// An evaluator whose |S11| is the first length / 1000 at every frequency, and
+// which keeps every value it gives the samples.
+class LengthAsReflection final : public BandReflection {
+ public:
+  LengthAsReflection(std::vector<real>& given, std::mutex& lock) : given_(given), lock_(lock) {}
+  void reflections(const Structure& s, std::span<const real>, std::span<real> S11) override {
+    const real m = s.PAR(1) / 1000;
+    for (real& x : S11) x = m;
+    const std::lock_guard<std::mutex> hold(lock_);
+    given_.push_back(m);
+  }
+
+ private:
+  std::vector<real>& given_;
+  std::mutex& lock_;
+};
+
+TEST(ToleranceAnalysis, PercentilesAreTheNearestRanksOfTheSamples) {
+  for (const std::int32_t n : {1, 30, 101, 1000}) {
+    SCOPED_TRACE(n);
+    std::vector<real> given;
+    std::mutex lock;
+    const EvaluatorFactory make = [&](Arithmetic arithmetic) -> std::unique_ptr<BandReflection> {
+      if (arithmetic == Arithmetic::sampling) {
+        return std::make_unique<LengthAsReflection>(given, lock);
+      }
+      static std::vector<real> ignored;
+      static std::mutex ignored_lock;
+      return std::make_unique<LengthAsReflection>(ignored, ignored_lock);
+    };
+    ToleranceRequest request;
+    request.tolerance = {1, 0, std::nullopt};
+    request.samples = n;
+    request.goal_db = 28.52;  // the return loss of |S11| = 0.0375, the nominal
+    const ToleranceAnalysis a =
+        analyse_tolerances(OneSection().structure(), make, OneSection::band(), request, 4, false);
+    ASSERT_EQ(given.size(), static_cast<std::size_t>(n));
+    std::vector<double> losses;  // worst first
+    for (const real m : given) losses.push_back(-20 * std::log10(static_cast<double>(m)));
+    std::sort(losses.begin(), losses.end());
+    // The k-th worst with k = ceil(p n): for 30 samples the 1st, 3rd and 15th.
+    auto kth = [&](int percent) { return losses[(percent * n + 99) / 100 - 1]; };
+    EXPECT_EQ(a.worst, losses.front());
+    EXPECT_EQ(a.p1, kth(1));
+    EXPECT_EQ(a.p10, kth(10));
+    EXPECT_EQ(a.p50, kth(50));
+    if (n == 30) {
+      EXPECT_EQ(a.p10, losses[2]);
+    }
+    EXPECT_EQ(a.passed,
+              std::count_if(losses.begin(), losses.end(), [](double rl) { return rl >= 28.52; }));
+  }
+}
 
 TEST(ToleranceAnalysis, SamplesAndLimitsWhoseWalkFaultsCountAsFailed) {
   const OneSection one;
