@@ -1,12 +1,10 @@
 #include "tolerance/band_reflection.h"
 
 #include <cmath>
-#include <string>
 
 #include "base/fault.h"
 #include "model/constants.h"
 #include "model/field/field_model.h"
-#include "model/section.h"
 #include "model/trcap.h"
 #include "model/vcs.h"
 
