@@ -375,7 +375,7 @@ std::string help_text() {
          "      --summary                    after the run, print a design summary\n"
          "      --touchstone FILE            after the run, write a Touchstone 2.0 file\n"
          "      --touchstone-reference OHMS  write Touchstone 1.1 referred to OHMS instead\n"
-         "      --sweep START:STOP:POINTS    MHz for --summary, --touchstone and --plot\n"
+         "      --sweep START:STOP:POINTS    MHz for --summary/--touchstone/--plot/--json\n"
          "      --plot FILE                  after the run, write an SVG picture\n"
          "      --model classic|field        circuit model (default: classic)\n"
          "      --tolerance L,D[,O]          after the run, a tolerance analysis: lengths\n"
