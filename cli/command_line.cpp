@@ -212,9 +212,10 @@ std::string apply(const OptionEntry& entry, std::string_view value, Options& opt
     }
     case Id::goal: {
       const auto db = number(value);
-      if (!db || !(*db > 0) || *db > 1000) {
+      // Up to the top of the picture's scale (100 dB), where the goal is drawn.
+      if (!db || !(*db > 0) || *db > 100) {
         return "invalid --goal " + in_quotes(value) +
-               ": expected a return loss in dB above 0 and at most 1000";
+               ": expected a return loss in dB above 0 and at most 100";
       }
       options.goal = *db;
       return {};
