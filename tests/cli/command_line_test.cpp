@@ -87,6 +87,8 @@ TEST(CommandLine, ParsesOrNamesTheFirstError) {
        "error: invalid --seed '-1': expected a whole number from 0 to 18446744073709551615"},
       {{"--tolerance", "0,0", "--goal", "0"},
        "error: invalid --goal '0': expected a return loss in dB above 0 and at most 100"},
+      {{"--tolerance", "0,0", "--goal", "100.5"},
+       "error: invalid --goal '100.5': expected a return loss in dB above 0 and at most 100"},
       {{"--tolerance", "0,0", "--goal", "twenty"},
        "error: invalid --goal 'twenty': expected a return loss in dB above 0 and at most 100"},
       {{"--samples", "10"}, "error: --samples needs --tolerance"},
