@@ -1,5 +1,6 @@
 #include "driver/design_summary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -158,8 +159,15 @@ std::string frequency_table(const Options& options) {
             right(fixed(vswr(s11), 4), 10) + right(fixed(20 * std::log10(s21), 4), 12) +
             right(fixed(phase, 2), 17) + "\n";
   }
-  // The TEM model of every line holds only below its first higher-order mode.
-  if (const auto warning = cutoff_warning(F)) text += *warning + "\n";
+  // The TEM model of every line holds only below its higher-order modes, and
+  // only for junctions apart.
+  for (const CutoffWarning& warning : cutoff_warnings(F)) text += warning.text + "\n";
+  if (!F.empty()) {
+    for (const InteractionWarning& warning :
+         interaction_warnings(*std::max_element(F.begin(), F.end()))) {
+      text += warning.text + "\n";
+    }
+  }
   return text;
 }
 
@@ -235,8 +243,8 @@ std::string band(std::vector<std::string>& not_computed) {
   if (rows.empty()) return "";
   // The band the objective sees lies above a line's first higher-order mode.
   const real top = CLF.FMAX;
-  if (const auto warning = cutoff_warning(std::span<const real>(&top, 1))) {
-    rows += *warning + "\n";
+  for (const CutoffWarning& warning : cutoff_warnings(std::span<const real>(&top, 1))) {
+    rows += warning.text + "\n";
   }
   return band_row("band " + shortest_text(CLF.FMIN) + " to " + shortest_text(CLF.FMAX) + " MHz",
                   "|S11|", "return loss (dB)", "VSWR", "frequency (MHz)") +

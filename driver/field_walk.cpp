@@ -42,31 +42,41 @@ void check_field_input() {
   if (!(CLF.R2 > 0)) reject("R2 = " + number(CLF.R2));
 }
 
-field::FieldTwoPort field_walk(double f, const RealArray10& PAR, const RealArray10& DPAR) {
+FieldStructure::FieldStructure(const RealArray10& PAR, const RealArray10& DPAR) {
   const double D = CLF.DIAM1;
   if (!(CLF.R1 > 0) || !(D >= 0)) check_field_input();
-  const double omega = 2 * field::kPi * f * 1e6;  // rad/s
-  const int last = COMMQQ.IMAX + 1;
-
-  field::FieldTwoPort s0;  // the through-connection
-  field::FieldTwoPort s;
+  junctions_ = COMMQQ.IMAX + 1;
   double Z1 = CLF.R1;
-  for (int i = 1; i <= last; ++i) {
+  for (int i = 1; i <= junctions_; ++i) {
     const double Z2 = DPAR(i);
     check_impedance(i, Z2);
-    const double C = D != 0 ? field::step_capacitance(Z1, Z2, D) : 0;
-    s = field::junction(Z1, Z2, C, omega);
-    field::cascade(s0, s);
-    if (i == last) break;
+    junction_[i - 1] = {Z1, Z2, field::field_step(Z1, Z2, D),
+                        i < junctions_ ? static_cast<double>(PAR(i)) * 1e-3 : 0};
+    Z1 = Z2;
+  }
+}
 
-    // Electrical length of section I (rad), the length being in mm.
-    const double theta = omega * (static_cast<double>(PAR(i)) * 1e-3) / field::kSpeedOfLight;
+field::FieldTwoPort FieldStructure::at(double f) const {
+  const double omega = 2 * field::kPi * f * 1e6;  // rad/s
+  field::FieldTwoPort s0;                         // the through-connection
+  field::FieldTwoPort s;
+  for (int i = 0; i < junctions_; ++i) {
+    const Junction& j = junction_[i];
+    s = field::junction(j.Z1, j.Z2, field::capacitance_at(j.step, omega), omega);
+    field::cascade(s0, s);
+    if (i == junctions_ - 1) break;
+
+    // Electrical length of the section after the junction (rad).
+    const double theta = omega * j.length / field::kSpeedOfLight;
     s0.S11 = s.S11;
     s0.S21 = s.S21 * std::polar(1.0, -theta);
     s0.S22 = s.S22 * std::polar(1.0, -2 * theta);
-    Z1 = Z2;
   }
   return s;
+}
+
+field::FieldTwoPort field_walk(double f, const RealArray10& PAR, const RealArray10& DPAR) {
+  return FieldStructure(PAR, DPAR).at(f);
 }
 
 TwoPort to_single(const field::FieldTwoPort& s) {

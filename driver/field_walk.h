@@ -20,6 +20,25 @@ namespace tran {
 // of the file are checked before (check_field_input).
 field::FieldTwoPort field_walk(double f, const RealArray10& PAR, const RealArray10& DPAR);
 
+// The same walk in two parts, for several frequencies of one structure: what
+// does not depend on the frequency (the impedances, lengths and steps of
+// the junctions) taken once, with the faults of field_walk; then the
+// response at any frequency f (MHz), equal to field_walk's to the bit.
+class FieldStructure {
+ public:
+  FieldStructure(const RealArray10& PAR, const RealArray10& DPAR);
+  field::FieldTwoPort at(double f) const;
+
+ private:
+  struct Junction {
+    double Z1 = 0, Z2 = 0;  // ohm, of the lines before and after
+    field::FieldStep step;  // its step capacitance
+    double length = 0;      // m, of the section after it (0 after the last)
+  };
+  int junctions_ = 0;
+  Junction junction_[11];
+};
+
 inline field::FieldTwoPort field_walk(double f) { return field_walk(f, OPT1.PAR, OPT1.DPAR); }
 
 // Rejects (InputRejected) a problem the field model has no geometry for: an

@@ -20,8 +20,10 @@ real field_band_point_reflection(int M) {
 void field_objective(real& F, const real& F0) {
   F = 0;
   BandMaximum band;
+  // The junctions' steps once for the six points.
+  const FieldStructure structure(OPT1.PAR, OPT1.DPAR);
   for (int M = 1; M <= kBandPoints; ++M) {
-    const real RM = field_band_point_reflection(M);
+    const real RM = static_cast<real>(std::abs(structure.at(field_band_point(M)).S11));
     const bool stop = band.stops_at(RM, F0);
     F = band.F;
     if (stop) return;

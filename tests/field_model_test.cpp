@@ -142,14 +142,65 @@ TEST_F(FieldModel, CutoffOfTheFirstHigherOrderMode) {
   EXPECT_EQ(cutoff->line, "DPAR(1)");
   EXPECT_EQ(cutoff->frequency, field::te11_cutoff(30, 7));
   const real below[] = {1000, 17000};
-  EXPECT_FALSE(cutoff_warning(below));
-  const real above[] = {1000, 20000, 30000};
-  const auto warning = cutoff_warning(above);
-  ASSERT_TRUE(warning);
-  EXPECT_NE(warning->find("20000 MHz"), std::string::npos) << *warning;
-  EXPECT_NE(warning->find("DPAR(1) (30 ohm)"), std::string::npos) << *warning;
+  EXPECT_TRUE(cutoff_warnings(below).empty());
+  // Above TE11 of the 30 ohm section, then above TM01 of the 75 ohm line.
+  const real above[] = {1000, 20000, 30000, 60000, 70000};
+  const auto warnings = cutoff_warnings(above);
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_EQ(warnings[0].index, 1u);
+  EXPECT_NE(warnings[0].text.find("20000 MHz"), std::string::npos) << warnings[0].text;
+  EXPECT_NE(warnings[0].text.find("TE11 of line DPAR(1) (30 ohm): a concentric"), std::string::npos)
+      << warnings[0].text;
+  EXPECT_EQ(warnings[1].index, 3u);
+  EXPECT_NE(warnings[1].text.find("60000 MHz is above 58942.0 MHz, the cut-off of TM01 of line R2 "
+                                  "(75 ohm), which every step excites: the model does not hold"),
+            std::string::npos)
+      << warnings[1].text;
   CLF.DIAM1 = 0;  // no diameter: nothing to say
   EXPECT_FALSE(lowest_cutoff());
+  EXPECT_TRUE(cutoff_warnings(above).empty());
+}
+
+// TM01: the root of the cross product of J0 and Y0, as tabulated (Abramowitz
+// and Stegun, table 9.7: k a = 3.1230 for b / a = 2), half a wavelength across
+// a narrow gap, and above TE11 for every line.
+TEST_F(FieldModel, CutoffOfTheFirstTmMode) {
+  const double to_kb = 2 * field::kPi * 1e6 / 299792458.0 * 3.5e-3;  // per MHz in 7 mm
+  EXPECT_NEAR(field::tm01_cutoff(60 * std::log(2.0), 7) * to_kb / 2, 3.1230, 5e-5);
+  const double gap = 3.5e-3 * -std::expm1(-1.0 / 60);  // m, of a 1 ohm line
+  EXPECT_NEAR(field::tm01_cutoff(1, 7) * 1e6 * 2 * gap / 299792458.0, 1, 1e-3);
+  // Continuous into the narrow gap taken without the root search (the
+  // cut-off goes as 1 / gap, the gap as Z).
+  EXPECT_NEAR(field::tm01_cutoff(6.0e-5, 7) * 6.0 / (field::tm01_cutoff(5.9e-5, 7) * 5.9), 1, 1e-4);
+  for (const double z : {5.0, 50.0, 150.0, 400.0, 2000.0}) {
+    EXPECT_GT(field::tm01_cutoff(z, 7), field::te11_cutoff(z, 7)) << z;
+  }
+  // The decay of the field along a line: exp(-alpha L).
+  const double fc = field::tm01_cutoff(50, 7);
+  const double alpha = 2 * field::kPi * 1e6 / 299792458.0 * std::sqrt(fc * fc - 1e8);  // 1/m
+  EXPECT_NEAR(field::tm01_decay(50, 7, 2, 1e4), std::exp(-alpha * 2e-3), 1e-12);
+  EXPECT_EQ(field::tm01_decay(50, 7, 2, fc * 1.01), 1);
+  EXPECT_EQ(field::tm01_decay(50, 7, 0, 1e4), 1);
+}
+
+// A section shorter than the decay of TM01 to 1% is named, with its decay.
+TEST_F(FieldModel, WarnsOfJunctionsThatInteract) {
+  set_up(2, 7, 50, 100);
+  OPT1.PAR(1) = 6;
+  OPT1.DPAR(1) = 66;
+  OPT1.PAR(2) = 1.5;
+  OPT1.DPAR(2) = 110;
+  const auto warnings = interaction_warnings(18000);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].section, 2);
+  const double decay = field::tm01_decay(110, 7, 1.5, 18000);
+  char percent[64];
+  std::snprintf(percent, sizeof percent, "only to %.3g%% at junction 3", 100 * decay);
+  EXPECT_NE(warnings[0].text.find("section 2 (1.5 mm, 110 ohm): at 18000 MHz"), std::string::npos)
+      << warnings[0].text;
+  EXPECT_NE(warnings[0].text.find(percent), std::string::npos) << warnings[0].text;
+  CLF.DIAM1 = 0;
+  EXPECT_TRUE(interaction_warnings(18000).empty());
 }
 
 TEST_F(FieldModel, ObjectiveIsTheBandMaximumWithItsStop) {
