@@ -21,15 +21,15 @@
 #include <string>
 #include <vector>
 
-#include "driver/problem_file.h"
-#include "driver/problem_state.h"
-#include "driver/program.h"
-#include "model/field_model.h"
+#include "cli/program.h"
+#include "display/text_screen.h"
+#include "model/field/field_model.h"
 #include "optim/celf.h"
 #include "optim/ffmk.h"
 #include "optim/field_objective.h"
 #include "optim/random_generator.h"
-#include "optim/text_screen.h"
+#include "problem/problem_file.h"
+#include "structure/problem_state.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // is widened to extended precision where it meets an intermediate.
 #pragma once
 
-#include "model/numeric.h"
+#include "base/numeric.h"
 
 namespace tran {
 

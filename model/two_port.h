@@ -11,7 +11,7 @@
 // (model/section.h).
 #pragma once
 
-#include "model/numeric.h"
+#include "base/numeric.h"
 
 namespace tran {
 

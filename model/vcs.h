@@ -2,7 +2,7 @@
 // share one outer conductor and differ in their inner conductors.
 #pragma once
 
-#include "model/numeric.h"
+#include "base/numeric.h"
 
 namespace tran {
 

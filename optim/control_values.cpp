@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "model/numeric.h"
+#include "base/numeric.h"
 
 namespace tran {
 

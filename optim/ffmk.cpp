@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "driver/problem_state.h"
+#include "display/gr.h"
 #include "optim/batch_evaluator.h"
 #include "optim/control_values.h"
-#include "optim/gr.h"
 #include "optim/search_state.h"
+#include "structure/problem_state.h"
 
 namespace tran {
 

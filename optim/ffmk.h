@@ -2,10 +2,10 @@
 // minimises the objective over the lengths PAR and impedances DPAR.
 #pragma once
 
+#include "display/text_screen.h"
 #include "optim/celf.h"
 #include "optim/optimiser_stop.h"
 #include "optim/search_threads.h"
-#include "optim/text_screen.h"
 
 namespace tran {
 

@@ -1,7 +1,7 @@
 // The objective of the field model.
 #pragma once
 
-#include "model/numeric.h"
+#include "base/numeric.h"
 
 namespace tran {
 
@@ -12,11 +12,5 @@ namespace tran {
 // are computed in double precision; each |S11| is rounded to single
 // precision, the precision the optimiser keeps its values in.
 void field_objective(real& F, const real& F0);
-
-// The frequency (MHz) of band point M (1 to 6) of the field objective.
-double field_band_point(int M);
-
-// |S11| at band point M as the field objective takes it.
-real field_band_point_reflection(int M);
 
 }  // namespace tran

@@ -13,7 +13,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "model/numeric.h"
+#include "base/numeric.h"
 
 namespace tran {
 

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "model/fault.h"
+#include "base/fault.h"
 
 namespace tran {
 

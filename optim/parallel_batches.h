@@ -35,9 +35,9 @@
 #include <utility>
 #include <vector>
 
-#include "driver/junction_walk.h"
 #include "optim/batch_evaluator.h"
 #include "optim/generator_table.h"
+#include "structure/junction_walk.h"
 
 namespace tran {
 

@@ -2,7 +2,7 @@
 // search is reproducible.
 #pragma once
 
-#include "model/numeric.h"
+#include "base/numeric.h"
 
 namespace tran {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "model/fault.h"
+#include "base/fault.h"
 #include "optim/optimiser_stop.h"
 
 namespace tran {

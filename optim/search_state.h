@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "driver/problem_state.h"
-#include "model/numeric.h"
+#include "base/numeric.h"
+#include "structure/problem_state.h"
 
 namespace tran {
 

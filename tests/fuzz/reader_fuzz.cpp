@@ -20,10 +20,10 @@
 #include <string>
 #include <string_view>
 
-#include "driver/file_fault.h"
-#include "driver/input_rejected.h"
-#include "driver/problem_file.h"
-#include "driver/problem_state.h"
+#include "io/file_fault.h"
+#include "io/input_rejected.h"
+#include "problem/problem_file.h"
+#include "structure/problem_state.h"
 
 namespace {
 

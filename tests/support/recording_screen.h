@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "optim/text_screen.h"
+#include "display/text_screen.h"
 
 namespace tran::testing {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "model/field_model.h"
+#include "model/field/field_model.h"
 
 namespace tran::field {
 

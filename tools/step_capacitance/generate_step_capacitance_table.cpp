@@ -1,10 +1,10 @@
 // Tabulates the coaxial step capacitance of the field solution for the field
 // model, and checks a table against fresh solutions.
 //
-//   generate_step_capacitance_table write model/step_capacitance_table.cpp [threads]
+//   generate_step_capacitance_table write model/field/step_capacitance_table.cpp [threads]
 //   generate_step_capacitance_table check N [threads]
 //
-// `write` solves every node of the table (see model/step_capacitance_table.h)
+// `write` solves every node of the table (see model/field/step_capacitance_table.h)
 // to a relative change below 1e-4 between refinements and writes the source
 // file. `check` solves N random steps with both impedances in 5..200 ohm
 // (differences of 0.01 ohm or more) and prints the largest relative deviation of
@@ -21,8 +21,8 @@
 #include <thread>
 #include <vector>
 
-#include "model/field_model.h"
-#include "model/step_capacitance_table.h"
+#include "model/field/field_model.h"
+#include "model/field/step_capacitance_table.h"
 #include "tools/step_capacitance/coax_step_field.h"
 #include "tools/step_capacitance/table_support.h"
 
@@ -88,7 +88,7 @@ int write_table(const char* path, int threads) {
                "// Written by tools/step_capacitance/generate_step_capacitance_table from the\n"
                "// field solution of every node (largest relative change of the last\n"
                "// refinement: %.1e). Do not edit; generate it again.\n"
-               "#include \"model/step_capacitance_table.h\"\n\n"
+               "#include \"model/field/step_capacitance_table.h\"\n\n"
                "namespace tran::field {\n\n"
                "// {q, dq/dZs, dq/dln(Zl - Zs), mixed}, by Zs, then by ln(Zl - Zs).\n"
                "// clang-format off\n"

@@ -23,8 +23,8 @@
 #include <thread>
 #include <vector>
 
-#include "model/field_model.h"
-#include "model/step_rise_table.h"
+#include "model/field/field_model.h"
+#include "model/field/step_rise_table.h"
 #include "tools/step_capacitance/coax_step_modes.h"
 #include "tools/step_capacitance/step_rise_fit.h"
 #include "tools/step_capacitance/table_support.h"

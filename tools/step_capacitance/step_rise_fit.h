@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "model/step_rise_table.h"
+#include "model/field/step_rise_table.h"
 
 namespace tran::field {
 

@@ -1,0 +1,301 @@
+#include "cli/command_line.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "base/version.h"
+#include "io/report_file.h"
+#include "io/whole_file.h"
+#include "problem/problem_file.h"
+
+namespace tran {
+
+namespace {
+
+enum class Id {
+  help,
+  version,
+  check,
+  summary,
+  touchstone,
+  touchstone_reference,
+  sweep,
+  plot,
+  model
+};
+
+struct OptionEntry {
+  std::string_view name;  // without the leading "--"
+  char short_name;        // 0: none
+  bool takes_value;
+  Id id;
+};
+
+constexpr OptionEntry kOptions[] = {
+    {"help", 'h', false, Id::help},
+    {"version", 'V', false, Id::version},
+    {"check", 0, false, Id::check},
+    {"summary", 0, false, Id::summary},
+    {"touchstone", 0, true, Id::touchstone},
+    {"touchstone-reference", 0, true, Id::touchstone_reference},
+    {"sweep", 0, true, Id::sweep},
+    {"plot", 0, true, Id::plot},
+    {"model", 0, true, Id::model},
+};
+
+constexpr std::int32_t kMaxSweepPoints = 100001;
+
+std::string in_quotes(std::string_view text) {
+  std::string quoted(1, '\'');
+  quoted.append(text);
+  quoted += '\'';
+  return quoted;
+}
+
+// A decimal number, all of the text, finite (a leading + is allowed).
+std::optional<double> number(std::string_view text, bool* out_of_range = nullptr) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  const bool whole = !text.empty() && end == text.data() + text.size();
+  if (out_of_range != nullptr) *out_of_range = whole && error == std::errc::result_out_of_range;
+  if (!whole || error != std::errc() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::optional<std::int64_t> whole_number(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// START:STOP:POINTS; returns the error, or an empty text.
+std::string parse_sweep(std::string_view text, SweepSpec& sweep) {
+  const std::string head = "invalid --sweep " + in_quotes(text) + ": ";
+  const std::size_t first = text.find(':');
+  const std::size_t second = first == std::string_view::npos ? first : text.find(':', first + 1);
+  if (second == std::string_view::npos || text.find(':', second + 1) != std::string_view::npos) {
+    return head + "expected START:STOP:POINTS (MHz, MHz, count), e.g. 1000:3000:201";
+  }
+  const std::string_view start_text = text.substr(0, first);
+  const std::string_view stop_text = text.substr(first + 1, second - first - 1);
+  const std::string_view points_text = text.substr(second + 1);
+  bool out_of_range = false;
+  const auto start = number(start_text, &out_of_range);
+  if (out_of_range) return head + "START is beyond the single-precision range";
+  if (!start) return head + "START " + in_quotes(start_text) + " is not a number";
+  const auto stop = number(stop_text, &out_of_range);
+  if (out_of_range) return head + "STOP is beyond the single-precision range";
+  if (!stop) return head + "STOP " + in_quotes(stop_text) + " is not a number";
+  const auto points = whole_number(points_text);
+  if (!points) return head + "POINTS " + in_quotes(points_text) + " is not a whole number";
+  if (*start < 0) return head + "START must not be negative";
+  if (!(*start < *stop)) return head + "START must be below STOP";
+  // The frequencies are single-precision values, as every frequency of the run.
+  constexpr double kLargest = std::numeric_limits<float>::max();
+  if (*stop > kLargest) return head + "STOP is beyond the single-precision range";
+  if (!(static_cast<float>(*start) < static_cast<float>(*stop))) {
+    return head + "START and STOP are the same single-precision frequency";
+  }
+  if (*points < 2 || *points > kMaxSweepPoints) {
+    return head + "POINTS must be 2 to " + std::to_string(kMaxSweepPoints);
+  }
+  sweep = {*start, *stop, static_cast<std::int32_t>(*points)};
+  return {};
+}
+
+// Applies one option and its value; returns the error, or an empty text.
+std::string apply(const OptionEntry& entry, std::string_view value, Options& options) {
+  switch (entry.id) {
+    case Id::help: options.help = true; return {};
+    case Id::version: options.version = true; return {};
+    case Id::check: options.check = true; return {};
+    case Id::summary: options.summary = true; return {};
+    case Id::touchstone:
+    case Id::plot:
+      if (value.empty()) return "option '--" + std::string(entry.name) + "' needs a file name";
+      (entry.id == Id::touchstone ? options.touchstone : options.plot) = std::string(value);
+      return {};
+    case Id::touchstone_reference: {
+      const auto ohms = number(value);
+      if (!ohms || !(*ohms > 0) || *ohms > std::numeric_limits<float>::max()) {
+        return "invalid --touchstone-reference " + in_quotes(value) +
+               ": expected a positive number of ohms";
+      }
+      options.touchstone_reference = *ohms;
+      return {};
+    }
+    case Id::sweep: {
+      SweepSpec sweep;
+      std::string error = parse_sweep(value, sweep);
+      if (error.empty()) options.sweep = sweep;
+      return error;
+    }
+    case Id::model:
+      if (value == "classic") {
+        options.model = ModelKind::classic;
+      } else if (value == "field") {
+        options.model = ModelKind::field;
+      } else {
+        return "invalid --model " + in_quotes(value) + ": expected classic or field";
+      }
+      return {};
+  }
+  return {};
+}
+
+// The option whose name is `name` or, failing that, begins with it; `arg`
+// is the whole argument, for the message.
+std::string find_long(std::string_view arg, std::string_view name, const OptionEntry*& found) {
+  found = nullptr;
+  if (name.empty()) return "unrecognized option " + in_quotes(arg);
+  std::vector<const OptionEntry*> candidates;
+  for (const OptionEntry& entry : kOptions) {
+    if (entry.name == name) {
+      found = &entry;
+      return {};
+    }
+    if (entry.name.starts_with(name)) candidates.push_back(&entry);
+  }
+  if (candidates.size() == 1) {
+    found = candidates.front();
+    return {};
+  }
+  if (candidates.empty()) return "unrecognized option " + in_quotes(arg);
+  std::string error = "option '--" + std::string(name) + "' is ambiguous; possibilities:";
+  for (const OptionEntry* entry : candidates) error += " '--" + std::string(entry->name) + "'";
+  return error;
+}
+
+// By the file's identity where both exist, else by their paths with every
+// link resolved as far as it goes (an output through a link is written to
+// the link's target).
+bool same_file(const std::string& a, const std::string& b) {
+  namespace fs = std::filesystem;
+  const fs::path pa = write_target(a), pb = write_target(b);
+  std::error_code error;
+  if (fs::exists(pa, error) && fs::exists(pb, error)) return fs::equivalent(pa, pb, error);
+  const auto normal = [](const fs::path& p) {
+    std::error_code ignored;
+    const fs::path full = fs::weakly_canonical(fs::absolute(p, ignored), ignored);
+    return full.empty() ? fs::absolute(p, ignored).lexically_normal() : full.lexically_normal();
+  };
+  return normal(pa) == normal(pb);
+}
+
+// Options that cannot go together, and outputs that would overwrite the
+// program's own files; returns the error, or an empty text.
+std::string check_combination(const Options& o) {
+  if (o.check) {
+    if (o.summary) return "--check does not combine with --summary";
+    if (o.touchstone) return "--check does not combine with --touchstone";
+    if (o.plot) return "--check does not combine with --plot";
+    if (o.sweep) return "--check does not combine with --sweep";
+  }
+  if (o.touchstone_reference && !o.touchstone) return "--touchstone-reference needs --touchstone";
+  if (o.sweep && !o.summary && !o.touchstone && !o.plot) {
+    return "--sweep needs --summary, --touchstone or --plot";
+  }
+  const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
+      {"--touchstone", &o.touchstone}, {"--plot", &o.plot}};
+  for (const auto& [option, file] : outputs) {
+    if (!*file) continue;
+    for (const char* own : {kProblemFileName, kReportFileName}) {
+      if (same_file(**file, own)) return std::string(option) + " would overwrite " + own;
+    }
+  }
+  if (o.touchstone && o.plot && same_file(*o.touchstone, *o.plot)) {
+    return "--touchstone and --plot name the same file";
+  }
+  return {};
+}
+
+}  // namespace
+
+CommandLine parse_command_line(std::span<const std::string_view> args) {
+  CommandLine line;
+  bool options_end = false;
+  for (std::size_t k = 0; k < args.size() && line.error.empty(); ++k) {
+    const std::string_view arg = args[k];
+    if (options_end || arg.size() < 2 || arg.front() != '-') {
+      line.error =
+          "extra operand " + in_quotes(arg) + " (tran reads tran.dat in the current directory)";
+    } else if (arg == "--") {
+      options_end = true;
+    } else if (arg.starts_with("--")) {
+      const std::string_view body = arg.substr(2);
+      const std::size_t equals = body.find('=');
+      const OptionEntry* entry = nullptr;
+      line.error = find_long(arg, body.substr(0, equals), entry);
+      if (!line.error.empty()) break;
+      const std::string shown = "option '--" + std::string(entry->name) + "'";
+      if (!entry->takes_value) {
+        if (equals != std::string_view::npos) {
+          line.error = shown + " doesn't allow an argument";
+        } else {
+          line.error = apply(*entry, {}, line.options);
+        }
+      } else if (equals != std::string_view::npos) {
+        line.error = apply(*entry, body.substr(equals + 1), line.options);
+      } else if (k + 1 < args.size()) {
+        line.error = apply(*entry, args[++k], line.options);
+      } else {
+        line.error = shown + " requires an argument";
+      }
+    } else {
+      for (const char c : arg.substr(1)) {
+        const OptionEntry* entry = nullptr;
+        for (const OptionEntry& s : kOptions) {
+          if (s.short_name != 0 && s.short_name == c) entry = &s;
+        }
+        if (entry == nullptr) {
+          line.error = "invalid option -- '" + std::string(1, c) + "'";
+          break;
+        }
+        line.error = apply(*entry, {}, line.options);
+      }
+    }
+  }
+  if (line.error.empty()) line.error = check_combination(line.options);
+  return line;
+}
+
+std::string help_text() {
+  return "Usage: tran [OPTION]...\n"
+         "Design of a coaxial transmission-line transition. Reads tran.dat in the current\n"
+         "directory, optimises the sections when OPTREG is not 0, and writes S11, S21 and\n"
+         "S22 to tran1.dat. Without options it does exactly that and nothing else.\n"
+         "\n"
+         "  -h, --help                       print this help and exit\n"
+         "  -V, --version                    print the version and exit\n"
+         "      --check                      read tran.dat only: list it and warn; no run\n"
+         "      --summary                    after the run, print a design summary\n"
+         "      --touchstone FILE            after the run, write a Touchstone 2.0 file\n"
+         "      --touchstone-reference OHMS  write Touchstone 1.1 referred to OHMS instead\n"
+         "      --sweep START:STOP:POINTS    MHz for --summary, --touchstone and --plot\n"
+         "      --plot FILE                  after the run, write an SVG picture\n"
+         "      --model classic|field        circuit model (default: classic)\n"
+         "\n"
+         "tran1.dat is written as always. Exit status: 0 done; 1 a file problem or a\n"
+         "failed run; 2 a wrong command line; 129, 131 or 132 an arithmetic fault.\n"
+         "Units: MHz, mm, ohm. README.md describes tran.dat, tran1.dat and every option.\n";
+}
+
+std::string version_text() { return std::string("tran ") + program_version() + "\n"; }
+
+int report_usage_error(const std::string& error, std::FILE* err) {
+  std::fprintf(err, "tran: %s\nTry 'tran --help'.\n", error.c_str());
+  std::fflush(err);
+  return 2;
+}
+
+}  // namespace tran

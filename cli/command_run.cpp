@@ -1,0 +1,59 @@
+#include "cli/command_run.h"
+
+#include <memory>
+#include <string>
+
+#include "base/fault.h"
+#include "cli/command_line.h"
+#include "cli/extra_outputs.h"
+#include "cli/program.h"
+#include "io/stream_output.h"
+#include "problem/problem_check.h"
+#include "structure/circuit_model.h"
+
+namespace tran {
+
+namespace {
+
+// Passes everything on to the screen and remembers whether anything was drawn.
+class WatchedScreen : public TextScreen {
+ public:
+  explicit WatchedScreen(TextScreen& screen) : screen_(screen) {}
+  void settextposition(std::int16_t row, std::int16_t col) override {
+    screen_.settextposition(row, col);
+  }
+  void outtext(std::string_view text) override {
+    drawn_ = true;
+    screen_.outtext(text);
+  }
+  bool drawn() const { return drawn_; }
+
+ private:
+  TextScreen& screen_;
+  bool drawn_ = false;
+};
+
+}  // namespace
+
+int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
+                     bool screen_is_terminal, std::FILE* out, std::FILE* err) {
+  const CommandLine line = parse_command_line(args);
+  if (!line.error.empty()) return report_usage_error(line.error, err);
+  const Options& options = line.options;
+  if (options.help) return write_whole(help_text(), out, err);
+  if (options.version) return write_whole(version_text(), out, err);
+  const std::unique_ptr<CircuitModel> model = make_circuit_model(options.model);
+  if (options.check) return check_problem_file(*model, out, err);
+
+  WatchedScreen watched(screen);
+  try {
+    run_program(watched, *model);
+  } catch (const Fault& fault) {
+    return fault.report(out, err);
+  }
+  std::fflush(out);
+  return write_extra_outputs(options, *model, screen, screen_is_terminal && watched.drawn(), out,
+                             err);
+}
+
+}  // namespace tran

@@ -1,0 +1,48 @@
+#include "cli/program.h"
+
+#include <string>
+
+#include "base/fault.h"
+#include "io/input_rejected.h"
+#include "optim/control_values.h"
+#include "optim/ffmk.h"
+#include "optim/model_objective.h"
+#include "output/sweep.h"
+#include "problem/problem_file.h"
+#include "structure/problem_state.h"
+
+namespace tran {
+
+namespace {
+
+// The search, with control values it cannot work with reported as input of
+// the problem file.
+void optimise(TextScreen& screen, const CircuitModel& model) {
+  try {
+    FFMK(screen, model_objective(model));
+  } catch (const UnusableControlValues& unusable) {
+    throw InputRejected(std::string(kProblemFileName) + ": " + unusable.what());
+  }
+}
+
+}  // namespace
+
+void run_program(TextScreen& screen, CircuitModel& model) {
+  start_problem_state();
+  read_problem_file();
+  model.check_input();
+  if (OPT.OPTREG != 0) optimise(screen, model);
+  sweep_and_report(model);
+}
+
+int run_and_report(TextScreen& screen, std::FILE* out, std::FILE* err) {
+  try {
+    run_program(screen, *make_circuit_model(ModelKind::classic));
+  } catch (const Fault& fault) {
+    return fault.report(out, err);
+  }
+  std::fflush(out);
+  return 0;
+}
+
+}  // namespace tran

@@ -1,0 +1,30 @@
+#include <cmath>
+
+#include "model/field/field_model.h"
+
+namespace tran::field {
+
+FieldTwoPort junction(double Z1, double Z2, double C, double omega) {
+  // The shunt: susceptance b = omega C against the admittance Y = 1 / Z1 on
+  // both sides.
+  const double two_y = 2 / Z1;
+  const Cplx yc{0, omega * C};
+  const Cplx ds = yc + two_y;
+  const FieldTwoPort shunt{-yc / ds, two_y / ds, -yc / ds};
+  // The impedance step, each port referred to its own line.
+  const double rho = (Z2 - Z1) / (Z2 + Z1);
+  FieldTwoPort step{rho, 2 * std::sqrt(Z1 * Z2) / (Z1 + Z2), -rho};
+  if (C != 0) cascade(shunt, step);
+  return step;
+}
+
+void cascade(const FieldTwoPort& a, FieldTwoPort& b) {
+  // The multiple reflections between a and b sum to 1 / ds.
+  const Cplx ds = 1.0 - a.S22 * b.S11;
+  const Cplx s11 = a.S11 + a.S21 * a.S21 * b.S11 / ds;
+  const Cplx s21 = a.S21 * b.S21 / ds;
+  const Cplx s22 = b.S22 + b.S21 * b.S21 * a.S22 / ds;
+  b = {s11, s21, s22};
+}
+
+}  // namespace tran::field

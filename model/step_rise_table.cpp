@@ -1,4 +1,0 @@
-#include "model/step_rise_table.h"
-namespace tran::field {
-const StepRiseTable kStepRiseTable = {};
-}  // namespace tran::field

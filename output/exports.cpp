@@ -1,0 +1,202 @@
+#include "output/exports.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/fault.h"
+#include "base/fault_text.h"
+#include "base/number_text.h"
+#include "io/report_file.h"
+#include "io/whole_file.h"
+#include "output/touchstone.h"
+#include "plot/response_plot.h"
+#include "problem/problem_file.h"
+#include "structure/problem_state.h"
+#include "structure/response.h"
+#include "structure/sweep_frequencies.h"
+
+namespace tran {
+
+namespace {
+
+constexpr int kPlotPoints = 1001;
+
+// A failure of one export: its one-line message is already on `err`.
+struct ExportFailed {};
+
+void say(std::FILE* err, const std::string& line) {
+  std::fprintf(err, "tran: %s\n", line.c_str());
+  std::fflush(err);
+}
+
+[[noreturn]] void fail(std::FILE* err, const std::string& line) {
+  say(err, line);
+  throw ExportFailed{};
+}
+
+// The walk at F; a fault there ends this export only.
+std::vector<ResponsePoint> walk_at(CircuitModel& model, const std::vector<real>& F,
+                                   const std::string& what, std::FILE* err) {
+  try {
+    return response_at(model, F);
+  } catch (const Fault& fault) {
+    fail(err,
+         what + ": the structure cannot be evaluated at these frequencies: " + fault_text(fault));
+  }
+}
+
+// The run's own files are not outputs of the exports: the report keeps what
+// the run wrote, and the problem file is only ever read.
+void refuse_run_files(const std::string& path, const std::string& what, std::FILE* err) {
+  for (const char* name : {kReportFileName, kProblemFileName}) {
+    std::error_code error;
+    if (std::filesystem::equivalent(path, name, error)) {
+      fail(err, what + ": that is " + name + ", which the exports never write");
+    }
+  }
+}
+
+void write_file(const std::string& path, const std::string& content, std::FILE* err) {
+  if (const auto reason = write_whole_file(path, content)) {
+    fail(err, "cannot write " + path + ": " + *reason);
+  }
+}
+
+// Increasing, each once, none negative (a -0 as 0).
+std::vector<real> touchstone_frequencies(const ExportRequest& request, std::FILE* err) {
+  const std::string what = "--touchstone " + *request.touchstone;
+  std::vector<real> F;
+  if (request.sweep) {
+    F = sweep_frequencies(*request.sweep);
+  } else {
+    std::size_t negative = 0;
+    for (const real f : listed_frequencies()) {
+      if (f < 0) {
+        ++negative;
+      } else {
+        F.push_back(f == 0 ? real{0} : f);
+      }
+    }
+    if (F.empty()) {
+      fail(err, what + ": no frequency to write (tran.dat lists " +
+                    (negative > 0 ? "only negative ones" : "none") +
+                    "); give them with --sweep START:STOP:POINTS");
+    }
+    if (negative > 0) {
+      say(err, what + ": " + std::to_string(negative) + " negative frequenc" +
+                   (negative == 1 ? "y" : "ies") + " of tran.dat left out");
+    }
+  }
+  std::sort(F.begin(), F.end());
+  const std::size_t given = F.size();
+  F.erase(std::unique(F.begin(), F.end()), F.end());
+  if (F.empty()) fail(err, what + ": the sweep gives no frequency");
+  if (request.sweep && F.size() < given) {
+    const std::size_t merged = given - F.size();
+    say(err, what + ": " + std::to_string(merged) + " of the " + std::to_string(given) +
+                 " --sweep points coincide in single precision with the one before and " +
+                 (merged == 1 ? "is" : "are") + " left out");
+  }
+  return F;
+}
+
+void export_touchstone(const ExportRequest& request, CircuitModel& model, std::FILE* err) {
+  const std::string what = "--touchstone " + *request.touchstone;
+  refuse_run_files(*request.touchstone, what, err);
+  if (!(CLF.R1 > 0) || !(CLF.R2 > 0)) {
+    fail(err, what + ": R1 = " + shortest_text(CLF.R1) + " ohm, R2 = " + shortest_text(CLF.R2) +
+                  " ohm: the reference impedances of a Touchstone file must be positive");
+  }
+  const std::optional<double> reference = request.touchstone_reference;
+  if (reference && !(std::isfinite(*reference) && *reference > 0)) {
+    fail(err, "--touchstone-reference: the reference impedance must be positive");
+  }
+  const std::vector<ResponsePoint> points =
+      walk_at(model, touchstone_frequencies(request, err), what, err);
+  write_file(*request.touchstone, touchstone_text(points, reference, model), err);
+}
+
+// The dense sweep of the picture: --sweep; else the band widened by a quarter
+// of its width on each side (not below 0); else the span of the listed
+// frequencies.
+std::vector<real> plot_frequencies(const ExportRequest& request, std::FILE* err) {
+  if (request.sweep) return sweep_frequencies(*request.sweep);
+  double lo = 0, hi = 0;
+  if (CLF.FMIN < CLF.FMAX && CLF.FMAX > 0) {
+    const double width = static_cast<double>(CLF.FMAX) - CLF.FMIN;
+    lo = std::max(0.0, CLF.FMIN - width / 4);
+    hi = CLF.FMAX + width / 4;
+  } else {
+    bool any = false;
+    for (const real f : listed_frequencies()) {
+      if (f < 0) continue;
+      lo = any ? std::min<double>(lo, f) : f;
+      hi = any ? std::max<double>(hi, f) : f;
+      any = true;
+    }
+  }
+  if (!(lo < hi)) {
+    fail(err, "--plot " + *request.plot +
+                  ": no band (FMIN < FMAX) and no range of listed frequencies to draw over; "
+                  "give one with --sweep START:STOP:POINTS");
+  }
+  return sweep_frequencies({lo, hi, kPlotPoints});
+}
+
+// The six points of the band, with |S11| as the objective computes it.
+std::vector<ObjectivePoint> objective_points(CircuitModel& model) {
+  std::vector<ObjectivePoint> points;
+  if (!(CLF.FMIN < CLF.FMAX)) return points;
+  for (int M = 1; M <= kBandPoints; ++M) {
+    points.push_back(
+        {model.band_point_frequency(M), model.band_point_reflection(M, OPT1.PAR, OPT1.DPAR)});
+  }
+  return points;
+}
+
+void export_plot(const ExportRequest& request, CircuitModel& model, std::FILE* err) {
+  const std::string what = "--plot " + *request.plot;
+  refuse_run_files(*request.plot, what, err);
+  const std::vector<ResponsePoint> sweep =
+      walk_at(model, plot_frequencies(request, err), what, err);
+  std::vector<ObjectivePoint> objective;
+  try {
+    objective = objective_points(model);
+  } catch (const Fault& fault) {
+    fail(err, what + ": the structure cannot be evaluated in the band: " + fault_text(fault));
+  }
+  // The worst in band is looked for on the summary's dense sweep of the
+  // band as well; with --sweep, at the band's edges.
+  const std::vector<real> band = request.sweep && CLF.FMIN < CLF.FMAX
+                                     ? std::vector<real>{CLF.FMIN, CLF.FMAX}
+                                     : band_sweep_frequencies();
+  const std::vector<ResponsePoint> band_points =
+      band.empty() ? std::vector<ResponsePoint>{} : walk_at(model, band, what, err);
+  write_file(*request.plot, response_plot_svg(sweep, objective, band_points, model), err);
+}
+
+// Runs one export; false when it failed (and said why).
+template <typename Export>
+bool attempt(Export export_one, const ExportRequest& request, CircuitModel& model, std::FILE* err) {
+  try {
+    export_one(request, model, err);
+    return true;
+  } catch (const ExportFailed&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+int write_exports(const ExportRequest& request, CircuitModel& model, std::FILE* err) {
+  bool ok = true;
+  if (request.touchstone) ok = attempt(export_touchstone, request, model, err) && ok;
+  if (request.plot) ok = attempt(export_plot, request, model, err) && ok;
+  return ok ? 0 : 1;
+}
+
+}  // namespace tran

@@ -1,0 +1,658 @@
+#include "plot/response_plot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "base/number_text.h"
+#include "base/version.h"
+#include "plot/plot_axis.h"
+#include "plot/svg_writer.h"
+#include "structure/problem_state.h"
+
+namespace tran {
+
+namespace {
+
+constexpr double kWidth = 1100;
+// The section table (px): left edge, first row's baseline, row height.
+constexpr double kTableX = 80, kTableTop = 600, kTableRow = 17;
+// The return-loss plot's area (px): left, right, top, bottom.
+constexpr double kLeft = 80, kRight = 640, kTop = 100, kBottom = 470;
+// The Smith chart: centre and radius (px).
+constexpr double kSmithX = 880, kSmithY = 290, kSmithR = 180;
+// The magnified centre of the chart, drawn when the whole trace lies near
+// the centre: centre and radius (px).
+constexpr double kZoomX = 880, kZoomY = 620, kZoomR = 80;
+// Return losses above this (dB) are drawn at it, so a near-perfect match does
+// not squash the rest of the curve.
+constexpr double kReturnLossCap = 100;
+
+constexpr const char* kFont = "DejaVu Sans, Helvetica, Arial, sans-serif";
+constexpr const char* kOhm = "\xCE\xA9";
+constexpr const char* kDash = "\xE2\x80\x93";
+constexpr const char* kCurve = "#1f4e9c";
+constexpr const char* kBandColour = "#d9480f";
+constexpr const char* kMarker = "#c92a2a";
+
+// About how wide a text is drawn (px) in a sans-serif font of `size` px.
+double text_width(const std::string& text, double size) {
+  std::size_t characters = 0;
+  for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return 0.55 * size * static_cast<double>(characters);
+}
+
+bool has_band() { return CLF.FMIN < CLF.FMAX; }
+bool in_band(real F) { return has_band() && CLF.FMIN <= F && F <= CLF.FMAX; }
+
+// |S11| as the report writes it: computed from the stored parts, then stored.
+real magnitude(const Complex& z) { return store(xabs(z)); }
+
+std::string vswr_text(double magnitude) {
+  const double v = vswr(magnitude);
+  return std::isfinite(v) ? format_text("%.3f", v) : std::string("infinite");
+}
+
+std::string return_loss_text(double magnitude) {
+  const double rl = return_loss_db(magnitude);
+  return std::isfinite(rl) ? format_text("%.2f dB", rl) : std::string("infinite");
+}
+
+std::string structure_title() {
+  const std::int32_t n = COMMQQ.IMAX;
+  std::string s = "Coaxial transition: ";
+  s +=
+      n == 0 ? std::string("a single junction") : format_text("%d section%s", n, n == 1 ? "" : "s");
+  s += format_text(", %.6g %s to %.6g %s", double{CLF.R1}, kOhm, double{CLF.R2}, kOhm);
+  s += CLF.DIAM1 == 0 ? std::string(", DIAM1 = 0 (no step capacitances)")
+                      : format_text(", DIAM1 = %.6g mm", double{CLF.DIAM1});
+  return s;
+}
+
+std::string polyline_points(const std::vector<std::pair<double, double>>& xy) {
+  std::string s;
+  for (const auto& [x, y] : xy) {
+    if (!s.empty()) s += ' ';
+    s += svg_number(x) + ',' + svg_number(y);
+  }
+  return s;
+}
+
+// The worst point of the sweep in the band (without a band: of the whole
+// sweep), or none when the sweep does not reach the band.
+std::optional<std::size_t> worst_point(std::span<const ResponsePoint> sweep) {
+  std::optional<std::size_t> worst;
+  real worst_m = -1;
+  for (std::size_t k = 0; k < sweep.size(); ++k) {
+    if (has_band() && !in_band(sweep[k].F)) continue;
+    const real m = magnitude(sweep[k].s.S11);
+    if (m > worst_m) {
+      worst_m = m;
+      worst = k;
+    }
+  }
+  return worst;
+}
+
+// A point of the band with its |S11|, for the worst's label.
+struct BandPoint {
+  double F = 0;  // MHz
+  real m = -1;   // |S11|
+};
+
+// The worst of `band_points`, then of the objective's points, then of the
+// sweep's own points in the band (without a band: of the sweep), each only
+// within the sweep's range; the first of equal values.
+std::optional<BandPoint> worst_of_band(std::span<const ResponsePoint> sweep,
+                                       std::span<const ObjectivePoint> objective,
+                                       std::span<const ResponsePoint> band_points) {
+  const double lo = sweep.front().F, hi = sweep.back().F;
+  std::optional<BandPoint> worst;
+  const auto take = [&](double F, real m) {
+    if (F < lo || F > hi || (has_band() && !(CLF.FMIN <= F && F <= CLF.FMAX))) return;
+    if (!worst || m > worst->m) worst = BandPoint{F, m};
+  };
+  for (const ResponsePoint& p : band_points) take(p.F, magnitude(p.s.S11));
+  for (const ObjectivePoint& p : objective) take(p.F, p.RM);
+  if (const std::optional<std::size_t> k = worst_point(sweep)) {
+    take(sweep[*k].F, magnitude(sweep[*k].s.S11));
+  }
+  return worst;
+}
+
+class ReturnLossPlot {
+ public:
+  ReturnLossPlot(std::span<const ResponsePoint> sweep, std::span<const ObjectivePoint> objective,
+                 std::span<const ResponsePoint> band_points)
+      : sweep_(sweep), objective_(objective), worst_(worst_of_band(sweep, objective, band_points)) {
+    double lo = 0, hi = 0;
+    for (const ResponsePoint& p : sweep) {
+      const double rl = return_loss_db(magnitude(p.s.S11));
+      if (std::isnan(rl)) continue;
+      if (rl > kReturnLossCap) {
+        // Off scale (also an infinite return loss): drawn at the cap.
+        ++off_scale_;
+        hi = kReturnLossCap;
+        continue;
+      }
+      lo = std::min(lo, rl);
+      hi = std::max(hi, rl);
+    }
+    if (hi - lo < 1) hi = lo + 1;
+    y_ = make_axis(lo, hi, 9, AxisEnds::round_outward);
+    x_ = make_axis(sweep.front().F, sweep.back().F, 9, AxisEnds::data);
+  }
+
+  void draw(SvgWriter& svg) const {
+    svg.begin("defs", {});
+    svg.begin("clipPath", {{"id", "plot-area"}});
+    svg.leaf("rect",
+             {{"x", kLeft}, {"y", kTop}, {"width", kRight - kLeft}, {"height", kBottom - kTop}});
+    svg.end();
+    svg.end();
+    draw_band(svg);
+    draw_grid(svg);
+    draw_curve(svg);
+    draw_objective_points(svg);
+    draw_worst(svg);
+    draw_off_scale(svg);
+    draw_legend(svg);
+  }
+
+ private:
+  double px(double F) const { return x_.position(F, kLeft, kRight); }
+  double py(double rl) const {
+    if (std::isnan(rl)) rl = y_.lo;
+    return y_.position(std::clamp(rl, y_.lo, y_.hi), kBottom, kTop);
+  }
+
+  void draw_band(SvgWriter& svg) const {
+    if (!has_band()) return;
+    const double a = std::max<double>(CLF.FMIN, x_.lo);
+    const double b = std::min<double>(CLF.FMAX, x_.hi);
+    if (!(a < b)) return;
+    svg.leaf("rect", {{"class", "band"},
+                      {"x", px(a)},
+                      {"y", kTop},
+                      {"width", px(b) - px(a)},
+                      {"height", kBottom - kTop},
+                      {"fill", "#ffe8cc"}});
+  }
+
+  void draw_grid(SvgWriter& svg) const {
+    svg.begin("g", {{"class", "axes"}, {"font-family", kFont}, {"font-size", "12"}});
+    for (const double t : x_.ticks) {
+      svg.leaf(
+          "line",
+          {{"x1", px(t)}, {"y1", kTop}, {"x2", px(t)}, {"y2", kBottom}, {"stroke", "#dddddd"}});
+      svg.text("text", {{"x", px(t)}, {"y", kBottom + 18}, {"text-anchor", "middle"}}, x_.label(t));
+    }
+    for (const double t : y_.ticks) {
+      svg.leaf(
+          "line",
+          {{"x1", kLeft}, {"y1", py(t)}, {"x2", kRight}, {"y2", py(t)}, {"stroke", "#dddddd"}});
+      svg.text("text", {{"x", kLeft - 8}, {"y", py(t) + 4}, {"text-anchor", "end"}}, y_.label(t));
+    }
+    svg.leaf("rect", {{"x", kLeft},
+                      {"y", kTop},
+                      {"width", kRight - kLeft},
+                      {"height", kBottom - kTop},
+                      {"fill", "none"},
+                      {"stroke", "#333333"}});
+    svg.text("text",
+             {{"x", (kLeft + kRight) / 2},
+              {"y", kBottom + 42},
+              {"text-anchor", "middle"},
+              {"font-size", "14"}},
+             "Frequency (MHz)");
+    const double mid = (kTop + kBottom) / 2;
+    svg.text("text",
+             {{"x", 28},
+              {"y", mid},
+              {"text-anchor", "middle"},
+              {"font-size", "14"},
+              {"transform", "rotate(-90 28 " + svg_number(mid) + ")"}},
+             "Return loss (dB)");
+    svg.text("text", {{"x", kLeft}, {"y", kTop - 12}, {"font-size", "15"}, {"font-weight", "bold"}},
+             "Return loss, -20 log10 |S11|");
+    svg.end();
+  }
+
+  void draw_curve(SvgWriter& svg) const {
+    std::vector<std::pair<double, double>> xy;
+    xy.reserve(sweep_.size());
+    for (const ResponsePoint& p : sweep_) {
+      xy.emplace_back(px(p.F), py(return_loss_db(magnitude(p.s.S11))));
+    }
+    svg.leaf("polyline", {{"class", "return-loss"},
+                          {"points", polyline_points(xy)},
+                          {"fill", "none"},
+                          {"stroke", kCurve},
+                          {"stroke-width", "1.8"},
+                          {"stroke-linejoin", "round"},
+                          {"clip-path", "url(#plot-area)"}});
+  }
+
+  void draw_objective_points(SvgWriter& svg) const {
+    if (objective_.empty()) return;
+    svg.begin("g", {{"class", "objective-points"}, {"fill", kMarker}, {"stroke", "white"}});
+    for (const ObjectivePoint& p : objective_) {
+      if (p.F < x_.lo || p.F > x_.hi) continue;
+      svg.leaf("circle", {{"cx", px(p.F)}, {"cy", py(return_loss_db(p.RM))}, {"r", "4.5"}});
+    }
+    svg.end();
+  }
+
+  // The note of the points above the axis, over its top right corner.
+  void draw_off_scale(SvgWriter& svg) const {
+    if (off_scale_ == 0) return;
+    const std::string cap = format_text("%g dB", kReturnLossCap);
+    const std::string note =
+        off_scale_ == sweep_.size()
+            ? "every point above " + cap + " (drawn at " + cap + ")"
+            : format_text("%zu of %zu points above ", off_scale_, sweep_.size()) + cap +
+                  " (drawn at " + cap + ")";
+    svg.text("text",
+             {{"class", "off-scale"},
+              {"x", kRight},
+              {"y", kTop - 12},
+              {"text-anchor", "end"},
+              {"font-family", kFont},
+              {"font-size", "11"},
+              {"fill", "#555555"}},
+             note);
+  }
+
+  // Whether the sweep reaches over the whole band.
+  bool covers_band() const { return sweep_.front().F <= CLF.FMIN && sweep_.back().F >= CLF.FMAX; }
+
+  void draw_worst(SvgWriter& svg) const {
+    if (!worst_) return;
+    const real m = worst_->m;
+    const double x = px(worst_->F);
+    const double y = py(return_loss_db(m));
+    const std::string heading = !has_band()     ? "Worst of the sweep"
+                                : covers_band() ? "Worst in band"
+                                                : "Worst of the points shown in the band";
+    const std::string lines[] = {heading,
+                                 "return loss " + return_loss_text(m) + ", VSWR " + vswr_text(m),
+                                 "at " + shortest_text(static_cast<real>(worst_->F)) + " MHz"};
+    const Box box = label_box(x, y);
+    svg.begin("g", {{"class", "worst"}, {"font-family", kFont}, {"font-size", "12"}});
+    svg.leaf("circle", {{"cx", x},
+                        {"cy", y},
+                        {"r", "7"},
+                        {"fill", "none"},
+                        {"stroke", "black"},
+                        {"stroke-width", "1.5"}});
+    svg.leaf("rect", {{"x", box.x},
+                      {"y", box.y},
+                      {"width", kLabelWidth},
+                      {"height", kLabelHeight},
+                      {"rx", "4"},
+                      {"fill", "white"},
+                      {"fill-opacity", "0.85"},
+                      {"stroke", "#888888"}});
+    for (int i = 0; i < 3; ++i) {
+      svg.text("text",
+               {{"x", box.x + kLabelWidth / 2},
+                {"y", box.y + 16 + 15 * i},
+                {"text-anchor", "middle"},
+                {"font-weight", i == 0 ? "bold" : "normal"}},
+               lines[i]);
+    }
+    svg.end();
+  }
+
+  void draw_legend(SvgWriter& svg) const {
+    const double y = kBottom + 72;
+    svg.begin("g", {{"class", "legend"}, {"font-family", kFont}, {"font-size", "12"}});
+    double x = kLeft;
+    svg.leaf("line", {{"x1", x},
+                      {"y1", y - 4},
+                      {"x2", x + 24},
+                      {"y2", y - 4},
+                      {"stroke", kCurve},
+                      {"stroke-width", "1.8"}});
+    const std::string curve = format_text("return loss, %zu frequencies", sweep_.size());
+    svg.text("text", {{"x", x + 30}, {"y", y}}, curve);
+    x += 30 + text_width(curve, 12) + 18;
+    if (has_band()) {
+      const std::string band =
+          "band " + shortest_text(CLF.FMIN) + kDash + shortest_text(CLF.FMAX) + " MHz";
+      svg.leaf("rect", {{"x", x},
+                        {"y", y - 11},
+                        {"width", 24},
+                        {"height", 12},
+                        {"fill", "#ffe8cc"},
+                        {"stroke", "#e8a060"}});
+      svg.text("text", {{"x", x + 30}, {"y", y}}, band);
+      x += 30 + text_width(band, 12) + 18;
+      svg.leaf("circle", {{"cx", x + 12}, {"cy", y - 4}, {"r", "4.5"}, {"fill", kMarker}});
+      svg.text("text", {{"x", x + 30}, {"y", y}}, "the objective's six points");
+    }
+    svg.end();
+  }
+
+  struct Box {
+    double x, y;  // top left corner (px)
+  };
+  static constexpr double kLabelWidth = 300, kLabelHeight = 52;
+
+  // The place for the label of the point at (x, y) px: next to it, below,
+  // above or to either side, wherever it hides the fewest points of the
+  // curve, kept inside the plot.
+  Box label_box(double x, double y) const {
+    const double gap = 12;
+    const Box candidates[] = {
+        {x - kLabelWidth / 2, y + gap},
+        {x - kLabelWidth / 2, y - gap - kLabelHeight},
+        {x + gap, y + gap},
+        {x - gap - kLabelWidth, y + gap},
+        {x + gap, y - gap - kLabelHeight},
+        {x - gap - kLabelWidth, y - gap - kLabelHeight},
+    };
+    Box best = candidates[0];
+    std::size_t best_hidden = std::numeric_limits<std::size_t>::max();
+    for (Box b : candidates) {
+      b.x = std::clamp(b.x, kLeft + 4, kRight - 4 - kLabelWidth);
+      b.y = std::clamp(b.y, kTop + 4, kBottom - 4 - kLabelHeight);
+      std::size_t hidden = 0;
+      for (const ResponsePoint& p : sweep_) {
+        const double px_ = px(p.F);
+        const double py_ = py(return_loss_db(magnitude(p.s.S11)));
+        if (px_ >= b.x && px_ <= b.x + kLabelWidth && py_ >= b.y && py_ <= b.y + kLabelHeight) {
+          ++hidden;
+        }
+      }
+      // The point itself must stay visible.
+      if (x >= b.x - 8 && x <= b.x + kLabelWidth + 8 && y >= b.y - 8 &&
+          y <= b.y + kLabelHeight + 8) {
+        hidden += sweep_.size() + 1;
+      }
+      if (hidden < best_hidden) {
+        best_hidden = hidden;
+        best = b;
+      }
+    }
+    return best;
+  }
+
+  std::span<const ResponsePoint> sweep_;
+  std::span<const ObjectivePoint> objective_;
+  std::optional<BandPoint> worst_;
+  std::size_t off_scale_ = 0;  // points of the sweep above kReturnLossCap
+  Axis x_, y_;
+};
+
+class SmithChart {
+ public:
+  explicit SmithChart(std::span<const ResponsePoint> sweep) : sweep_(sweep) {}
+
+  void draw(SvgWriter& svg) const {
+    svg.begin("defs", {});
+    svg.begin("clipPath", {{"id", "smith-disc"}});
+    svg.leaf("circle", {{"cx", kSmithX}, {"cy", kSmithY}, {"r", kSmithR}});
+    svg.end();
+    svg.end();
+    svg.text("text",
+             {{"x", kSmithX - kSmithR},
+              {"y", kTop - 12},
+              {"font-family", kFont},
+              {"font-size", "15"},
+              {"font-weight", "bold"}},
+             format_text("S11, normalised to R1 = %.6g %s", double{CLF.R1}, kOhm));
+    draw_grid(svg);
+    draw_trace(svg);
+    draw_zoom(svg);
+  }
+
+ private:
+  static double sx(double u) { return kSmithX + kSmithR * u; }
+  static double sy(double v) { return kSmithY - kSmithR * v; }
+
+  void draw_grid(SvgWriter& svg) const {
+    static constexpr double kValues[] = {0.2, 0.5, 1, 2, 5};
+    svg.begin("g", {{"class", "smith-grid"}, {"fill", "none"}, {"stroke", "#cccccc"}});
+    svg.leaf("circle", {{"cx", kSmithX},
+                        {"cy", kSmithY},
+                        {"r", kSmithR},
+                        {"fill", "white"},
+                        {"stroke", "#333333"}});
+    svg.begin("g", {{"clip-path", "url(#smith-disc)"}});
+    for (const double r : kValues) {  // constant resistance
+      svg.leaf("circle", {{"cx", sx(r / (1 + r))}, {"cy", kSmithY}, {"r", kSmithR / (1 + r)}});
+    }
+    for (const double x : kValues) {  // constant reactance, above and below
+      for (const double sign : {1.0, -1.0}) {
+        svg.leaf("circle", {{"cx", sx(1)}, {"cy", sy(sign / x)}, {"r", kSmithR / x}});
+      }
+    }
+    svg.end();
+    svg.leaf("line", {{"x1", sx(-1)}, {"y1", kSmithY}, {"x2", sx(1)}, {"y2", kSmithY}});
+    svg.end();
+    svg.begin("g", {{"class", "smith-labels"},
+                    {"font-family", kFont},
+                    {"font-size", "10"},
+                    {"fill", "#666666"}});
+    for (const double r : kValues) {
+      svg.text("text", {{"x", sx((r - 1) / (r + 1)) + 2}, {"y", kSmithY - 3}},
+               format_text("%g", r));
+    }
+    for (const double x : kValues) {
+      for (const double sign : {1.0, -1.0}) {
+        // Where the reactance circle meets the rim, a little outside it.
+        const double u = (x * x - 1) / (x * x + 1);
+        const double v = sign * 2 * x / (x * x + 1);
+        svg.text("text", {{"x", sx(1.08 * u)}, {"y", sy(1.08 * v) + 4}, {"text-anchor", "middle"}},
+                 format_text("%s%gj", sign > 0 ? "+" : "-", x));
+      }
+    }
+    svg.end();
+  }
+
+  // The trace of S11 by `to_px` (reflection plane to px), clipped to `clip`,
+  // with the band's runs emphasised.
+  template <typename ToPx>
+  void draw_trace_by(SvgWriter& svg, ToPx to_px, const char* clip, const char* name) const {
+    std::vector<std::pair<double, double>> all;
+    std::vector<std::vector<std::pair<double, double>>> band_runs;
+    bool in_run = false;
+    for (const ResponsePoint& p : sweep_) {
+      const std::pair<double, double> xy = to_px(p.s.S11.re, p.s.S11.im);
+      all.push_back(xy);
+      if (in_band(p.F)) {
+        if (!in_run) band_runs.emplace_back();
+        band_runs.back().push_back(xy);
+      }
+      in_run = in_band(p.F);
+    }
+    svg.begin("g", {{"class", name},
+                    {"fill", "none"},
+                    {"stroke-linejoin", "round"},
+                    {"clip-path", std::string("url(#") + clip + ")"}});
+    svg.leaf("polyline",
+             {{"points", polyline_points(all)}, {"stroke", kCurve}, {"stroke-width", "1.2"}});
+    for (const auto& run : band_runs) {
+      svg.leaf("polyline", {{"class", "band"},
+                            {"points", polyline_points(run)},
+                            {"stroke", kBandColour},
+                            {"stroke-width", "3"}});
+    }
+    // The ends of the sweep: a dot at the first frequency, a square at the last.
+    const auto [x0, y0] = to_px(sweep_.front().s.S11.re, sweep_.front().s.S11.im);
+    const auto [x1, y1] = to_px(sweep_.back().s.S11.re, sweep_.back().s.S11.im);
+    svg.leaf("circle", {{"cx", x0}, {"cy", y0}, {"r", "3.5"}, {"fill", kCurve}});
+    svg.leaf("rect",
+             {{"x", x1 - 3.5}, {"y", y1 - 3.5}, {"width", "7"}, {"height", "7"}, {"fill", kCurve}});
+    svg.end();
+  }
+
+  void draw_trace(SvgWriter& svg) const {
+    draw_trace_by(
+        svg,
+        [](double u, double v) {
+          return std::pair{sx(u), sy(v)};
+        },
+        "smith-disc", "smith-trace");
+    const ResponsePoint& first = sweep_.front();
+    const ResponsePoint& last = sweep_.back();
+    svg.begin("g", {{"class", "smith-ends"}, {"font-family", kFont}, {"font-size", "11"}});
+    const double y = kSmithY + kSmithR + 30;
+    svg.text("text", {{"x", kSmithX - kSmithR}, {"y", y}},
+             format_text("\xE2\x97\x8F %.6g MHz   \xE2\x96\xA0 %.6g MHz", double{first.F},
+                         double{last.F}));
+    if (has_band()) {
+      svg.leaf("line", {{"x1", kSmithX + 40},
+                        {"y1", y - 4},
+                        {"x2", kSmithX + 64},
+                        {"y2", y - 4},
+                        {"stroke", kBandColour},
+                        {"stroke-width", "3"}});
+      svg.text("text", {{"x", kSmithX + 70}, {"y", y}}, "in the band");
+    }
+    svg.end();
+  }
+
+  // The centre of the chart magnified, when the trace in the band (without a
+  // band: the whole trace) lies within |S11| <= 0.2 and the chart shows it
+  // as little more than a dot: the trace scaled to a round radius, with
+  // circles of constant |S11|.
+  void draw_zoom(SvgWriter& svg) const {
+    // Sized to the band's part of the trace when the sweep reaches the band.
+    double largest = 0;
+    const std::optional<std::size_t> worst = worst_point(sweep_);
+    if (worst) largest = magnitude(sweep_[*worst].s.S11);
+    double radius = 0;
+    for (const double r : {0.005, 0.01, 0.02, 0.05, 0.1, 0.2}) {
+      if (largest <= r) {
+        radius = r;
+        break;
+      }
+    }
+    if (radius == 0 || largest == 0) return;
+    const double scale = kZoomR / radius;
+    svg.begin("defs", {});
+    svg.begin("clipPath", {{"id", "smith-zoom-disc"}});
+    svg.leaf("circle", {{"cx", kZoomX}, {"cy", kZoomY}, {"r", kZoomR}});
+    svg.end();
+    svg.end();
+    svg.begin("g", {{"class", "smith-zoom"}, {"font-family", kFont}, {"font-size", "11"}});
+    svg.text("text", {{"x", kSmithX - kSmithR}, {"y", kZoomY - kZoomR - 14}},
+             format_text("Centre magnified %g times: |S11| up to %g (return loss %.1f dB)",
+                         1 / radius, radius, -20 * std::log10(radius)));
+    svg.leaf(
+        "circle",
+        {{"cx", kZoomX}, {"cy", kZoomY}, {"r", kZoomR}, {"fill", "white"}, {"stroke", "#333333"}});
+    svg.leaf("circle", {{"cx", kZoomX},
+                        {"cy", kZoomY},
+                        {"r", kZoomR / 2},
+                        {"fill", "none"},
+                        {"stroke", "#cccccc"},
+                        {"stroke-dasharray", "3 3"}});
+    svg.leaf("line", {{"x1", kZoomX - kZoomR},
+                      {"y1", kZoomY},
+                      {"x2", kZoomX + kZoomR},
+                      {"y2", kZoomY},
+                      {"stroke", "#cccccc"}});
+    svg.leaf("line", {{"x1", kZoomX},
+                      {"y1", kZoomY - kZoomR},
+                      {"x2", kZoomX},
+                      {"y2", kZoomY + kZoomR},
+                      {"stroke", "#cccccc"}});
+    svg.text("text", {{"x", kZoomX + kZoomR + 6}, {"y", kZoomY + 4}, {"fill", "#666666"}},
+             format_text("%g", radius));
+    svg.text("text", {{"x", kZoomX + kZoomR / 2 + 3}, {"y", kZoomY - 3}, {"fill", "#666666"}},
+             format_text("%g", radius / 2));
+    svg.end();
+    draw_trace_by(
+        svg,
+        [scale](double u, double v) {
+          return std::pair{kZoomX + scale * u, kZoomY - scale * v};
+        },
+        "smith-zoom-disc", "smith-zoom-trace");
+  }
+
+  std::span<const ResponsePoint> sweep_;
+};
+
+void draw_title(SvgWriter& svg, std::span<const ResponsePoint> sweep, const CircuitModel& model) {
+  svg.text(
+      "text",
+      {{"x", 40}, {"y", 36}, {"font-family", kFont}, {"font-size", "20"}, {"font-weight", "bold"}},
+      structure_title());
+  svg.text("text",
+           {{"x", 40}, {"y", 58}, {"font-family", kFont}, {"font-size", "12"}, {"fill", "#555555"}},
+           format_text("Response of the final structure from %.9g to %.9g MHz, by ",
+                       double{sweep.front().F}, double{sweep.back().F}) +
+               program_title() + (*model.note() != 0 ? std::string(", ") + model.note() : ""));
+}
+
+void draw_section_table(SvgWriter& svg, const CircuitModel& model) {
+  const bool diameters = CLF.DIAM1 != 0;
+  const double x = kTableX, top = kTableTop, row = kTableRow;
+  const double columns[] = {x + 50, x + 150, x + 260, x + 390};
+  svg.begin("g", {{"class", "sections"}, {"font-family", kFont}, {"font-size", "12"}});
+  svg.text("text", {{"x", x}, {"y", top - 22}, {"font-size", "14"}, {"font-weight", "bold"}},
+           "Sections");
+  const std::string heads[] = {"section", "length (mm)", std::string("impedance (") + kOhm + ")",
+                               "inner diam. (mm)"};
+  for (int c = 0; c < (diameters ? 4 : 3); ++c) {
+    svg.text("text",
+             {{"x", columns[c]}, {"y", top}, {"text-anchor", "end"}, {"font-weight", "bold"}},
+             heads[c]);
+  }
+  svg.leaf("line", {{"x1", x},
+                    {"y1", top + 5},
+                    {"x2", columns[diameters ? 3 : 2]},
+                    {"y2", top + 5},
+                    {"stroke", "#333333"}});
+  if (COMMQQ.IMAX <= 0) {
+    svg.text("text", {{"x", x}, {"y", top + row + 2}}, "none: a single junction from R1 to R2");
+  }
+  for (std::int32_t i = 1; i <= COMMQQ.IMAX; ++i) {
+    const double y = top + row * i + 2;
+    const double Z = OPT1.DPAR(i);
+    const std::string cells[] = {format_text("%d", i), format_text("%.4f", double{OPT1.PAR(i)}),
+                                 format_text("%.4f", Z),
+                                 format_text("%.4f", model.inner_diameter(Z, CLF.DIAM1))};
+    for (int c = 0; c < (diameters ? 4 : 3); ++c) {
+      svg.text("text", {{"x", columns[c]}, {"y", y}, {"text-anchor", "end"}}, cells[c]);
+    }
+  }
+  svg.end();
+}
+
+}  // namespace
+
+double return_loss_db(double magnitude) {
+  if (magnitude == 0) return std::numeric_limits<double>::infinity();
+  return -20 * std::log10(magnitude);
+}
+
+double vswr(double magnitude) {
+  if (magnitude >= 1) return std::numeric_limits<double>::infinity();
+  return (1 + magnitude) / (1 - magnitude);
+}
+
+std::string response_plot_svg(std::span<const ResponsePoint> sweep,
+                              std::span<const ObjectivePoint> objective,
+                              std::span<const ResponsePoint> band_points,
+                              const CircuitModel& model) {
+  const double height =
+      std::max(kZoomY + kZoomR + 24, kTableTop + kTableRow * std::max(COMMQQ.IMAX, 1) + 30);
+  SvgWriter svg(kWidth, height);
+  svg.text("title", {}, structure_title());
+  svg.leaf("rect", {{"width", kWidth}, {"height", height}, {"fill", "white"}});
+  if (sweep.empty()) return svg.finish();
+  draw_title(svg, sweep, model);
+  ReturnLossPlot(sweep, objective, band_points).draw(svg);
+  SmithChart(sweep).draw(svg);
+  draw_section_table(svg, model);
+  return svg.finish();
+}
+
+}  // namespace tran

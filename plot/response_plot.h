@@ -1,0 +1,47 @@
+// A picture of the final structure's response, as an SVG document: return
+// loss against frequency, a Smith chart of S11, the structure as a table.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "structure/circuit_model.h"
+#include "structure/response.h"
+
+namespace tran {
+
+// One of the six points of the band the objective rates.
+struct ObjectivePoint {
+  double F = 0;  // frequency (MHz)
+  real RM = 0;   // |S11| there, as the objective computes it
+};
+
+// The return loss of a reflection magnitude (dB): -20 log10 |S11|; infinite
+// for 0.
+double return_loss_db(double magnitude);
+
+// The standing-wave ratio (1 + |S11|) / (1 - |S11|); infinite from |S11| = 1.
+double vswr(double magnitude);
+
+// The SVG document: return loss over `sweep` (at least one point, increasing
+// frequencies), with the band FMIN..FMAX of the problem state shaded when
+// FMIN < FMAX, `objective` marked and the worst point in the band (without a
+// band: of the sweep) labelled with its return loss, VSWR and frequency; a
+// Smith chart of S11 (normalised to R1) with the band's part of the trace
+// emphasised; a title with the structure and a table of the sections. Self-
+// contained: no scripts, no links, no fonts beyond the viewer's own.
+// `band_points`: further points of the band (the dense sweep of FMIN..FMAX,
+// or its edges) searched first for the worst, then `objective`, then the
+// sweep's own points in the band; only points within the sweep's range
+// count. The label reads "Worst in band" when the sweep covers the band,
+// "Worst of the points shown in the band" when it covers only part of it.
+// The title names `model` when it has a note, and the section table gives
+// the inner diameters as `model` relates them to the impedances.
+// Return losses above 100 dB (also infinite ones) are drawn at 100 dB, the
+// axis then reaching 100 dB, with a note of how many points are off scale.
+std::string response_plot_svg(std::span<const ResponsePoint> sweep,
+                              std::span<const ObjectivePoint> objective,
+                              std::span<const ResponsePoint> band_points,
+                              const CircuitModel& model);
+
+}  // namespace tran

@@ -1,0 +1,426 @@
+#include "problem/problem_check.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/fault.h"
+#include "base/number_text.h"
+#include "io/file_fault.h"
+#include "io/input_rejected.h"
+#include "io/stream_output.h"
+#include "problem/decimal_conversion.h"
+#include "problem/free_format_reader.h"
+#include "problem/problem_file.h"
+#include "problem/problem_warnings.h"
+#include "structure/problem_state.h"
+
+namespace tran {
+
+namespace {
+
+using Place = FreeFormatReader::Place;
+
+// How far past the last record the check looks for values left over (bytes).
+constexpr std::size_t kLookBeyond = 65536;
+
+// ---- names and units of the items ---------------------------------------
+
+struct ItemName {
+  std::string name;
+  const char* unit;  // "" for a count, a mode or a mask
+};
+
+ItemName item_name(const RecordItem& item) {
+  struct Scalar {
+    RecordItem item;
+    const char* name;
+    const char* unit;
+  };
+  const Scalar scalars[] = {
+      {&OPT.OPTREG, "OPTREG", ""}, {&CLF.FMIN, "FMIN", "MHz"}, {&CLF.FMAX, "FMAX", "MHz"},
+      {&OPT.H1, "H1", ""},         {&OPT.RED, "RED", ""},      {&OPT.EPS, "EPS", ""},
+      {&OPT.LIM, "LIM", ""},       {&OPT.LIM1, "LIM1", ""},    {&CLF.R1, "R1", "ohm"},
+      {&CLF.R2, "R2", "ohm"},      {&COMMQQ.IMAX, "IMAX", ""}, {&DRIVER.NEF, "NEF", ""},
+      {&CLF.DIAM1, "DIAM1", "mm"},
+  };
+  for (const Scalar& s : scalars) {
+    if (s.item == item) return {s.name, s.unit};
+  }
+  const auto index = [](const char* name, int i) {
+    return std::string(name) + "(" + std::to_string(i) + ")";
+  };
+  for (int k = 1; k <= kMaxFrequencies; ++k) {
+    if (RecordItem(&DRIVER.F(k)) == item) return {index("F", k), "MHz"};
+  }
+  struct Array {
+    RealArray10* array;
+    const char* name;
+    const char* unit;
+  };
+  const Array arrays[] = {{&OPT1.PAR, "PAR", "mm"},
+                          {&OPT1.MASKA, "MASKA", ""},
+                          {&OPT1.DPAR, "DPAR", "ohm"},
+                          {&OPT1.DMASKA, "DMASKA", ""},
+                          {&CLF.DIAM2, "DIAM2", "mm"}};
+  for (const Array& a : arrays) {
+    for (int i = 1; i <= RealArray10::size(); ++i) {
+      if (RecordItem(&(*a.array)(i)) == item) return {index(a.name, i), a.unit};
+    }
+  }
+  return {"?", ""};
+}
+
+std::string item_value(const RecordItem& item) {
+  if (const auto* i = std::get_if<std::int32_t*>(&item)) return std::to_string(**i);
+  return shortest_text(*std::get<float*>(item));
+}
+
+// ---- what the reader saw --------------------------------------------------
+
+struct ValueSeen {
+  std::string text;
+  Place at;
+  bool after_comma = false;
+  std::size_t item = 0;  // the first item it fills
+};
+
+struct ItemSeen {
+  bool given = false;
+  std::optional<Place> at;
+};
+
+struct RecordSeen {
+  std::vector<RecordItem> items;
+  std::vector<ItemSeen> seen;
+  std::vector<ValueSeen> values;
+  std::size_t filled = 0;  // items done so far
+  std::optional<Place> first;
+  bool slash = false;
+  std::string rest;
+  Place rest_at;
+};
+
+class Tracer : public FreeFormatReader::Observer {
+ public:
+  void record_begins(std::span<const RecordItem> items) override {
+    RecordSeen r;
+    r.items.assign(items.begin(), items.end());
+    r.seen.resize(items.size());
+    records_.push_back(std::move(r));
+  }
+  void value_text(std::string_view text, Place at, bool after_comma) override {
+    RecordSeen& r = records_.back();
+    // A value of any length is shown by its start.
+    constexpr std::size_t kShown = 64;
+    std::string shown(text.substr(0, kShown));
+    if (text.size() > kShown) shown += "...";
+    r.values.push_back({std::move(shown), at, after_comma, r.filled});
+    if (!r.first) r.first = at;
+  }
+  void item_done(std::size_t index, bool null, Place at) override {
+    RecordSeen& r = records_.back();
+    r.seen[index] = {!null, at};
+    r.filled = index + 1;
+    if (!r.first) r.first = at;
+  }
+  void record_ends(std::string_view rest, Place at, bool slash) override {
+    RecordSeen& r = records_.back();
+    r.slash = slash;
+    r.rest = rest;
+    r.rest_at = at;
+    if (!r.first) r.first = at;
+  }
+  const std::vector<RecordSeen>& records() const { return records_; }
+
+ private:
+  std::vector<RecordSeen> records_;
+};
+
+std::string record_label(std::size_t number, const RecordSeen& r) {
+  std::string label = "record " + std::to_string(number) + " (";
+  for (std::size_t k = 0; k < r.items.size(); ++k) {
+    if (k > 0) label += ' ';
+    label += item_name(r.items[k]).name;
+  }
+  return label + ")";
+}
+
+std::string place_prefix(const Place& at) {
+  return std::string(kProblemFileName) + ":" + std::to_string(at.line) + ":" +
+         std::to_string(at.column) + ": ";
+}
+
+// A text from tran.dat in quotes, its unprintable bytes escaped (\0, \t,
+// \x1b, ...) so that none reaches the terminal or cuts the line.
+std::string in_quotes(std::string_view text) {
+  std::string quoted = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == 0) {
+      quoted += "\\0";
+    } else if (byte == '\t') {
+      quoted += "\\t";
+    } else if (byte == '\\') {
+      quoted += "\\\\";
+    } else if (byte < 0x20 || byte == 0x7f) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+      quoted += hex;
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "\"";
+}
+
+// ---- the location line of a read error ------------------------------------
+
+// What is wrong with the value text `token` (at `at`, moved to the part at
+// fault) for the error `number`.
+std::string value_problem(int number, std::string_view token, Place& at) {
+  switch (number) {
+    case file_errors::kInvalidNumber.number: return in_quotes(token) + " is not a number";
+    case file_errors::kRepeatNotPositive.number:
+      return in_quotes(token) + ": the repeat count is not positive";
+    case file_errors::kMultipleRepeat.number:
+      return in_quotes(token) + ": more than one repeat count";
+    default: break;
+  }
+  std::string_view value = token;
+  if (const std::size_t star = token.find('*'); star != std::string_view::npos) {
+    std::int32_t count = 0;
+    if (parse_integer(token.substr(0, star), count) != NumberStatus::ok) {
+      return in_quotes(token) + ": the repeat count " + in_quotes(token.substr(0, star)) +
+             (number == file_errors::kIntegerOverflow.number ? " is beyond the INTEGER range"
+                                                             : " is not an INTEGER");
+    }
+    value = token.substr(star + 1);
+    at.column += star + 1;
+  }
+  switch (number) {
+    case file_errors::kInvalidInteger.number: return in_quotes(value) + " is not an INTEGER";
+    case file_errors::kIntegerOverflow.number:
+      return in_quotes(value) + " is beyond the INTEGER range -2147483647 to 2147483647";
+    case file_errors::kInvalidReal.number: return in_quotes(value) + " is not a REAL";
+    case file_errors::kRealOverflow.number:
+      return in_quotes(value) + " is beyond the largest REAL, 3.4028235e+38";
+    default: return in_quotes(value) + ": " + "cannot be read";
+  }
+}
+
+std::string read_error_line(const FileFault& fault, const Tracer& tracer, const Place& reader_at) {
+  const auto& records = tracer.records();
+  if (fault.statement() == "OPEN") {
+    std::error_code ignored;
+    return std::string(kProblemFileName) + (std::filesystem::is_directory(kProblemFileName, ignored)
+                                                ? ": is a folder, not a file"
+                                                : ": cannot be opened for reading");
+  }
+  if (records.empty()) return std::string(kProblemFileName) + ": " + fault.reason();
+  const RecordSeen& r = records.back();
+  const std::string label = record_label(records.size(), r);
+  if (fault.number() == file_errors::kEndOfFile.number) {
+    const std::string due = r.filled < r.items.size() ? item_name(r.items[r.filled]).name : "?";
+    return place_prefix(reader_at) + label + ": end of file, " + due + " expected";
+  }
+  const int n = fault.number();
+  const bool about_value =
+      !r.values.empty() &&
+      (n == file_errors::kIntegerOverflow.number || n == file_errors::kInvalidInteger.number ||
+       n == file_errors::kInvalidReal.number || n == file_errors::kRealOverflow.number ||
+       n == file_errors::kRepeatNotPositive.number || n == file_errors::kMultipleRepeat.number ||
+       n == file_errors::kInvalidNumber.number);
+  if (!about_value) return place_prefix(reader_at) + label + ": " + fault.reason();
+  Place at = r.values.back().at;
+  const std::string problem = value_problem(fault.number(), r.values.back().text, at);
+  return place_prefix(at) + label + ": " + problem;
+}
+
+// IMAX or NEF beyond the arrays, right after record 3.
+std::string rejection_line(const InputRejected& rejected, const Tracer& tracer) {
+  std::string why = rejected.message();
+  const std::string prefix = std::string(kProblemFileName) + ": ";
+  if (why.starts_with(prefix)) why.erase(0, prefix.size());
+  const auto& records = tracer.records();
+  if (records.size() != 3) return rejected.message();
+  const RecordSeen& r = records.back();
+  const std::size_t item = (COMMQQ.IMAX < 0 || COMMQQ.IMAX > kMaxSections) ? 2 : 3;
+  const Place at = r.seen[item].at.value_or(*r.first);
+  return place_prefix(at) + record_label(3, r) + ": " + why;
+}
+
+// ---- listing and warnings of a file that reads ----------------------------
+
+std::string listing_line(std::size_t number, const RecordSeen& r) {
+  const std::size_t first = r.first->line;
+  const std::size_t last = r.rest_at.line;
+  std::string line = "record " + std::to_string(number) + ", ";
+  line += first == last ? "line " + std::to_string(first)
+                        : "lines " + std::to_string(first) + "-" + std::to_string(last);
+  line += ":";
+  for (std::size_t k = 0; k < r.items.size(); ++k) {
+    const ItemName name = item_name(r.items[k]);
+    line += (k == 0 ? " " : ", ") + name.name + " = " + item_value(r.items[k]);
+    if (*name.unit != '\0') line += std::string(" ") + name.unit;
+    if (!r.seen[k].given) line += " (not given)";
+  }
+  return line;
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+bool is_digits(std::string_view text) {
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A value as the reader would take it: a number, or r*number.
+bool reads_as_number(std::string_view text) {
+  if (const std::size_t star = text.find('*'); star != std::string_view::npos) {
+    if (!is_digits(text.substr(0, star))) return false;
+    text.remove_prefix(star + 1);
+  }
+  float ignored = 0;
+  return !text.empty() && parse_real(text, ignored) == NumberStatus::ok;
+}
+
+// The first value in a skipped rest of line, after blanks and one comma;
+// empty when the rest begins with anything else.
+std::string_view first_value(std::string_view rest, std::size_t& offset) {
+  std::size_t k = 0;
+  while (k < rest.size() && is_blank(rest[k])) ++k;
+  if (k < rest.size() && rest[k] == ',') ++k;
+  while (k < rest.size() && is_blank(rest[k])) ++k;
+  std::size_t end = k;
+  while (end < rest.size() && !is_blank(rest[end]) && rest[end] != ',' && rest[end] != '/') ++end;
+  offset = k;
+  return rest.substr(k, end - k);
+}
+
+// "(a decimal comma? ...)" when the values of the record look like one.
+std::string decimal_comma_hint(const RecordSeen& r) {
+  const auto& v = r.values;
+  for (std::size_t k = 0; k + 1 < v.size(); ++k) {
+    if (v[k + 1].after_comma && v[k + 1].at.line == v[k].at.line && is_digits(v[k].text) &&
+        is_digits(v[k + 1].text)) {
+      return " (a decimal comma? \"" + v[k].text + "," + v[k + 1].text + "\" reads as " +
+             item_name(r.items[v[k].item]).name + " = " + v[k].text + " and " +
+             item_name(r.items[v[k + 1].item]).name + " = " + v[k + 1].text + ")";
+    }
+  }
+  if (!v.empty() && is_digits(v.back().text) && r.rest.size() > 1 && r.rest[0] == ',' &&
+      r.rest[1] >= '0' && r.rest[1] <= '9') {
+    std::size_t offset = 0;
+    const std::string_view after = first_value(r.rest, offset);
+    return " (a decimal comma? " + in_quotes(v.back().text + "," + std::string(after)) +
+           " reads as " + item_name(r.items[v.back().item]).name + " = " + v.back().text + ")";
+  }
+  return {};
+}
+
+void reader_warnings(const Tracer& tracer, const std::string& trailing, const Place& trailing_at,
+                     std::vector<ProblemWarning>& warnings) {
+  const auto& records = tracer.records();
+  for (std::size_t n = 0; n < records.size(); ++n) {
+    const RecordSeen& r = records[n];
+    const std::string label = record_label(n + 1, r);
+    if (r.first->line != r.rest_at.line) {
+      warnings.push_back({*r.first, label + " runs over lines " + std::to_string(r.first->line) +
+                                        " to " + std::to_string(r.rest_at.line) +
+                                        ": is a value missing on line " +
+                                        std::to_string(r.first->line) + "?"});
+    }
+    if (r.slash) continue;
+    std::size_t offset = 0;
+    const std::string_view left = first_value(r.rest, offset);
+    if (reads_as_number(left)) {
+      Place at = r.rest_at;
+      at.column += offset;
+      warnings.push_back({at, label + ": " + in_quotes(left) + " after the last value is not read" +
+                                  decimal_comma_hint(r)});
+    }
+  }
+  if (reads_as_number(trailing)) {
+    warnings.push_back({trailing_at, "the file goes on after its last record with " +
+                                         in_quotes(trailing) +
+                                         ": are NEF or IMAX lower than meant?"});
+  }
+}
+
+// Where each item of the problem state was given, for the value warnings.
+ItemInFile find_item(const Tracer& tracer, const RecordItem& item) {
+  for (const RecordSeen& r : tracer.records()) {
+    for (std::size_t k = 0; k < r.items.size(); ++k) {
+      if (r.items[k] == item) return {r.seen[k].at.value_or(*r.first), r.seen[k].given};
+    }
+  }
+  return {};
+}
+
+std::string count_text(std::size_t n, const char* one, const char* many) {
+  return n == 0 ? std::string("no ") + many : std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+int check_problem_file(const CircuitModel& model, std::FILE* out, std::FILE* err) {
+  start_problem_state();
+  Tracer tracer;
+  Place reader_at;
+  std::string trailing;
+  Place trailing_at;
+  try {
+    const bool present = with_existing_problem_file([&](FreeFormatReader& reader) {
+      reader.observe(&tracer);
+      try {
+        read_problem(reader);
+      } catch (...) {
+        reader_at = reader.place();
+        throw;
+      }
+      reader.observe(nullptr);
+      try {
+        trailing = reader.next_value_text(trailing_at, kLookBeyond);
+      } catch (const FileFault&) {
+        // What lies past the last record is no part of the problem.
+      }
+    });
+    if (!present) {
+      std::fprintf(err, "%s: no such file\n", kProblemFileName);
+      return 1;
+    }
+  } catch (const FileFault& fault) {
+    const int status = fault.report(out, err);
+    std::fprintf(err, "%s\n", read_error_line(fault, tracer, reader_at).c_str());
+    return status;
+  } catch (const InputRejected& rejected) {
+    const int status = rejected.report(out, err);
+    std::fprintf(err, "%s\n", rejection_line(rejected, tracer).c_str());
+    return status;
+  }
+
+  const auto& records = tracer.records();
+  std::string text;
+  for (std::size_t n = 0; n < records.size(); ++n) text += listing_line(n + 1, records[n]) + "\n";
+  std::vector<ProblemWarning> warnings =
+      problem_warnings([&](const RecordItem& item) { return find_item(tracer, item); });
+  reader_warnings(tracer, trailing, trailing_at, warnings);
+  std::stable_sort(
+      warnings.begin(), warnings.end(), [](const ProblemWarning& a, const ProblemWarning& b) {
+        return a.at.line != b.at.line ? a.at.line < b.at.line : a.at.column < b.at.column;
+      });
+  for (const ProblemWarning& w : warnings) {
+    text += place_prefix(w.at) + "warning: " + w.text + "\n";
+  }
+  text += std::string(kProblemFileName) + ": " + count_text(records.size(), "record", "records") +
+          ", " + count_text(warnings.size(), "warning", "warnings") + "; model: " + model.name() +
+          "\n";
+  return write_whole(text, out, err);
+}
+
+}  // namespace tran

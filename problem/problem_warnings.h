@@ -1,0 +1,40 @@
+// Warnings about a problem that reads but is probably not what was meant,
+// judged from the values in the problem state.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "problem/free_format_reader.h"
+
+namespace tran {
+
+struct ProblemWarning {
+  FreeFormatReader::Place at;  // of the value the warning is about
+  std::string text;            // one line, without a line end
+};
+
+// Where the value of an item of the problem state stood in the file (its
+// record's start when the file gave it no value), and whether it was given.
+struct ItemInFile {
+  FreeFormatReader::Place at;
+  bool given = false;
+};
+using ItemSource = std::function<ItemInFile(const RecordItem& item)>;
+
+// The warnings for the problem state as the file left it (before any
+// optimisation), in the order of the file's items:
+// - the optimiser's band FMIN..FMAX empty or reversed while OPTREG is not 0;
+// - listed frequencies outside the band when optimising, 0 or negative, and
+//   a first frequency that is not given (it stays 1e-05 MHz);
+// - impedances that are not positive, and section impedances the optimiser
+//   varies at or below its floor of 5 ohm;
+// - control values the optimiser rejects or with which it makes no trial;
+// - nothing to optimise (no section, or mode 3 with every mask 0), and a mode
+//   other than 0 to 4 (it acts as 4);
+// - negative lengths, a length of 0 the optimiser varies (every trial is
+//   1e-06 mm), a negative DIAM1 and a negative NEF.
+std::vector<ProblemWarning> problem_warnings(const ItemSource& source);
+
+}  // namespace tran

@@ -1,0 +1,302 @@
+// The command line: what each form of argument parses to or which error it
+// gives, and what the built program does with whole command lines, down to
+// the files it must leave alone.
+#include "cli/command_line.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+namespace tran {
+namespace {
+
+// The options in one line, only what differs from the defaults.
+std::string describe(const Options& o) {
+  std::string d;
+  const auto add = [&](const std::string& part) { d += (d.empty() ? "" : " ") + part; };
+  if (o.help) add("help");
+  if (o.version) add("version");
+  if (o.check) add("check");
+  if (o.summary) add("summary");
+  if (o.touchstone) add("touchstone=" + *o.touchstone);
+  if (o.touchstone_reference) add("reference=" + std::to_string(*o.touchstone_reference));
+  if (o.sweep) {
+    add("sweep=" + std::to_string(o.sweep->start) + ":" + std::to_string(o.sweep->stop) + ":" +
+        std::to_string(o.sweep->points));
+  }
+  if (o.plot) add("plot=" + *o.plot);
+  if (o.model == ModelKind::field) add("model=field");
+  return d;
+}
+
+struct ParseCase {
+  std::vector<std::string_view> args;
+  std::string expected;  // describe() of the options, or "error: " and the error
+};
+
+TEST(CommandLine, ParsesOrNamesTheFirstError) {
+  const std::string sweep_form = "expected START:STOP:POINTS (MHz, MHz, count), e.g. 1000:3000:201";
+  const ParseCase cases[] = {
+      {{}, ""},
+      {{"--"}, ""},
+      {{"--summary"}, "summary"},
+      {{"--sum"}, "summary"},
+      {{"-hV"}, "help version"},
+      {{"--check", "--model=classic"}, "check"},
+      {{"--model", "field", "--summary"}, "summary model=field"},
+      {{"--touchstone=a.s2p", "--summary"}, "summary touchstone=a.s2p"},
+      {{"--touchstone", "-a.s2p"}, "touchstone=-a.s2p"},
+      {{"--touchstone", "a", "--touchstone", "b"}, "touchstone=b"},
+      {{"--touchstone", "a", "--touchstone-reference", "+50"}, "touchstone=a reference=50.000000"},
+      {{"--touchstone-ref=7.5e1", "--touchstone", "a"}, "touchstone=a reference=75.000000"},
+      {{"--sweep=0:1e3:1001", "--plot", "p.svg"}, "sweep=0.000000:1000.000000:1001 plot=p.svg"},
+      {{"--sweep", "1:2:100001", "--summary"}, "summary sweep=1.000000:2.000000:100001"},
+
+      {{"--bogus"}, "error: unrecognized option '--bogus'"},
+      {{"--bogus=1"}, "error: unrecognized option '--bogus=1'"},
+      {{"--=x"}, "error: unrecognized option '--=x'"},
+      {{"-x"}, "error: invalid option -- 'x'"},
+      {{"-hx"}, "error: invalid option -- 'x'"},
+      {{"some-file.dat"},
+       "error: extra operand 'some-file.dat' (tran reads tran.dat in the current directory)"},
+      {{"--summary", "-"},
+       "error: extra operand '-' (tran reads tran.dat in the current directory)"},
+      {{"--", "--check"},
+       "error: extra operand '--check' (tran reads tran.dat in the current directory)"},
+      {{"--bogus", "x"}, "error: unrecognized option '--bogus'"},
+      {{"--touchstone"}, "error: option '--touchstone' requires an argument"},
+      {{"--touchstone="}, "error: option '--touchstone' needs a file name"},
+      {{"--touch", "a"},
+       "error: option '--touch' is ambiguous; possibilities: '--touchstone' "
+       "'--touchstone-reference'"},
+      {{"--check=yes"}, "error: option '--check' doesn't allow an argument"},
+      {{"--sweep", "1000:2000", "--summary"}, "error: invalid --sweep '1000:2000': " + sweep_form},
+      {{"--sweep", "1:2:3:4"}, "error: invalid --sweep '1:2:3:4': " + sweep_form},
+      {{"--sweep", "a:2:3"}, "error: invalid --sweep 'a:2:3': START 'a' is not a number"},
+      {{"--sweep", "1:inf:3"}, "error: invalid --sweep '1:inf:3': STOP 'inf' is not a number"},
+      {{"--sweep", "1:2:3.5"},
+       "error: invalid --sweep '1:2:3.5': POINTS '3.5' is not a whole number"},
+      {{"--sweep", "1:2:1"}, "error: invalid --sweep '1:2:1': POINTS must be 2 to 100001"},
+      {{"--sweep", "1:2:100002"},
+       "error: invalid --sweep '1:2:100002': POINTS must be 2 to 100001"},
+      {{"--sweep", "2:1:3"}, "error: invalid --sweep '2:1:3': START must be below STOP"},
+      {{"--sweep", "5:5:3"}, "error: invalid --sweep '5:5:3': START must be below STOP"},
+      {{"--sweep", "-1:1:3"}, "error: invalid --sweep '-1:1:3': START must not be negative"},
+      {{"--sweep", "1e9:1.00000001e9:3"},
+       "error: invalid --sweep '1e9:1.00000001e9:3': START and STOP are the same "
+       "single-precision frequency"},
+      {{"--sweep", "0:1e39:3"},
+       "error: invalid --sweep '0:1e39:3': STOP is beyond the single-precision range"},
+      {{"--sweep", "1e400:2:3"},
+       "error: invalid --sweep '1e400:2:3': START is beyond the single-precision range"},
+      {{"--sweep", "1:1e400:3"},
+       "error: invalid --sweep '1:1e400:3': STOP is beyond the single-precision range"},
+      {{"--touchstone", "a", "--touchstone-reference", "0"},
+       "error: invalid --touchstone-reference '0': expected a positive number of ohms"},
+      {{"--touchstone", "a", "--touchstone-reference", "50ohm"},
+       "error: invalid --touchstone-reference '50ohm': expected a positive number of ohms"},
+      {{"--touchstone", "a", "--touchstone-reference", "nan"},
+       "error: invalid --touchstone-reference 'nan': expected a positive number of ohms"},
+      {{"--model", "spice"}, "error: invalid --model 'spice': expected classic or field"},
+      {{"--touchstone-reference=50"}, "error: --touchstone-reference needs --touchstone"},
+      {{"--sweep=0:1:2"}, "error: --sweep needs --summary, --touchstone or --plot"},
+      {{"--check", "--summary"}, "error: --check does not combine with --summary"},
+      {{"--check", "--plot", "p.svg"}, "error: --check does not combine with --plot"},
+      {{"--touchstone", "tran1.dat"}, "error: --touchstone would overwrite tran1.dat"},
+      {{"--plot", "./tran.dat"}, "error: --plot would overwrite tran.dat"},
+      {{"--touchstone", "a.x", "--plot", "./a.x"},
+       "error: --touchstone and --plot name the same file"},
+  };
+  for (const ParseCase& c : cases) {
+    std::string shown;
+    for (std::string_view a : c.args) shown.append(" ").append(a);
+    SCOPED_TRACE("tran" + shown);
+    const CommandLine line = parse_command_line(c.args);
+    EXPECT_EQ(line.error.empty() ? describe(line.options) : "error: " + line.error, c.expected);
+  }
+}
+
+TEST(CommandLine, HelpNamesEveryOptionInLinesOf80Columns) {
+  const std::string help = help_text();
+  for (const char* option :
+       {"-h, --help", "-V, --version", "--check", "--summary", "--touchstone FILE",
+        "--touchstone-reference OHMS", "--sweep START:STOP:POINTS", "--plot FILE",
+        "--model classic|field", "README"}) {
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+  }
+  std::size_t start = 0;
+  for (std::size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1) {
+    EXPECT_LE(end - start, 80u) << help.substr(start, end - start);
+  }
+  EXPECT_EQ(start, help.size()) << "the help ends with a line end";
+}
+
+// ---- the built program ----------------------------------------------------
+
+namespace fs = std::filesystem;
+using testing::RunResult;
+using testing::TempDir;
+
+// Every file of a folder with its content.
+std::set<std::pair<std::string, std::string>> folder_state(const std::string& dir) {
+  std::set<std::pair<std::string, std::string>> state;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    state.insert({entry.path().filename().string(),
+                  testing::read_file_if_exists(entry.path().string()).value_or("<not a file>")});
+  }
+  return state;
+}
+
+const std::string kUsage = "\nTry 'tran --help'.\n";
+
+struct ProgramCase {
+  std::vector<std::string> args;
+  int status;
+  // Exact; "[...]" stands for any text in between; a regular expression when
+  // it starts with "~".
+  std::string out;
+  std::string err;
+  bool untouched;  // tran.dat and the old tran1.dat stay as they are, nothing is added
+};
+
+TEST(CommandLine, WholeCommandLinesOfTheProgram) {
+  const std::string example = testing::source_dir() + "/examples/quarter-wave-50-to-25";
+  const ProgramCase cases[] = {
+      {{"--help"}, 0, help_text(), "", true},
+      {{"-h", "--summary"}, 0, help_text(), "", true},
+      {{"-V"}, 0, "~tran [0-9]+\\.[0-9]+\\.[0-9]+\n", "", true},
+      {{"--bogus"}, 2, "", "tran: unrecognized option '--bogus'" + kUsage, true},
+      {{"--summary", "--bogus"}, 2, "", "tran: unrecognized option '--bogus'" + kUsage, true},
+      {{"tran.dat"},
+       2,
+       "",
+       "tran: extra operand 'tran.dat' (tran reads tran.dat in the current directory)" + kUsage,
+       true},
+      {{"--touchstone"}, 2, "", "tran: option '--touchstone' requires an argument" + kUsage, true},
+      {{"--summary", "--sweep", "3000:1000:5"},
+       2,
+       "",
+       "tran: invalid --sweep '3000:1000:5': START must be below STOP" + kUsage,
+       true},
+      {{"--check"},
+       0,
+       "record 1, line 1: OPTREG = 0, [...]no warnings; model: classic\n",
+       "",
+       true},
+      {{"--summary"}, 0, "model: classic\n[...]", "", false},
+      {{"--"}, 0, "", "", false},
+  };
+  const std::string expected_report = testing::read_file(example + "/tran1.dat");
+  for (const ProgramCase& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.args) shown += " " + a;
+    SCOPED_TRACE("tran" + shown);
+    TempDir dir;
+    fs::copy_file(example + "/tran.dat", dir.file("tran.dat"));
+    testing::write_file(dir.file("tran1.dat"), "old\r\n");
+    const auto before = folder_state(dir.path());
+    const RunResult run = testing::run_tran(dir.path(), c.args);
+    EXPECT_EQ(run.status, c.status);
+    if (c.out.starts_with("~")) {
+      EXPECT_TRUE(std::regex_match(run.out, std::regex(c.out.substr(1)))) << run.out;
+    } else if (const std::size_t gap = c.out.find("[...]"); gap != std::string::npos) {
+      EXPECT_TRUE(run.out.starts_with(c.out.substr(0, gap))) << run.out;
+      EXPECT_TRUE(run.out.ends_with(c.out.substr(gap + 5))) << run.out;
+    } else {
+      EXPECT_EQ(run.out, c.out);
+    }
+    EXPECT_EQ(run.err, c.err);
+    if (c.untouched) {
+      EXPECT_EQ(folder_state(dir.path()), before);
+    } else {
+      EXPECT_EQ(run.report, expected_report);
+    }
+  }
+}
+
+// Another name of tran.dat or tran1.dat as an output is refused before
+// anything runs, also through a link to a report not written yet.
+TEST(CommandLine, OutputsNamingTheRunsFilesByAnotherPathAreRefused) {
+  const std::string example = testing::source_dir() + "/examples/quarter-wave-50-to-25";
+  struct Case {
+    std::string option, target;  // "DIR" in target stands for the folder
+    bool report_exists;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"--touchstone", "DIR/tran.dat", true, "--touchstone would overwrite tran.dat"},
+      {"--plot", "DIR/sub/../tran1.dat", true, "--plot would overwrite tran1.dat"},
+      {"--plot", "report-link", true, "--plot would overwrite tran1.dat"},
+      {"--touchstone", "hard-link", true, "--touchstone would overwrite tran1.dat"},
+      {"--touchstone", "report-link", false, "--touchstone would overwrite tran1.dat"},
+      {"--plot", "folder-link/tran.dat", true, "--plot would overwrite tran.dat"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option + " " + c.target + (c.report_exists ? "" : ", no tran1.dat yet"));
+    TempDir dir;
+    fs::copy_file(example + "/tran.dat", dir.file("tran.dat"));
+    fs::create_directory(dir.file("sub"));
+    fs::create_symlink("tran1.dat", dir.file("report-link"));
+    fs::create_directory_symlink(".", dir.file("folder-link"));
+    if (c.report_exists) {
+      testing::write_file(dir.file("tran1.dat"), "old\r\n");
+      fs::create_hard_link(dir.file("tran1.dat"), dir.file("hard-link"));
+    }
+    const auto before = folder_state(dir.path());
+    std::string target = c.target;
+    if (target.starts_with("DIR")) target.replace(0, 3, dir.path());
+    const RunResult run = testing::run_tran(dir.path(), {"--summary", c.option, target});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "tran: " + c.error + kUsage);
+    EXPECT_EQ(folder_state(dir.path()), before);
+  }
+}
+
+TEST(CommandLine, UsageErrorAndCheckCreateNoProblemFile) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--check"}, {"--bogus"}, {"--sweep=1:2:3"}}) {
+    TempDir dir;
+    const RunResult run = testing::run_tran(dir.path(), args);
+    EXPECT_EQ(run.status, args[0] == "--check" ? 1 : 2) << args[0];
+    if (args[0] == "--check") {
+      EXPECT_EQ(run.err, "tran.dat: no such file\n");
+    }
+    EXPECT_TRUE(fs::is_empty(dir.path())) << args[0];
+  }
+}
+
+// What the options print must arrive whole: a standard output on a full disk
+// is an error, while the plain run writes nothing there.
+TEST(CommandLine, FullStandardOutputIsAnError) {
+  const std::string example = testing::source_dir() + "/examples/quarter-wave-50-to-25";
+  for (const std::string args : {"--help", "--check", "--summary", ""}) {
+    SCOPED_TRACE("tran " + args);
+    testing::TempDir dir;
+    fs::copy_file(example + "/tran.dat", dir.file("tran.dat"));
+    const std::string command =
+        "cd '" + dir.path() + "' && '" + testing::tran_binary() + "' " + args + " >/dev/full 2>err";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    const std::string err = testing::read_file(dir.file("err"));
+    if (args.empty()) {
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+      EXPECT_EQ(err, "");
+    } else {
+      EXPECT_EQ(WEXITSTATUS(status), 1);
+      EXPECT_EQ(err, "tran: write error on the standard output: No space left on device\n");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tran

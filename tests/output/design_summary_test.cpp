@@ -1,0 +1,354 @@
+// tran --summary: its numbers against values computed here from the report,
+// from closed forms and from the formula of the inner diameter; the
+// objective's six points against the optimiser's own read-out; --sweep;
+// columns that stay apart; a fault of the run that leaves no summary, and one
+// of the summary's own walk that leaves out only its part.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "problem/problem_file.h"
+#include "structure/problem_state.h"
+#include "tests/support/test_support.h"
+
+namespace tran::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::vector<std::string> words(const std::string& line) {
+  std::vector<std::string> w;
+  std::istringstream in(line);
+  for (std::string word; in >> word;) w.push_back(word);
+  return w;
+}
+
+// The lines of the block whose heading contains `heading`, up to the next
+// empty line.
+std::vector<std::vector<std::string>> block(const std::string& out, const std::string& heading) {
+  std::vector<std::vector<std::string>> rows;
+  bool inside = false;
+  for (const std::string& line : lines_of(out)) {
+    if (inside && line.empty()) break;
+    if (inside) rows.push_back(words(line));
+    if (line.find(heading) != std::string::npos) inside = true;
+  }
+  return rows;
+}
+
+double number(const std::string& text) { return std::stod(text); }
+
+struct ReportLine {
+  double re, im, magnitude;
+};
+
+struct Report {
+  std::vector<ReportLine> S11, S21;
+  std::vector<std::pair<double, double>> sections;  // PAR, DPAR
+};
+
+Report parse_report(const std::string& text, int nef) {
+  Report r;
+  const std::vector<std::string> lines = lines_of(text);
+  for (int m = 0; m < nef; ++m) {
+    const auto s11 = words(lines[3 * m]);
+    const auto s21 = words(lines[3 * m + 1]);
+    r.S11.push_back({number(s11[0]), number(s11[1]), number(s11[2])});
+    r.S21.push_back({number(s21[0]), number(s21[1]), number(s21[2])});
+  }
+  for (std::size_t k = 3 * static_cast<std::size_t>(nef); k < lines.size(); ++k) {
+    const auto w = words(lines[k]);
+    r.sections.push_back({number(w[0]), number(w[1])});
+  }
+  return r;
+}
+
+RunResult summary_of(const std::string& problem, const std::vector<std::string>& more = {}) {
+  TempDir dir;
+  write_file(dir.file("tran.dat"), problem);
+  std::vector<std::string> args = {"--summary"};
+  args.insert(args.end(), more.begin(), more.end());
+  return run_tran(dir.path(), args);
+}
+
+double angle_difference(double a, double b) { return std::remainder(a - b, 360.0); }
+
+// Every number of the summary of each bundled example against the report of
+// the same run: return loss and VSWR from the report's |S11|, |S21| in dB and
+// its phase, the section values, and the diameters from DIAM1 exp(-Z/60).
+TEST(DesignSummary, NumbersAgreeWithTheReport) {
+  int examples = 0;
+  for (const auto& entry : fs::directory_iterator(source_dir() + "/examples")) {
+    if (!entry.is_directory()) continue;
+    ++examples;
+    SCOPED_TRACE(entry.path().filename().string());
+    const std::string problem = read_file(entry.path().string() + "/tran.dat");
+    start_problem_state();
+    read_problem_text(problem);
+    const double DIAM1 = CLF.DIAM1;
+    const int nef = DRIVER.NEF;
+    const int imax = COMMQQ.IMAX;
+
+    const RunResult run = summary_of(problem);
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_TRUE(run.report.has_value());
+    EXPECT_EQ(*run.report, read_file(entry.path().string() + "/tran1.dat"));
+    const Report report = parse_report(*run.report, nef);
+    EXPECT_TRUE(run.out.starts_with("model: classic\n")) << run.out;
+
+    const auto rows = block(run.out, "return loss (dB)");
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(nef));
+    for (int m = 0; m < nef; ++m) {
+      const double s11 = report.S11[m].magnitude;
+      const double s21 = report.S21[m].magnitude;
+      ASSERT_EQ(rows[m].size(), 5u);
+      EXPECT_EQ(number(rows[m][0]), DRIVER.F(m + 1));
+      EXPECT_NEAR(number(rows[m][1]), -20 * std::log10(s11), 0.0051) << "return loss";
+      EXPECT_NEAR(number(rows[m][2]), (1 + s11) / (1 - s11), 0.000051) << "VSWR";
+      EXPECT_NEAR(number(rows[m][3]), 20 * std::log10(s21), 0.000051) << "|S21| (dB)";
+      const double phase = std::atan2(report.S21[m].im, report.S21[m].re) * 180 / std::numbers::pi;
+      EXPECT_NEAR(angle_difference(number(rows[m][4]), phase), 0, 0.0051) << "phase";
+    }
+
+    const auto lines = block(run.out, "impedance (ohm)");
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(imax) + 3);  // input, sections, output, total
+    const auto diameter_of = [&](double Z) { return DIAM1 * std::exp(-Z / 60); };
+    const std::size_t with_diameter = DIAM1 != 0 ? 1 : 0;
+    ASSERT_EQ(lines[0].size(), 3 + with_diameter);  // "input line Z [D]"
+    EXPECT_NEAR(number(lines[0][2]), CLF.R1, 0.00005);
+    if (DIAM1 != 0) {
+      EXPECT_NEAR(number(lines[0][3]), diameter_of(CLF.R1), 0.00005);
+    }
+    double total = 0;
+    for (int i = 0; i < imax; ++i) {
+      const auto& row = lines[1 + i];
+      const auto [length, Z] = report.sections[i];
+      ASSERT_EQ(row.size(), 4 + with_diameter);  // "section I length Z [D]"
+      EXPECT_NEAR(number(row[2]), length, 0.00005 + length * 1e-7);
+      EXPECT_NEAR(number(row[3]), Z, 0.00005 + Z * 1e-7);
+      if (DIAM1 != 0) {
+        EXPECT_NEAR(number(row[4]), diameter_of(Z), 0.00005 + 1e-7);
+      }
+      total += length;
+    }
+    EXPECT_NEAR(number(lines[1 + imax][2]), CLF.R2, 0.00005);
+    const auto& total_row = lines[2 + imax];
+    ASSERT_EQ(total_row.size(), 3u);
+    EXPECT_NEAR(number(total_row[2]), total, 0.0001 + total * 1e-7);
+  }
+  EXPECT_GE(examples, 6);
+}
+
+// A bare step from 50 to 100 ohm: |S11| = 1/3 at every frequency, so VSWR 2
+// and return loss 9.54 dB; |S21| = 2 sqrt(2)/3, with no phase.
+TEST(DesignSummary, BareStepMatchesItsClosedForm) {
+  const RunResult run = summary_of("0 100 200\n0 0 0 0 0\n50 100 0 2 0\n100\n150\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto rows = block(run.out, "return loss (dB)");
+  ASSERT_EQ(rows.size(), 2u);
+  const std::string s21_db = std::to_string(20 * std::log10(2 * std::sqrt(2.0) / 3)).substr(0, 7);
+  for (const auto& row : rows) {
+    EXPECT_EQ(row[1], "9.54");
+    EXPECT_EQ(row[2], "2.0000");
+    EXPECT_EQ(row[3], s21_db);
+    EXPECT_EQ(row[4], "0.00");
+  }
+  const auto band = block(run.out, "band 100 to 200 MHz");
+  ASSERT_EQ(band.size(), 2u);
+  for (const auto& row : band) {
+    const std::size_t n = row.size();
+    ASSERT_GE(n, 4u);
+    EXPECT_EQ(row[n - 4], "0.33333");
+    EXPECT_EQ(row[n - 3], "9.54");
+    EXPECT_EQ(row[n - 2], "2.0000");
+    EXPECT_EQ(row[n - 1], "100");  // the first of equal values
+  }
+}
+
+// The step capacitances of 7 mm line, from the known values of the model: the
+// walk passes the output side first, so 50 -> 25 ohm gives C(25, 50) and
+// 25 -> 50 ohm C(50, 25); a step as small as 50 -> 45 ohm has none.
+TEST(DesignSummary, StepCapacitancePerJunction) {
+  const RunResult run = summary_of("0 0 0\n0 0 0 0 0\n50 45 2 0 7\n10 1\n25 1\n0\n10 1\n50 1\n0\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto rows = block(run.out, "capacitance (fF)");
+  ASSERT_EQ(rows.size(), 3u);
+  const double expected[] = {30.22, 30.60, 0};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(rows[i].size(), 4u);
+    EXPECT_EQ(rows[i][0], std::to_string(i + 1));
+    EXPECT_NEAR(number(rows[i][3]), expected[i], 0.01) << "junction " << i + 1;
+  }
+}
+
+// After an optimisation the worst of the objective's six points is the best
+// value the optimiser found: its VSWR is the read-out of the run's screen.
+// The dense sweep of the band sees at least as much as the six points and the
+// listed frequencies inside the band.
+TEST(DesignSummary, BandWorstAgainstTheOptimiserAndTheReport) {
+  for (const char* name : {"optim-all-three-sections", "optim-lengths-only", "optim-masks"}) {
+    SCOPED_TRACE(name);
+    const std::string folder = source_dir() + "/tests/reference/" + name;
+    const std::string problem = read_file(folder + "/tran.dat");
+    std::string readout;
+    for (const std::string& line : lines_of(read_file(folder + "/expected/screen.txt"))) {
+      if (line.starts_with("8 41 ")) readout = line.substr(5);
+    }
+    start_problem_state();
+    read_problem_text(problem);
+    const double FMIN = CLF.FMIN;
+    const double FMAX = CLF.FMAX;
+    const int nef = DRIVER.NEF;
+    std::vector<double> F;
+    for (int m = 1; m <= nef; ++m) F.push_back(DRIVER.F(m));
+
+    const RunResult run = summary_of(problem);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto band = block(run.out, "|S11|");
+    ASSERT_EQ(band.size(), 2u);
+    const auto& six = band[0];
+    const auto& dense = band[1];
+    const double six_s11 = number(six[six.size() - 4]);
+    const double dense_s11 = number(dense[dense.size() - 4]);
+    EXPECT_NEAR(number(six[six.size() - 2]), number(readout), 0.00051);
+    const double six_f = number(six.back());
+    bool on_a_point = false;
+    for (int m = 0; m < 6; ++m) {
+      on_a_point = on_a_point || std::fabs(six_f - (FMIN + m * (FMAX - FMIN) / 5)) < 1e-3;
+    }
+    EXPECT_TRUE(on_a_point) << six_f;
+    EXPECT_GE(dense_s11, six_s11 - 0.00001);
+    const Report report = parse_report(*run.report, nef);
+    for (int m = 0; m < nef; ++m) {
+      if (F[m] >= FMIN && F[m] <= FMAX) {
+        EXPECT_GE(dense_s11, report.S11[m].magnitude - 0.00001);
+      }
+    }
+  }
+}
+
+// --sweep replaces the frequencies of the summary, not of the report, and the
+// sweep's values are the same walk's.
+TEST(DesignSummary, SweepGivesTheFrequencies) {
+  const std::string folder = source_dir() + "/examples/quarter-wave-50-to-25";
+  const std::string problem = read_file(folder + "/tran.dat");
+  const RunResult listed = summary_of(problem);
+  const RunResult swept = summary_of(problem, {"--sweep", "1000:3000:5"});
+  ASSERT_EQ(swept.status, 0) << swept.err;
+  EXPECT_EQ(swept.report, read_file(folder + "/tran1.dat"));
+  EXPECT_NE(swept.out.find("at the 5 frequencies of --sweep\n"), std::string::npos);
+  const auto rows = block(swept.out, "return loss (dB)");
+  const auto listed_rows = block(listed.out, "return loss (dB)");
+  ASSERT_EQ(rows.size(), 5u);
+  const char* frequencies[] = {"1000", "1500", "2000", "2500", "3000"};
+  for (int k = 0; k < 5; ++k) {
+    EXPECT_EQ(rows[k][0], frequencies[k]);
+    // The listed frequencies are 1000, 1250, ..., 3000.
+    EXPECT_EQ(rows[k], listed_rows[2 * k]);
+  }
+}
+
+// A fault of the run ends as the plain run does, with no summary.
+TEST(DesignSummary, FaultOfTheRunLeavesNoSummary) {
+  for (const char* name : {"fault-zero-impedance", "fault-negative-impedance"}) {
+    SCOPED_TRACE(name);
+    const std::string problem = read_file(source_dir() + "/tests/reference/" + name + "/tran.dat");
+    const RunResult plain = run_tran_with(problem);
+    const RunResult run = summary_of(problem);
+    EXPECT_NE(plain.status, 0);
+    EXPECT_EQ(run.status, plain.status);
+    EXPECT_EQ(run.out, plain.out);
+    EXPECT_EQ(run.err, plain.err);
+    EXPECT_EQ(run.report, plain.report);
+  }
+}
+
+// A structure the walk cannot evaluate where the run itself never walks it
+// (no frequency, or a band that is not optimised): the report is written,
+// the summary gives what it can and names, in one line, what met a fault.
+TEST(DesignSummary, FaultOfTheSummarysWalk) {
+  struct Case {
+    std::string problem;
+    std::string given;     // a line the summary still has
+    std::string left_out;  // a heading the summary has not
+    std::string err;
+  };
+  const Case cases[] = {
+      {"0 0 0\n0 0 0 0 0\n50 25 1 0 7\n10 1\n0 1\n0\n", "no frequencies listed", "capacitance (fF)",
+       "tran: --summary: the step capacitance of junction 1: floating-point error: divide by 0\n"},
+      {"0 0 3e38\n0 0 0 0 0\n50 25 1 1 7\n1000\n30 1\n40 1\n0\n",
+       "       2            40.0000            25.0000            17.320", "band 0 to",
+       "tran: --summary: the objective's band point at 6e+37 MHz: floating-point error: overflow\n"
+       "tran: --summary: the band sweep at 3e+35 MHz: cos: TLOSS error\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.problem);
+    const RunResult plain = run_tran_with(c.problem);
+    ASSERT_EQ(plain.status, 0);
+    const RunResult run = summary_of(c.problem);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.out.starts_with("model: classic\nstructure: R1 = 50 ohm")) << run.out;
+    EXPECT_NE(run.out.find(c.given + "\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find(c.left_out), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.report, plain.report);
+  }
+}
+
+// Every value keeps a blank before it however large it is; infinite return
+// losses and VSWRs read "inf".
+TEST(DesignSummary, ColumnsStayApartForAnyValue) {
+  struct Case {
+    std::string problem;
+    std::vector<std::string> row;   // the words of the frequency table's row
+    std::vector<std::string> band;  // the last four words of the band's rows
+  };
+  const Case cases[] = {
+      {"0 0 0\n0 0 0 0 0\n50 1e9 0 1 0\n1000\n",
+       {"1000", "0.00", "1.6777e+07", "-66.9897", "0.00"},
+       {}},
+      {"0 1000 2000\n0 0 0 0 0\n50 50 0 1 0\n1500\n",
+       {"1500", "inf", "1.0000", "0.0000", "0.00"},
+       {"0.00000", "inf", "1.0000", "1000"}},
+      {"0 1000 2000\n0 0 0 0 0\n50 1e30 0 1 0\n1500\n",
+       {"1500", "0.00", "inf", "-276.9897", "0.00"},
+       {"1.00000", "0.00", "inf", "1000"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.problem);
+    const RunResult run = summary_of(c.problem);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto rows = block(run.out, "return loss (dB)");
+    ASSERT_FALSE(rows.empty()) << run.out;
+    EXPECT_EQ(rows[0], c.row) << run.out;
+    const auto band = block(run.out, "|S11|");
+    EXPECT_EQ(band.size(), c.band.empty() ? 0u : 2u);
+    for (const auto& r : band) {
+      ASSERT_GE(r.size(), 4u);
+      EXPECT_EQ(std::vector<std::string>(r.end() - 4, r.end()), c.band);
+    }
+  }
+  // A section impedance of 1e30 ohm, in the sections' table.
+  const RunResult run = summary_of("0 0 0\n0 0 0 0 0\n50 50 1 0 0\n10 1\n1e30 1\n0\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("\nsection 1          10.0000       1.0000e+30\n"), std::string::npos)
+      << run.out;
+}
+
+}  // namespace
+}  // namespace tran::testing
