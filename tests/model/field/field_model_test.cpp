@@ -99,6 +99,32 @@ TEST_F(FieldModel, QuarterWaveTransformerIsMatched) {
   EXPECT_NEAR(field_walk(1000).S11.real(), -1.0 / 3, 1e-15);
 }
 
+// The bare steps in 7 mm line against the full-wave solution (openEMS,
+// axisymmetric, S11 converged to about 1e-4): |S11| in dB. With the static
+// capacitance the model was 0.006 to 0.026 dB off.
+TEST_F(FieldModel, BareStepsFollowTheFullWaveSolution) {
+  struct Case {
+    float z1, z2;
+    double f, full_wave;  // MHz, dB
+  };
+  for (const Case& c :
+       {Case{50, 75, 18000, -13.855}, Case{75, 150, 15000, -9.374}, Case{75, 150, 18000, -9.294}}) {
+    set_up(0, 7, c.z1, c.z2);
+    EXPECT_NEAR(20 * std::log10(std::abs(field_walk(c.f).S11)), c.full_wave, 0.003)
+        << c.z1 << " " << c.z2 << " " << c.f;
+  }
+  // The junction takes the capacitance at its frequency.
+  set_up(0, 7, 50, 75);
+  const field::FieldStep step = field::field_step(50, 75, 7);
+  const double omega = 2 * field::kPi * 12e9;
+  const FieldTwoPort s = field::junction(50, 75, field::capacitance_at(step, omega), omega);
+  EXPECT_EQ(field_walk(12000).S11, s.S11);
+  EXPECT_GT(field::capacitance_at(step, omega), step.C0 * 1.01);
+  // Held beyond 95% of the TM01 cut-off of the wider gap.
+  EXPECT_EQ(field::capacitance_at(step, step.omega01 * 0.96),
+            field::capacitance_at(step, step.omega01 * 3));
+}
+
 TEST_F(FieldModel, StepCapacitanceLookup) {
   // The same in both directions, none without a step, positive otherwise.
   for (const auto& [z1, z2] : {std::pair{50.0, 75.0}, std::pair{5.0, 200.0}, std::pair{99.0, 99.3},
