@@ -26,7 +26,9 @@ enum class Id {
   touchstone_reference,
   sweep,
   plot,
-  model
+  model,
+  conductivity,
+  metal
 };
 
 struct OptionEntry {
@@ -46,6 +48,18 @@ constexpr OptionEntry kOptions[] = {
     {"sweep", 0, true, Id::sweep},
     {"plot", 0, true, Id::plot},
     {"model", 0, true, Id::model},
+    {"conductivity", 0, true, Id::conductivity},
+    {"metal", 0, true, Id::metal},
+};
+
+// Conductivities (S/m) at 20 degrees C; sources in README.md.
+struct Metal {
+  std::string_view name;
+  double conductivity;
+};
+constexpr Metal kMetals[] = {
+    {"copper", 5.80e7},    {"silver", 6.30e7}, {"gold", 4.10e7},
+    {"aluminium", 3.77e7}, {"brass", 1.62e7},
 };
 
 constexpr std::int32_t kMaxSweepPoints = 100001;
@@ -149,6 +163,26 @@ std::string apply(const OptionEntry& entry, std::string_view value, Options& opt
         return "invalid --model " + in_quotes(value) + ": expected classic or field";
       }
       return {};
+    case Id::conductivity: {
+      const auto sigma = number(value);
+      if (!sigma || !(*sigma > 0)) {
+        return "invalid --conductivity " + in_quotes(value) +
+               ": expected a positive number of siemens per metre";
+      }
+      if (!options.metal.empty()) return "--conductivity does not combine with --metal";
+      options.conductivity = *sigma;
+      return {};
+    }
+    case Id::metal:
+      for (const Metal& metal : kMetals) {
+        if (value != metal.name) continue;
+        if (options.conductivity) return "--metal does not combine with --conductivity";
+        options.conductivity = metal.conductivity;
+        options.metal = std::string(value);
+        return {};
+      }
+      return "invalid --metal " + in_quotes(value) +
+             ": expected copper, silver, gold, aluminium or brass";
   }
   return {};
 }
@@ -202,6 +236,9 @@ std::string check_combination(const Options& o) {
     if (o.sweep) return "--check does not combine with --sweep";
   }
   if (o.touchstone_reference && !o.touchstone) return "--touchstone-reference needs --touchstone";
+  if (o.conductivity && o.model != ModelKind::field) {
+    return std::string(o.metal.empty() ? "--conductivity" : "--metal") + " needs --model field";
+  }
   if (o.sweep && !o.summary && !o.touchstone && !o.plot) {
     return "--sweep needs --summary, --touchstone or --plot";
   }
@@ -284,6 +321,8 @@ std::string help_text() {
          "      --sweep START:STOP:POINTS    MHz for --summary, --touchstone and --plot\n"
          "      --plot FILE                  after the run, write an SVG picture\n"
          "      --model classic|field        circuit model (default: classic)\n"
+         "      --conductivity S_PER_M       field model: conductors of that conductivity\n"
+         "      --metal NAME                 copper, silver, gold, aluminium or brass\n"
          "\n"
          "tran1.dat is written as always. Exit status: 0 done; 1 a file problem or a\n"
          "failed run; 2 a wrong command line; 129, 131 or 132 an arithmetic fault.\n"

@@ -21,6 +21,8 @@ struct Options {
   std::optional<SweepSpec> sweep;              // frequencies for the extra outputs
   std::optional<std::string> plot;             // SVG file to write
   ModelKind model = ModelKind::classic;
+  std::optional<double> conductivity;  // S/m, of both conductors: the field model's conductor loss
+  std::string metal;                   // the --metal that gave it, or empty
 };
 
 // The exports the options ask for.

@@ -16,6 +16,7 @@ namespace tran::field {
 inline constexpr double kPi = 3.141592653589793238462643383279502884;
 inline constexpr double kSpeedOfLight = 299792458.0;   // m/s, exact
 inline constexpr double kEpsilon0 = 8.8541878128e-12;  // F/m
+inline constexpr double kMu0 = 1.25663706212e-6;       // H/m
 
 using Cplx = std::complex<double>;
 
@@ -71,6 +72,27 @@ double capacitance_at(const FieldStep& step, double omega);
 // frequency omega (rad/s): the shunt capacitance C (F) at the junction plane,
 // referred to Z1, then the impedance step.
 FieldTwoPort junction(double Z1, double Z2, double C, double omega);
+
+// The same junction between lines of complex characteristic impedances Z1
+// and Z2 (ohm, real parts > 0), each port referred to its own line by waves
+// a = (V + Z I) / (2 sqrt(Z)), so that S21 = S12 and the cascade below holds.
+// For real impedances the values equal those of the real junction up to
+// rounding.
+FieldTwoPort junction(Cplx Z1, Cplx Z2, double C, double omega);
+
+// An air line of impedance Z (ohm, > 0, as lossless) and outer diameter D
+// (mm, > 0), both conductors of conductivity sigma (S/m, > 0), at the
+// angular frequency omega (rad/s, > 0), with the skin effect: surface
+// resistance Rs = sqrt(omega mu0 / (2 sigma)), series resistance R' = Rs (1/a
+// + 1/b) / (2 pi) and as much internal reactance, inner radius a = b exp(-Z /
+// 60). Its characteristic impedance sqrt((R' (1 + j) + j omega L') / (j omega
+// C')) and propagation constant gamma = alpha + j beta (1/m) with L' = Z / c,
+// C' = 1 / (Z c). alpha is close to R' / (2 Z).
+struct LossyLine {
+  Cplx Zc;
+  Cplx gamma;
+};
+LossyLine lossy_line(double Z, double D, double sigma, double omega);
 
 // Cascade of a followed by b; the result replaces b.
 void cascade(const FieldTwoPort& a, FieldTwoPort& b);

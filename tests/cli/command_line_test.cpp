@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -35,6 +36,11 @@ std::string describe(const Options& o) {
   }
   if (o.plot) add("plot=" + *o.plot);
   if (o.model == ModelKind::field) add("model=field");
+  if (o.conductivity) {
+    char sigma[32];
+    std::snprintf(sigma, sizeof sigma, "%g", *o.conductivity);
+    add(std::string("conductivity=") + sigma + (o.metal.empty() ? "" : "(" + o.metal + ")"));
+  }
   return d;
 }
 
@@ -53,6 +59,9 @@ TEST(CommandLine, ParsesOrNamesTheFirstError) {
       {{"-hV"}, "help version"},
       {{"--check", "--model=classic"}, "check"},
       {{"--model", "field", "--summary"}, "summary model=field"},
+      {{"--model=field", "--conductivity", "5.8e7"}, "model=field conductivity=5.8e+07"},
+      {{"--metal=silver", "--model=field"}, "model=field conductivity=6.3e+07(silver)"},
+      {{"--model=field", "--metal", "brass"}, "model=field conductivity=1.62e+07(brass)"},
       {{"--touchstone=a.s2p", "--summary"}, "summary touchstone=a.s2p"},
       {{"--touchstone", "-a.s2p"}, "touchstone=-a.s2p"},
       {{"--touchstone", "a", "--touchstone", "b"}, "touchstone=b"},
@@ -107,6 +116,16 @@ TEST(CommandLine, ParsesOrNamesTheFirstError) {
       {{"--touchstone", "a", "--touchstone-reference", "nan"},
        "error: invalid --touchstone-reference 'nan': expected a positive number of ohms"},
       {{"--model", "spice"}, "error: invalid --model 'spice': expected classic or field"},
+      {{"--conductivity", "5.8e7"}, "error: --conductivity needs --model field"},
+      {{"--metal", "gold", "--model=classic"}, "error: --metal needs --model field"},
+      {{"--model=field", "--conductivity", "0"},
+       "error: invalid --conductivity '0': expected a positive number of siemens per metre"},
+      {{"--model=field", "--conductivity", "inf"},
+       "error: invalid --conductivity 'inf': expected a positive number of siemens per metre"},
+      {{"--model=field", "--metal", "tin"},
+       "error: invalid --metal 'tin': expected copper, silver, gold, aluminium or brass"},
+      {{"--model=field", "--metal", "gold", "--conductivity", "1e7"},
+       "error: --conductivity does not combine with --metal"},
       {{"--touchstone-reference=50"}, "error: --touchstone-reference needs --touchstone"},
       {{"--sweep=0:1:2"}, "error: --sweep needs --summary, --touchstone or --plot"},
       {{"--check", "--summary"}, "error: --check does not combine with --summary"},
@@ -130,7 +149,7 @@ TEST(CommandLine, HelpNamesEveryOptionInLinesOf80Columns) {
   for (const char* option :
        {"-h, --help", "-V, --version", "--check", "--summary", "--touchstone FILE",
         "--touchstone-reference OHMS", "--sweep START:STOP:POINTS", "--plot FILE",
-        "--model classic|field", "README"}) {
+        "--model classic|field", "--conductivity S_PER_M", "--metal NAME", "README"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
   std::size_t start = 0;

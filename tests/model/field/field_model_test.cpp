@@ -20,6 +20,7 @@
 #include "structure/line_cutoff.h"
 #include "structure/problem_state.h"
 #include "structure/response.h"
+#include "structure/sweep_frequencies.h"
 #include "support/test_support.h"
 
 namespace tran {
@@ -277,6 +278,113 @@ TEST_F(FieldModel, SummaryOfTheBandTakesTheFieldObjective) {
   // The step capacitances are the field model's too.
   std::snprintf(expected, sizeof expected, "%.3f", field::step_capacitance(50, 42, 7) * 1e15);
   EXPECT_NE(text.find(expected), std::string::npos) << text;
+}
+
+// The conductor loss, on for one test.
+class FieldModelWithLoss : public FieldModel {
+ protected:
+  void SetUp() override { set_field_conductivity(kCopper); }
+  void TearDown() override {
+    set_field_conductivity(0);
+    FieldModel::TearDown();
+  }
+  static constexpr double kCopper = 5.8e7;  // S/m
+};
+
+// A long matched 50 ohm line: |S21| is exp(-alpha L) with the closed form
+// alpha = Rs (1/a + 1/b) / (4 pi Z), Rs = sqrt(pi f mu0 / sigma), to the
+// low-loss order (the next is alpha / beta, 6e-4 at 1 GHz); 0.46 dB/m for
+// copper in 7 mm line at 18 GHz.
+TEST_F(FieldModelWithLoss, MatchedLineAttenuates) {
+  set_up(1, 7, 50, 50);
+  OPT1.PAR(1) = 1000;
+  OPT1.DPAR(1) = 50;
+  for (const double f : {1e3, 18e3}) {
+    const double Rs = std::sqrt(field::kPi * f * 1e6 * 4e-7 * field::kPi / kCopper);
+    const double b = 3.5e-3, a = b * std::exp(-50.0 / 60);
+    const double alpha = Rs * (1 / a + 1 / b) / (4 * field::kPi * 50);  // Np/m
+    const FieldTwoPort s = field_walk(f);
+    EXPECT_NEAR(-std::log(std::abs(s.S21)) / alpha, 1, 1e-3) << f;
+    EXPECT_LT(std::abs(s.S11), 1e-3) << f;  // the line's impedance is not quite real
+  }
+  EXPECT_NEAR(-20 * std::log10(std::abs(field_walk(18e3).S21)), 0.46, 0.005);
+  // At zero frequency there is no loss.
+  EXPECT_EQ(std::abs(field_walk(0).S21), 1);
+}
+
+// Two sections with their step capacitances against the chain of ABCD
+// matrices (V, I) of the same lines, and the power balance: what does not
+// come back or through is what the conductors take, R' |I|^2 integrated along
+// each section.
+TEST_F(FieldModelWithLoss, AgreesWithTheChainAndBalancesPower) {
+  set_up(2, 7, 50, 100);
+  OPT1.PAR(1) = 37;
+  OPT1.DPAR(1) = 59;
+  OPT1.PAR(2) = 38;
+  OPT1.DPAR(2) = 84;
+  const double f = 12000, omega = 2 * field::kPi * f * 1e6;
+  const double Z[] = {50, 59, 84, 100}, L[] = {0, 0.037, 0.038};
+  // Backward from the matched output: V = R2 I.
+  Cplx V = 100, I = 1;
+  double dissipated = 0;
+  for (int j = 3; j >= 1; --j) {
+    I += Cplx(0, omega) * field::capacitance_at(field::field_step(Z[j - 1], Z[j], 7), omega) *
+         V;  // the shunt
+    if (j == 1) break;
+    const field::LossyLine line = field::lossy_line(Z[j - 1], 7, kCopper, omega);
+    const Cplx ch = std::cosh(line.gamma * L[j - 1]), sh = std::sinh(line.gamma * L[j - 1]);
+    const Cplx V0 = ch * V + line.Zc * sh * I, I0 = sh / line.Zc * V + ch * I;
+    // R' from the series impedance: Zc gamma.
+    const double R = (line.Zc * line.gamma).real();
+    const int n = 2000;
+    for (int k = 0; k <= n; ++k) {
+      const double z = L[j - 1] * k / n;
+      const Cplx Iz = I0 * std::cosh(line.gamma * z) - V0 / line.Zc * std::sinh(line.gamma * z);
+      const double w = k == 0 || k == n ? 1 : k % 2 ? 4 : 2;  // Simpson
+      dissipated += w * R * std::norm(Iz) * L[j - 1] / n / 3;
+    }
+    V = V0;
+    I = I0;
+  }
+  const Cplx a1 = (V + 50.0 * I) / (2 * std::sqrt(50.0)),
+             b1 = (V - 50.0 * I) / (2 * std::sqrt(50.0));
+  const Cplx b2 = std::sqrt(100.0);  // (V + R2 I) / (2 sqrt(R2)) at the output, I = 1
+  const FieldTwoPort s = field_walk(f);
+  EXPECT_NEAR(std::abs(s.S11 - b1 / a1), 0, 1e-12);
+  EXPECT_NEAR(std::abs(s.S21 - b2 / a1), 0, 1e-12);
+  const double lost = 1 - std::norm(s.S11) - std::norm(s.S21);
+  EXPECT_GT(lost, 1e-4);
+  EXPECT_NEAR(lost, dissipated / std::norm(a1), 1e-9 * lost + 1e-12);
+}
+
+// The summary names the loss and gives the band's least and most insertion
+// loss, as the walk at the band's 1001 points has them.
+TEST_F(FieldModelWithLoss, SummaryGivesTheInsertionLossOverTheBand) {
+  set_up_two_sections_in_band();
+  double least = 1e9, most = -1;
+  for (const real f : band_sweep_frequencies()) {
+    const TwoPort s = to_single(field_walk(f));
+    const double loss = -20 * std::log10(std::hypot<double>(s.S21.re, s.S21.im));
+    least = std::min(least, loss);
+    most = std::max(most, loss);
+  }
+  const std::string text = design_summary(*make_circuit_model(ModelKind::field), std::nullopt).text;
+  EXPECT_EQ(text.rfind("model: field, conductor loss of 5.8e+07 S/m\n", 0), 0u) << text;
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "insertion loss of 1001 points: %.4f dB", least);
+  EXPECT_NE(text.find(expected), std::string::npos) << text;
+  std::snprintf(expected, sizeof expected, "MHz to %.4f dB", most);
+  EXPECT_NE(text.find(expected), std::string::npos) << text;
+  EXPECT_GT(most, least);
+}
+
+// The loss needs the line's geometry: an outer diameter.
+TEST_F(FieldModelWithLoss, NeedsTheOuterDiameter) {
+  set_up(1, 0, 50, 25);
+  OPT1.PAR(1) = 10;
+  OPT1.DPAR(1) = 35;
+  EXPECT_THROW(check_field_input(), InputRejected);
+  EXPECT_THROW(field_walk(1000), InputRejected);
 }
 
 TEST_F(FieldModel, RejectsWhatHasNoGeometry) {
