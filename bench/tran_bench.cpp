@@ -29,6 +29,7 @@
 #include "optim/field_objective.h"
 #include "optim/random_generator.h"
 #include "problem/problem_file.h"
+#include "structure/field_walk.h"
 #include "structure/problem_state.h"
 
 namespace {
@@ -95,6 +96,14 @@ void BM_FieldObjectiveNineSections(benchmark::State& state) {
   evaluate_nudged_nine_sections(state, tran::field_objective);
 }
 BENCHMARK(BM_FieldObjectiveNineSections);
+
+// The same with the conductor loss of copper.
+void BM_FieldObjectiveNineSectionsWithLoss(benchmark::State& state) {
+  tran::set_field_conductivity(5.8e7);
+  evaluate_nudged_nine_sections(state, tran::field_objective);
+  tran::set_field_conductivity(0);
+}
+BENCHMARK(BM_FieldObjectiveNineSectionsWithLoss);
 
 void BM_GeneratorDraw(benchmark::State& state) {
   tran::RandomGenerator generator;
