@@ -225,6 +225,11 @@ TEST_F(FieldModel, WarnsOfJunctionsThatInteract) {
   EXPECT_NE(warnings[0].text.find("section 2 (1.5 mm, 110 ohm): at 18000 MHz"), std::string::npos)
       << warnings[0].text;
   EXPECT_NE(warnings[0].text.find(percent), std::string::npos) << warnings[0].text;
+  // The summary gives it below the frequencies it is meant for.
+  DRIVER.NEF = 1;
+  DRIVER.F(1) = 18000;
+  const std::string text = design_summary(*make_circuit_model(ModelKind::field), std::nullopt).text;
+  EXPECT_NE(text.find(warnings[0].text), std::string::npos) << text;
   CLF.DIAM1 = 0;
   EXPECT_TRUE(interaction_warnings(18000).empty());
 }
@@ -376,6 +381,9 @@ TEST_F(FieldModelWithLoss, SummaryGivesTheInsertionLossOverTheBand) {
   std::snprintf(expected, sizeof expected, "MHz to %.4f dB", most);
   EXPECT_NE(text.find(expected), std::string::npos) << text;
   EXPECT_GT(most, least);
+  // The exports name it.
+  EXPECT_STREQ(make_circuit_model(ModelKind::field)->note(),
+               "field model with conductors of 5.8e+07 S/m");
 }
 
 // The loss needs the line's geometry: an outer diameter.
