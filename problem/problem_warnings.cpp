@@ -9,6 +9,7 @@
 #include "base/number_text.h"
 #include "optim/control_values.h"
 #include "problem/problem_file.h"
+#include "structure/field_walk.h"
 #include "structure/line_cutoff.h"
 #include "structure/problem_state.h"
 
@@ -181,6 +182,10 @@ std::vector<ProblemWarning> problem_warnings(const ItemSource& source) {
   warn_impedance(c, &CLF.R1, "R1", CLF.R1);
   warn_impedance(c, &CLF.R2, "R2", CLF.R2);
   if (CLF.DIAM1 < 0) c.add(&CLF.DIAM1, value_text("DIAM1", CLF.DIAM1, "mm") + " is negative");
+  if (CLF.DIAM1 == 0 && field_conductivity() > 0) {
+    c.add(&CLF.DIAM1,
+          "DIAM1 = 0 mm: the conductor loss needs the outer diameter; the run rejects it");
+  }
   warn_frequencies(c);
   warn_sections(c);
   return c.take();
