@@ -158,4 +158,91 @@ double mode_matching_capacitance(const StepGeometry& g, double kb, int modes) {
   return mode_matching_capacitances(g, {kb}, modes)[0];
 }
 
+namespace {
+
+using Matrix = Eigen::MatrixXcd;
+using Cplx = std::complex<double>;
+
+// Generalised scattering matrix of a step between two lines, for modal
+// voltage waves of fields of unit power norm (TEM entry 0, then the TM
+// modes), port 1 on `first`, port 2 on `second`.
+struct Gsm {
+  Matrix s11, s12, s21, s22;
+};
+
+// eta0 times the wave admittance of each mode at kb: 1 for TEM, j k / alpha
+// for an evanescent TM mode.
+Eigen::VectorXcd admittances(const LineModes& m, double kb) {
+  Eigen::VectorXcd y(m.k.size() + 1);
+  y(0) = 1;
+  for (std::size_t i = 0; i < m.k.size(); ++i) {
+    y(static_cast<Eigen::Index>(i) + 1) = Cplx(0, kb / std::sqrt(m.k[i] * m.k[i] - kb * kb));
+  }
+  return y;
+}
+
+Gsm step_gsm(const LineModes& first, const LineModes& second, double kb) {
+  const bool first_narrow = first.a > second.a;
+  const LineModes& narrow = first_narrow ? first : second;
+  const LineModes& wide = first_narrow ? second : first;
+  const Matrix M = coupling(narrow, wide).cast<Cplx>();
+  const Eigen::VectorXcd y1 = admittances(narrow, kb), y2 = admittances(wide, kb);
+  // E on the wide side is M^T times the narrow side's; H on the aperture,
+  // narrow side, is M times the wide side's.
+  const Matrix W = M * y2.asDiagonal() * M.transpose();
+  const Matrix sum = Matrix(y1.asDiagonal()) + W;
+  const Eigen::PartialPivLU<Matrix> lu(sum);
+  Gsm g;
+  g.s11 = lu.solve(Matrix(Matrix(y1.asDiagonal()) - W));
+  g.s12 = lu.solve(Matrix(2.0 * M * y2.asDiagonal()));
+  g.s21 = M.transpose() * (Matrix::Identity(M.rows(), M.rows()) + g.s11);
+  g.s22 = M.transpose() * g.s12 - Matrix::Identity(M.cols(), M.cols());
+  if (!first_narrow) {
+    std::swap(g.s11, g.s22);
+    std::swap(g.s12, g.s21);
+  }
+  return g;
+}
+
+// The reflection at port 1 of step A, the section (propagation factors d),
+// then step B, with everything else matched.
+Cplx cascade_reflection(const Gsm& A, const Eigen::VectorXcd& d, const Gsm& B) {
+  const Matrix D = d.asDiagonal();
+  const Matrix loop = B.s11 * D;  // from the section's wave toward B back to A
+  const Matrix I = Matrix::Identity(d.size(), d.size());
+  const Matrix c = (I - A.s22 * D * loop).partialPivLu().solve(Matrix(A.s21.col(0)));
+  return A.s11(0, 0) + (A.s12 * D * loop * c)(0, 0);
+}
+
+}  // namespace
+
+TwoSteps two_steps(double aP, double aQ, double aR, double length, double kb,
+                   double modes_per_gap) {
+  for (const double a : {aP, aQ, aR}) {
+    if (!(a > 0 && a < 1)) throw std::invalid_argument("two steps: radius outside (0, 1)");
+  }
+  if (aQ == aP || aQ == aR || !(length >= 0) || !(kb > 0) || !(modes_per_gap >= 4))
+    throw std::invalid_argument("two steps: no steps, a negative length or kb, or few modes");
+  auto modes = [&](double a) {
+    return line_modes(a, std::max(1, static_cast<int>(std::lround(modes_per_gap * (1 - a)))));
+  };
+  const LineModes P = modes(aP), Q = modes(aQ), R = modes(aR);
+  for (const LineModes* m : {&P, &Q, &R}) {
+    if (!(kb < m->k[0])) throw std::invalid_argument("two steps: kb above a TM01 cut-off");
+  }
+  const Gsm A = step_gsm(P, Q, kb), B = step_gsm(Q, R, kb);
+  Eigen::VectorXcd d(Q.k.size() + 1);
+  d(0) = std::polar(1.0, -kb * length);
+  for (std::size_t i = 0; i < Q.k.size(); ++i) {
+    d(static_cast<Eigen::Index>(i) + 1) = std::exp(-std::sqrt(Q.k[i] * Q.k[i] - kb * kb) * length);
+  }
+  const Cplx coupled = cascade_reflection(A, d, B);
+  // Only the TEM entries: each step with its own TM fields, none reaching the
+  // other.
+  const Cplx a11 = A.s11(0, 0), a12 = A.s12(0, 0), a21 = A.s21(0, 0), a22 = A.s22(0, 0);
+  const Cplx b11 = B.s11(0, 0), d0 = d(0);
+  const Cplx independent = a11 + a12 * d0 * b11 * d0 * a21 / (1.0 - a22 * d0 * b11 * d0);
+  return {coupled, independent};
+}
+
 }  // namespace tran::field

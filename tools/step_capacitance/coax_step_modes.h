@@ -20,6 +20,7 @@
 // is the electrostatic step capacitance.
 #pragma once
 
+#include <complex>
 #include <vector>
 
 #include "tools/step_capacitance/coax_step_field.h"
@@ -42,5 +43,23 @@ double mode_matching_capacitance(const StepGeometry& geometry, double kb, int mo
 // The same at several wave numbers, sharing the modes and their coupling.
 std::vector<double> mode_matching_capacitances(const StepGeometry& geometry,
                                                const std::vector<double>& kb, int modes);
+
+// Two steps apart: the line of inner radius aP (z < 0), a section of inner
+// radius aQ and length `length` (units of b), the line of inner radius aR;
+// b = 1, every radius in (0, 1), aQ unlike aP and aR. The TEM reflection at the
+// first step, at the wave number kb (> 0, below every TM01 cut-off), with
+// every line matched in every mode:
+// - coupled: from the generalised scattering matrices of the two steps (TEM
+//   and TM0n modes, `modes_per_gap` TM modes per unit of gap in each line,
+//   at least 4), cascaded across the section with every mode: the TM fields of
+//   one step reach the other, decayed by exp(-alpha L);
+// - independent: the same matrices with only their TEM entries cascaded, as
+//   the field model takes the junctions (each with its own TM fields).
+// Throws std::invalid_argument for arguments outside these ranges.
+struct TwoSteps {
+  std::complex<double> coupled;
+  std::complex<double> independent;
+};
+TwoSteps two_steps(double aP, double aQ, double aR, double length, double kb, double modes_per_gap);
 
 }  // namespace tran::field

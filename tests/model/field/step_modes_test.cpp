@@ -116,5 +116,42 @@ TEST(StepModes, RiseTableFollowsTheSolution) {
   }
 }
 
+// Two steps apart. Taken apart (only their TEM entries cascaded) they are the
+// field model's two junctions and the section between; coupled, the
+// difference falls off as the decay exp(-alpha L) of the section's TM01 field,
+// which the model's warning takes (1% for about 4.8 mm of 112.64 ohm in 7 mm
+// line at 18 GHz).
+TEST(StepModes, StepsApartInteractAsTheirTmFieldsDecay) {
+  auto radius = [](double z) { return std::exp(-z / 60); };
+  const double kb = kb_7mm(18);
+  // The field model's walk of the same structure, in 7 mm line.
+  const TwoSteps short_section = two_steps(radius(50), radius(40), radius(25), 1.5 / 3.5, kb, 80);
+  const FieldStep s1 = field_step(50, 40, 7), s2 = field_step(40, 25, 7);
+  const double omega = 2 * kPi * 18e9;
+  FieldTwoPort walk = junction(40.0, 25.0, capacitance_at(s2, omega), omega);
+  FieldTwoPort first = junction(50.0, 40.0, capacitance_at(s1, omega), omega);
+  const double theta = omega * 1.5e-3 / kSpeedOfLight;
+  first.S21 *= std::polar(1.0, -theta);
+  first.S22 *= std::polar(1.0, -2 * theta);
+  cascade(first, walk);
+  EXPECT_NEAR(std::abs(short_section.independent - walk.S11), 0, 2e-4);
+  // 8e-4 in |S11| across 1.5 mm of 40 ohm (TM01 decayed to 6.8%).
+  EXPECT_NEAR(std::abs(short_section.coupled - short_section.independent), 8.2e-4, 0.5e-4);
+  // Apart by more, the difference falls off as the TM01 field decays.
+  auto difference = [&](double length_mm) {
+    const TwoSteps t = two_steps(radius(50), radius(40), radius(25), length_mm / 3.5, kb, 80);
+    return std::abs(t.coupled - t.independent);
+  };
+  const double ratio = difference(4) / difference(3);
+  EXPECT_NEAR(ratio / tm01_decay(40, 7, 1, 18000), 1, 0.1);
+  EXPECT_LT(difference(6), 1e-6);
+  // The interaction is the same with half the modes.
+  const TwoSteps coarse = two_steps(radius(50), radius(40), radius(25), 1.5 / 3.5, kb, 40);
+  EXPECT_NEAR(std::abs((coarse.coupled - coarse.independent) -
+                       (short_section.coupled - short_section.independent)),
+              0, 1e-5);
+  EXPECT_THROW(two_steps(radius(50), radius(50), radius(25), 1, kb, 80), std::invalid_argument);
+}
+
 }  // namespace
 }  // namespace tran::field
