@@ -57,6 +57,11 @@ void check_field_input() {
 FieldStructure::FieldStructure(const Structure& structure) {
   const double D = structure.DIAM1;
   if (!(structure.R1 > 0) || !(D >= 0) || (conductivity > 0 && !(D > 0))) check_field_input();
+  // The reader keeps IMAX to 0..9; the arrays hold no more.
+  if (structure.IMAX > kMaxSections) {
+    throw InputRejected("field model: IMAX = " + std::to_string(structure.IMAX) +
+                        " is outside 0 to " + std::to_string(kMaxSections));
+  }
   junctions_ = structure.IMAX + 1;
   sigma_ = conductivity;
   D_ = D;
