@@ -33,7 +33,14 @@ enum class Id {
   min_gap,
   min_length,
   max_total_length,
-  save_problem
+  save_problem,
+  tolerance,
+  samples,
+  seed,
+  goal,
+  json,
+  conductivity,
+  metal
 };
 
 struct OptionEntry {
@@ -60,6 +67,23 @@ constexpr OptionEntry kOptions[] = {
     {"min-length", 0, true, Id::min_length},
     {"max-total-length", 0, true, Id::max_total_length},
     {"save-problem", 0, true, Id::save_problem},
+    {"tolerance", 0, true, Id::tolerance},
+    {"samples", 0, true, Id::samples},
+    {"seed", 0, true, Id::seed},
+    {"goal", 0, true, Id::goal},
+    {"json", 0, true, Id::json},
+    {"conductivity", 0, true, Id::conductivity},
+    {"metal", 0, true, Id::metal},
+};
+
+// Conductivities (S/m) at 20 degrees C; sources in README.md.
+struct Metal {
+  std::string_view name;
+  double conductivity;
+};
+constexpr Metal kMetals[] = {
+    {"copper", 5.80e7},    {"silver", 6.30e7}, {"gold", 4.10e7},
+    {"aluminium", 3.77e7}, {"brass", 1.62e7},
 };
 
 constexpr std::int32_t kMaxSweepPoints = 100001;
@@ -124,6 +148,32 @@ std::string parse_sweep(std::string_view text, SweepSpec& sweep) {
     return head + "POINTS must be 2 to " + std::to_string(kMaxSweepPoints);
   }
   sweep = {*start, *stop, static_cast<std::int32_t>(*points)};
+  return {};
+}
+
+// LENGTH_MM,DIAMETER_MM[,OUTER_MM]; returns the error, or an empty text.
+std::string parse_tolerance(std::string_view text, ToleranceSpec& spec) {
+  const std::string head = "invalid --tolerance " + in_quotes(text) + ": ";
+  std::vector<std::string_view> parts;
+  for (std::size_t from = 0;;) {
+    const std::size_t comma = text.find(',', from);
+    parts.push_back(text.substr(from, comma == std::string_view::npos ? comma : comma - from));
+    if (comma == std::string_view::npos) break;
+    from = comma + 1;
+  }
+  if (parts.size() < 2 || parts.size() > 3) {
+    return head + "expected LENGTH_MM,DIAMETER_MM[,OUTER_MM] (mm), e.g. 0.02,0.01";
+  }
+  constexpr const char* kNames[] = {"LENGTH_MM", "DIAMETER_MM", "OUTER_MM"};
+  double values[3] = {};
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    const auto value = number(parts[k]);
+    if (!value) return head + kNames[k] + " " + in_quotes(parts[k]) + " is not a number";
+    if (*value < 0) return head + kNames[k] + " must not be negative";
+    values[k] = *value;
+  }
+  spec = {values[0], values[1], std::nullopt};
+  if (parts.size() == 3) spec.outer = values[2];
   return {};
 }
 
@@ -192,6 +242,68 @@ std::string apply(const OptionEntry& entry, std::string_view value, Options& opt
         return "invalid --model " + in_quotes(value) + ": expected classic or field";
       }
       return {};
+    case Id::tolerance: {
+      ToleranceSpec spec;
+      std::string error = parse_tolerance(value, spec);
+      if (error.empty()) options.tolerance = spec;
+      return error;
+    }
+    case Id::samples: {
+      const auto n = whole_number(value);
+      if (!n || *n < 1 || *n > kMostSamples) {
+        return "invalid --samples " + in_quotes(value) + ": expected a whole number from 1 to " +
+               std::to_string(kMostSamples);
+      }
+      options.samples = static_cast<std::int32_t>(*n);
+      return {};
+    }
+    case Id::seed: {
+      std::uint64_t seed = 0;
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seed);
+      if (value.empty() || error != std::errc() || end != value.data() + value.size()) {
+        return "invalid --seed " + in_quotes(value) + ": expected a whole number from 0 to " +
+               std::to_string(std::numeric_limits<std::uint64_t>::max());
+      }
+      options.seed = seed;
+      return {};
+    }
+    case Id::goal: {
+      const auto db = number(value);
+      // Up to the top of the picture's scale (100 dB), where the goal is drawn.
+      if (!db || !(*db > 0) || *db > 100) {
+        return "invalid --goal " + in_quotes(value) +
+               ": expected a return loss in dB above 0 and at most 100";
+      }
+      options.goal = *db;
+      return {};
+    }
+    case Id::json:
+      if (value.empty()) return "option '--json' needs a file name, or - for the standard output";
+#ifndef TRAN_HAVE_JSON
+      return "--json: this tran is built without nlohmann JSON (nlohmann-json3-dev)";
+#endif
+      options.json = std::string(value);
+      return {};
+    case Id::conductivity: {
+      const auto sigma = number(value);
+      if (!sigma || !(*sigma > 0)) {
+        return "invalid --conductivity " + in_quotes(value) +
+               ": expected a positive number of siemens per metre";
+      }
+      if (!options.metal.empty()) return "--conductivity does not combine with --metal";
+      options.conductivity = *sigma;
+      return {};
+    }
+    case Id::metal:
+      for (const Metal& metal : kMetals) {
+        if (value != metal.name) continue;
+        if (options.conductivity) return "--metal does not combine with --conductivity";
+        options.conductivity = metal.conductivity;
+        options.metal = std::string(value);
+        return {};
+      }
+      return "invalid --metal " + in_quotes(value) +
+             ": expected copper, silver, gold, aluminium or brass";
   }
   return {};
 }
@@ -244,25 +356,50 @@ std::string check_combination(const Options& o) {
     if (o.plot) return "--check does not combine with --plot";
     if (o.sweep) return "--check does not combine with --sweep";
     if (o.save_problem) return "--check does not combine with --save-problem";
+    if (o.tolerance) return "--check does not combine with --tolerance";
+    if (o.json) return "--check does not combine with --json";
+  }
+  if (!o.tolerance) {
+    if (o.samples) return "--samples needs --tolerance";
+    if (o.seed) return "--seed needs --tolerance";
+    if (o.goal) return "--goal needs --tolerance";
+  }
+  const bool json_to_output = o.json && *o.json == "-";
+  if (json_to_output && o.summary) {
+    return "--json - and --summary would both write the standard output";
   }
   if (o.touchstone_reference && !o.touchstone) return "--touchstone-reference needs --touchstone";
-  if (o.sweep && !o.summary && !o.touchstone && !o.plot) {
-    return "--sweep needs --summary, --touchstone or --plot";
+  if (o.conductivity && o.model != ModelKind::field) {
+    return std::string(o.metal.empty() ? "--conductivity" : "--metal") + " needs --model field";
+  }
+  if (o.sweep && !o.summary && !o.touchstone && !o.plot && !o.json) {
+    return "--sweep needs --summary, --touchstone, --plot or --json";
   }
   const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
-      {"--touchstone", &o.touchstone}, {"--plot", &o.plot}, {"--save-problem", &o.save_problem}};
+      {"--touchstone", &o.touchstone},
+      {"--plot", &o.plot},
+      {"--json", &o.json},
+      {"--save-problem", &o.save_problem}};
   for (const auto& [option, file] : outputs) {
-    if (!*file) continue;
+    if (!*file || (*file == "-" && file == &o.json)) continue;
     for (const char* own : {kProblemFileName, kReportFileName}) {
       if (same_file(**file, own)) return std::string(option) + " would overwrite " + own;
     }
   }
-  for (std::size_t a = 0; a < std::size(outputs); ++a) {
-    for (std::size_t b = a + 1; b < std::size(outputs); ++b) {
-      const auto& [first, file_a] = outputs[a];
-      const auto& [second, file_b] = outputs[b];
-      if (*file_a && *file_b && same_file(**file_a, **file_b)) {
-        return std::string(first) + " and " + second + " name the same file";
+  if (o.touchstone && o.plot && same_file(*o.touchstone, *o.plot)) {
+    return "--touchstone and --plot name the same file";
+  }
+  if (o.json && !json_to_output) {
+    if (o.touchstone && same_file(*o.json, *o.touchstone)) {
+      return "--json and --touchstone name the same file";
+    }
+    if (o.plot && same_file(*o.json, *o.plot)) return "--json and --plot name the same file";
+  }
+  if (o.save_problem) {
+    for (const auto& [option, file] : outputs) {
+      if (file == &o.save_problem || !*file || (*file == "-" && file == &o.json)) continue;
+      if (same_file(*o.save_problem, **file)) {
+        return std::string("--save-problem and ") + option + " name the same file";
       }
     }
   }
@@ -331,9 +468,18 @@ std::string help_text() {
          "      --summary                    after the run, print a design summary\n"
          "      --touchstone FILE            after the run, write a Touchstone 2.0 file\n"
          "      --touchstone-reference OHMS  write Touchstone 1.1 referred to OHMS instead\n"
-         "      --sweep START:STOP:POINTS    MHz for --summary, --touchstone and --plot\n"
+         "      --sweep START:STOP:POINTS    MHz for --summary/--touchstone/--plot/--json\n"
          "      --plot FILE                  after the run, write an SVG picture\n"
          "      --model classic|field        circuit model (default: classic)\n"
+         "      --tolerance L,D[,O]          after the run, a tolerance analysis: lengths\n"
+         "                                   +-L, inner diameters +-D, outer one +-O (mm)\n"
+         "      --samples N                  its number of samples (default: 1000)\n"
+         "      --seed S                     its seed (default: 1)\n"
+         "      --goal DB                    its return loss goal in band (default: 20)\n"
+         "      --json FILE                  write the summary and the analysis as JSON\n"
+         "                                   (- for the standard output)\n"
+         "      --conductivity S_PER_M       field model: conductors of that conductivity\n"
+         "      --metal NAME                 copper, silver, gold, aluminium or brass\n"
          "      --design                     minimax design over the whole band instead of\n"
          "                                   the random search\n"
          "      --start chebyshev|binomial   start from the synthesised transformer\n"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/fault.h"
+#include "base/number_text.h"
 #include "cli/command_line.h"
 #include "cli/extra_outputs.h"
 #include "cli/program.h"
@@ -17,8 +18,10 @@
 #include "io/stream_output.h"
 #include "io/whole_file.h"
 #include "problem/problem_check.h"
+#include "problem/problem_file.h"
 #include "problem/saved_problem.h"
 #include "structure/circuit_model.h"
+#include "structure/field_walk.h"
 #include "structure/problem_state.h"
 
 namespace tran {
@@ -112,6 +115,28 @@ int check(const Options& options, CircuitModel& model, std::FILE* out, std::FILE
   return check_problem_file(model, out, err);
 }
 
+// --tolerance measures every diameter against the outer one: a problem file
+// that reads with DIAM1 = 0 or less is a wrong command line, found before
+// the run writes anything. A file that does not read is left to the run,
+// which reports it as always.
+std::string tolerance_needs_outer_diameter(const Options& options) {
+  if (!options.tolerance) return {};
+  real diameter = 0;
+  start_problem_state();  // the run starts it again
+  try {
+    const bool present = with_existing_problem_file([&](FreeFormatReader& reader) {
+      read_problem(reader);
+      diameter = CLF.DIAM1;
+    });
+    if (!present) return {};
+  } catch (const Fault&) {
+    return {};
+  }
+  if (diameter > 0) return {};
+  return "--tolerance needs an outer diameter: tran.dat has DIAM1 = " + shortest_text(diameter) +
+         ", and the inner diameters to machine are DIAM1 exp(-Z/60)";
+}
+
 }  // namespace
 
 int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
@@ -127,8 +152,16 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
 #endif
   if (options.help) return write_whole(help_text(), out, err);
   if (options.version) return write_whole(version_text(), out, err);
+  // The field model's conductor loss for this run only.
+  struct Conductivity {
+    explicit Conductivity(double sigma) { set_field_conductivity(sigma); }
+    ~Conductivity() { set_field_conductivity(0); }
+  } conductivity(options.conductivity.value_or(0));
   const std::unique_ptr<CircuitModel> model = make_circuit_model(options.model);
   if (options.check) return check(options, *model, out, err);
+  if (const std::string error = tolerance_needs_outer_diameter(options); !error.empty()) {
+    return report_usage_error(error, err);
+  }
 
   WatchedScreen watched(screen);
   try {

@@ -113,16 +113,38 @@ void CircuitPhysics::set(const Lines& lines) {
       dC_in_[k] = s.d_in;
       dC_out_[k] = s.d_out;
     } else {
-      // The table is smooth (bicubic); central differences are exact enough
-      // to steer by.
-      const auto C = [this](double a, double b) {
-        return field::step_capacitance(a, b, diameter_);
-      };
+      // The step as the field walk takes it, and the steps of the lines a
+      // little apart for the derivatives (the tables are smooth: central
+      // differences are exact enough to steer by).
       const double hi = 1e-6 * Zin, ho = 1e-6 * Zout;
-      C_[k] = C(Zin, Zout);
-      dC_in_[k] = (C(Zin + hi, Zout) - C(Zin - hi, Zout)) / (2 * hi);
-      dC_out_[k] = (C(Zin, Zout + ho) - C(Zin, Zout - ho)) / (2 * ho);
+      FieldSteps& f = field_steps_[k];
+      f.at = field::field_step(Zin, Zout, diameter_);
+      f.in_up = field::field_step(Zin + hi, Zout, diameter_);
+      f.in_down = field::field_step(Zin - hi, Zout, diameter_);
+      f.out_up = field::field_step(Zin, Zout + ho, diameter_);
+      f.out_down = field::field_step(Zin, Zout - ho, diameter_);
+      f.h_in = hi;
+      f.h_out = ho;
     }
+  }
+}
+
+void CircuitPhysics::capacitances(double f, Capacitances& c) const {
+  const int n = lines_.sections;
+  if (physics_ == Physics::classic || diameter_ == 0) {
+    for (int k = 0; k <= n; ++k) c.C[k] = C_[k], c.d_in[k] = dC_in_[k], c.d_out[k] = dC_out_[k];
+    return;
+  }
+  // The field model's step capacitance rises with the frequency.
+  const double omega = 2 * field::kPi * f * 1e6;
+  for (int k = 0; k <= n; ++k) {
+    const FieldSteps& s = field_steps_[k];
+    const auto at = [omega](const field::FieldStep& step) {
+      return field::capacitance_at(step, omega);
+    };
+    c.C[k] = at(s.at);
+    c.d_in[k] = (at(s.in_up) - at(s.in_down)) / (2 * s.h_in);
+    c.d_out[k] = (at(s.out_up) - at(s.out_down)) / (2 * s.h_out);
   }
 }
 
@@ -130,10 +152,12 @@ double CircuitPhysics::reflection_power(double f) const {
   if (!valid_) return NAN;
   const int n = lines_.sections;
   const double omega = omega_per_mhz_ * f;
-  Abcd m = shunt(omega * C_[0]);
+  Capacitances c;
+  capacitances(f, c);
+  Abcd m = shunt(omega * c.C[0]);
   for (int i = 0; i < n; ++i) {
     m = m * line(lines_.impedance[i], phase_per_mm_mhz_ * f * lines_.length[i]);
-    m = m * shunt(omega * C_[i + 1]);
+    m = m * shunt(omega * c.C[i + 1]);
   }
   const Cx num = m.a * R2_ + m.b - m.c * (R1_ * R2_) - m.d * R1_;
   const Cx den = m.a * R2_ + m.b + m.c * (R1_ * R2_) + m.d * R1_;
@@ -152,7 +176,10 @@ double CircuitPhysics::reflection_power(double f, std::span<double> d_length,
   const double k = phase_per_mm_mhz_ * f;
   std::array<Abcd, 2 * kMostSections + 1> e;
   std::array<double, kMostSections> cosine{}, sine{};
-  for (std::size_t i = 0; i <= static_cast<std::size_t>(n); ++i) e[2 * i] = shunt(omega * C_[i]);
+  Capacitances caps;
+  capacitances(f, caps);
+  for (std::size_t i = 0; i <= static_cast<std::size_t>(n); ++i)
+    e[2 * i] = shunt(omega * caps.C[i]);
   for (int i = 0; i < n; ++i) {
     const double Z = lines_.impedance[i], theta = k * lines_.length[i];
     cosine[i] = std::cos(theta);
@@ -199,8 +226,8 @@ double CircuitPhysics::reflection_power(double f, std::span<double> d_length,
     const Abcd by_z{0, j * s, -j * (s / (Z * Z)), 0};
     Abcd total = through(2 * i + 1, by_z);
     if (diameter_ != 0) {
-      const Abcd a = through_shunt(2 * i, dC_out_[i]);
-      const Abcd b = through_shunt(2 * i + 2, dC_in_[i + 1]);
+      const Abcd a = through_shunt(2 * i, caps.d_out[i]);
+      const Abcd b = through_shunt(2 * i + 2, caps.d_in[i + 1]);
       total = {total.a + a.a + b.a, total.b + a.b + b.b, total.c + a.c + b.c, total.d + a.d + b.d};
     }
     d_impedance[i] = power_change(total);

@@ -11,6 +11,8 @@
 #include <array>
 #include <span>
 
+#include "model/field/field_model.h"
+
 namespace tran::design {
 
 enum class Physics { classic, field };
@@ -30,8 +32,9 @@ class CircuitPhysics {
   // (mm; 0 leaves out the step capacitances).
   CircuitPhysics(Physics physics, double R1, double R2, double diameter);
 
-  // Takes the structure: its step capacitances and their derivatives, which
-  // do not depend on the frequency. A structure with a length or impedance
+  // Takes the structure: its step capacitances and their derivatives (those
+  // of the field model rise with the frequency, as its walk takes them; the
+  // conductor loss is left out). A structure with a length or impedance
   // that is not finite, or an impedance that is not positive, has the
   // response NaN (and derivatives 0).
   void set(const Lines& lines);
@@ -60,8 +63,21 @@ class CircuitPhysics {
   Lines lines_;
   bool valid_ = false;
   // Junction j (0..sections): C and its derivatives by the impedance on the
-  // input side and on the output side.
+  // input side and on the output side; the classic model's, which do not
+  // depend on the frequency.
   std::array<double, kMostSections + 1> C_{}, dC_in_{}, dC_out_{};
+  // The field model's steps, whose capacitance rises with the frequency: at
+  // the lines, and with either line's impedance h_in or h_out up and down.
+  struct FieldSteps {
+    field::FieldStep at, in_up, in_down, out_up, out_down;
+    double h_in = 0, h_out = 0;
+  };
+  std::array<FieldSteps, kMostSections + 1> field_steps_{};
+  struct Capacitances {
+    std::array<double, kMostSections + 1> C{}, d_in{}, d_out{};
+  };
+  // Every junction's capacitance (F) and its derivatives at f (MHz).
+  void capacitances(double f, Capacitances& c) const;
 };
 
 // The classic step capacitance (F) of the junction from the line Zin to the
