@@ -9,6 +9,7 @@
 #include "base/fault.h"
 #include "base/fault_text.h"
 #include "base/number_text.h"
+#include "base/reflection_measures.h"
 #include "model/field/field_model.h"
 #include "model/two_port.h"
 #include "model/vcs.h"
@@ -53,13 +54,6 @@ std::string first(const std::string& text, std::size_t width) {
 // `text` left-aligned in `width` columns, with at least one blank after it.
 std::string left(const std::string& text, std::size_t width) {
   return text + std::string(text.size() < width ? width - text.size() : 1, ' ');
-}
-
-double return_loss_db(double magnitude) { return -20 * std::log10(magnitude); }
-
-double vswr(double magnitude) {
-  if (magnitude >= 1) return INFINITY;
-  return (1 + magnitude) / (1 - magnitude);
 }
 
 double diameter(double Z) { return static_cast<double>(CLF.DIAM1) * std::exp(-Z / 60); }

@@ -15,13 +15,6 @@ struct ObjectivePoint {
   real RM = 0;   // |S11| there, as the objective computes it
 };
 
-// The return loss of a reflection magnitude (dB): -20 log10 |S11|; infinite
-// for 0.
-double return_loss_db(double magnitude);
-
-// The standing-wave ratio (1 + |S11|) / (1 - |S11|); infinite from |S11| = 1.
-double vswr(double magnitude);
-
 // The SVG document: return loss over `sweep` (at least one point, increasing
 // frequencies), with the band FMIN..FMAX of the problem state shaded when
 // FMIN < FMAX, `objective` marked and the worst point in the band (without a
