@@ -10,6 +10,7 @@
 #include "base/fault_text.h"
 #include "base/number_text.h"
 #include "base/reflection_measures.h"
+#include "model/coax_diameter.h"
 #include "model/field/field_model.h"
 #include "model/two_port.h"
 #include "model/vcs.h"
@@ -56,8 +57,6 @@ std::string left(const std::string& text, std::size_t width) {
   return text + std::string(text.size() < width ? width - text.size() : 1, ' ');
 }
 
-double diameter(double Z) { return static_cast<double>(CLF.DIAM1) * std::exp(-Z / 60); }
-
 std::string structure(int imax) {
   std::string text =
       "structure: R1 = " + shortest_text(CLF.R1) + " ohm, R2 = " + shortest_text(CLF.R2) + " ohm, ";
@@ -69,7 +68,7 @@ std::string structure(int imax) {
 
 std::string line_row(const std::string& label, const std::string& length, real Z) {
   std::string row = left(label, 14) + right(length, 12) + right(fixed(Z, 4), 17);
-  if (CLF.DIAM1 != 0) row += right(fixed(diameter(Z), 4), 21);
+  if (CLF.DIAM1 != 0) row += right(fixed(coax_inner_diameter(Z, CLF.DIAM1), 4), 21);
   return row + "\n";
 }
 

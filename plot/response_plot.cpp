@@ -9,6 +9,7 @@
 
 #include "base/number_text.h"
 #include "base/reflection_measures.h"
+#include "model/coax_diameter.h"
 #include "output/touchstone.h"
 #include "plot/plot_axis.h"
 #include "plot/svg_writer.h"
@@ -620,7 +621,7 @@ void draw_section_table(SvgWriter& svg) {
     const double Z = OPT1.DPAR(i);
     const std::string cells[] = {format_text("%d", i), format_text("%.4f", double{OPT1.PAR(i)}),
                                  format_text("%.4f", Z),
-                                 format_text("%.4f", double{CLF.DIAM1} * std::exp(-Z / 60))};
+                                 format_text("%.4f", coax_inner_diameter(Z, CLF.DIAM1))};
     for (int c = 0; c < (diameters ? 4 : 3); ++c) {
       svg.text("text", {{"x", columns[c]}, {"y", y}, {"text-anchor", "end"}}, cells[c]);
     }

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "model/coax_diameter.h"
 #include "model/field/field_model.h"
 
 namespace tran::field {
@@ -21,7 +22,7 @@ constexpr double kHollowRoot = 1.8411837813406593;
 }  // namespace
 
 double te11_cutoff(double Z, double D) {
-  const double c = std::exp(-Z / 60);  // a / b
+  const double c = diameter_ratio(Z);  // a / b
   double x;                            // k b at the cut-off
   if (c < 1e-6) {
     // A wire this thin no longer moves the root of the tube noticeably.
