@@ -35,10 +35,8 @@ constexpr double kLargestFixed = 1e6;
 std::string fixed(double value, int decimals) {
   if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
   if (std::fabs(value) >= kLargestFixed) return format_text("%.4e", value);
-  std::string text = format_text("%.*f", decimals, value);
   // A value that rounds to zero reads "0.00", never "-0.00".
-  if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
-  return text;
+  return without_negative_zero(format_text("%.*f", decimals, value));
 }
 
 // `text` right-aligned in `width` columns, with at least one blank before it
