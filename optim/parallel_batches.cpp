@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <utility>
+
+#include "base/same_bits.h"
 
 namespace tran {
 
@@ -91,13 +92,6 @@ void BatchPool::run_batch(SearchState& st) {
   }
 }
 
-namespace {
-bool same_bits(const RealArray10& a, const RealArray10& b) {
-  return std::memcmp(a.v, b.v, sizeof a.v) == 0;
-}
-bool same_bits(real a, real b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-}  // namespace
-
 // The block published ahead serves when it has this block's centre, HR and
 // draws, and a threshold not below the best value of this moment: it then
 // evaluates every band point that this block would. Otherwise it is
@@ -112,7 +106,7 @@ void BatchPool::run_block(SearchState& st, int count, int next_count) {
   block.threshold = st.F0;
   block.first_draw = next_draw_;
   block.count = count;
-  if (ahead_ && same_bits(ahead_->XX, block.XX) && same_bits(ahead_->XXD, block.XXD) &&
+  if (ahead_ && same_bits(ahead_->XX.v, block.XX.v) && same_bits(ahead_->XXD.v, block.XXD.v) &&
       same_bits(ahead_->HR, block.HR) && ahead_->first_draw == block.first_draw &&
       ahead_->count == block.count && ahead_->threshold >= block.threshold) {
     block = *ahead_;

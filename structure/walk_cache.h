@@ -10,9 +10,7 @@
 // itself: the walk asks it, and hands it what it computed.
 #pragma once
 
-#include <bit>
-#include <cstdint>
-
+#include "base/same_bits.h"
 #include "model/section.h"
 #include "model/trcap.h"
 #include "structure/problem_state.h"
@@ -21,11 +19,6 @@ namespace tran {
 
 class WalkCache {
  public:
-  // Whether two keys are the same value to the bit.
-  static bool same_bits(const real& a, const real& b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
-  }
-
   // The band points of the objective, each with values of its own.
   static constexpr int kSlots = kBandPoints;
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <random>
@@ -150,10 +149,6 @@ SearchEnd search(const std::string& problem, int threads, Objective objective = 
   return end;
 }
 
-bool same_bits(const RealArray10& a, const RealArray10& b) {
-  return std::memcmp(a.v, b.v, sizeof a.v) == 0;
-}
-
 // The trial at which the one-by-one search of the problem meets its fault
 // (counted over the whole search from 1), or 0 for none.
 long g_calls = 0;
@@ -185,8 +180,8 @@ void expect_same_end_at_every_thread_count(const EndCase& c) {
     SCOPED_TRACE(std::to_string(threads) + " threads");
     const SearchEnd many = search(c.problem, threads);
     EXPECT_EQ(many.fault, one.fault);
-    EXPECT_TRUE(same_bits(many.PAR, one.PAR));
-    EXPECT_TRUE(same_bits(many.DPAR, one.DPAR));
+    EXPECT_TRUE(same_bits(many.PAR.v, one.PAR.v));
+    EXPECT_TRUE(same_bits(many.DPAR.v, one.DPAR.v));
     EXPECT_EQ(many.screen, one.screen);
   }
 }
