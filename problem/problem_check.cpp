@@ -272,8 +272,6 @@ std::string listing_line(std::size_t number, const RecordSeen& r) {
   return line;
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
 bool is_digits(std::string_view text) {
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
   return !text.empty() &&
