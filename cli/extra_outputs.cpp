@@ -3,17 +3,12 @@
 #include <cstdio>
 #include <string>
 
+#include "display/gr.h"
 #include "io/stream_output.h"
 #include "output/design_summary.h"
 #include "output/exports.h"
 
 namespace tran {
-
-namespace {
-
-constexpr std::int16_t kBarRow = 11;  // the optimiser's bar
-
-}  // namespace
 
 int write_extra_outputs(const Options& options, TextScreen& screen, bool after_bar, std::FILE* out,
                         std::FILE* err) {
