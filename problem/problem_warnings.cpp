@@ -46,13 +46,9 @@ class Collector {
 
 bool optimising() { return OPT.OPTREG != 0; }
 
-bool length_varies(int i) {
-  return optimising() && OPT.OPTREG != 2 && (OPT.OPTREG != 3 || OPT1.MASKA(i) != 0);
-}
+bool length_varies(int i) { return optimising() && search_varies_length(i); }
 
-bool impedance_varies(int i) {
-  return optimising() && OPT.OPTREG != 1 && (OPT.OPTREG != 3 || OPT1.DMASKA(i) != 0);
-}
+bool impedance_varies(int i) { return optimising() && search_varies_impedance(i); }
 
 std::string mode_text() { return "OPTREG = " + std::to_string(OPT.OPTREG); }
 
