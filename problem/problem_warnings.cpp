@@ -9,7 +9,7 @@
 #include "optim/control_values.h"
 #include "optim/search_state.h"
 #include "problem/problem_file.h"
-#include "structure/model_choice.h"
+#include "structure/line_cutoff.h"
 #include "structure/problem_state.h"
 
 namespace tran {
