@@ -44,6 +44,8 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
   if (options.version) return write_whole(version_text(), out, err);
   const std::unique_ptr<CircuitModel> model = make_circuit_model(options.model);
   if (options.check) return check_problem_file(*model, out, err);
+  // Only the run may search, so only the run reads TRAN_THREADS.
+  if (const int status = take_search_threads(err); status != 0) return status;
 
   WatchedScreen watched(screen);
   try {

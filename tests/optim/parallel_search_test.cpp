@@ -300,11 +300,34 @@ TEST(SearchThreads, TheProgramTakesItsThreadsFromTranThreads) {
                            " is not a whole number from 1 to 4096\r\n");
     EXPECT_FALSE(run.report.has_value());
   }
-  // The help and the version run no search: TRAN_THREADS has no say there.
+  // Only a run that may search reads TRAN_THREADS: the help, the version
+  // (with any prefix the parser takes) and the check do not, and a usage
+  // error is reported as such; a run with options reports it as the plain run
+  // does, before tran.dat is read.
   TempDir dir;
-  for (const char* option : {"--help", "-V"}) {
-    SCOPED_TRACE(option);
-    EXPECT_EQ(run_tran(dir.path(), {option}, {{"TRAN_THREADS", "abc"}}).status, 0);
+  write_file(dir.file("tran.dat"), problem);
+  const std::string unusable = "TRAN_THREADS = abc is not a whole number from 1 to 4096\r\n";
+  struct OptionCase {
+    std::vector<std::string> args;
+    int status;
+    bool reported;
+  };
+  const OptionCase cases[] = {
+      {{"--help"}, 0, false},  {{"--hel"}, 0, false},    {{"-V"}, 0, false},
+      {{"--vers"}, 0, false},  {{"-hV"}, 0, false},      {{"--check"}, 0, false},
+      {{"--bogus"}, 2, false}, {{"--summary"}, 1, true}, {{"--model", "field"}, 1, true},
+  };
+  for (const OptionCase& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    const RunResult run = run_tran(dir.path(), c.args, {{"TRAN_THREADS", "abc"}});
+    EXPECT_EQ(run.status, c.status);
+    if (c.reported) {
+      EXPECT_EQ(run.err, unusable);
+      EXPECT_EQ(run.out, "");
+    } else {
+      EXPECT_EQ(run.err.find("TRAN_THREADS"), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("tran1.dat")));
   }
 }
 
