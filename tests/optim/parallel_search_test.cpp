@@ -132,7 +132,8 @@ std::string report_of(const Fault& fault) {
   return text;
 }
 
-SearchEnd search(const std::string& problem, int threads, Objective objective = CELF) {
+SearchEnd search(const std::string& problem, int threads,
+                 SearchObjective objective = SearchObjective::celf()) {
   ThreadsOfTheSearch use(threads);
   start_problem_state();
   read_problem_text(problem);
@@ -228,24 +229,26 @@ TEST(ParallelSearch, AFaultInATrialEndsTheSearchAtTheSameTrial) {
   for (const EndCase& c : cases) expect_same_end_at_every_thread_count(c);
 }
 
-// Which evaluator a search gets: on threads only for CELF, batches of 32
-// trials or more, and more than one thread; never more threads than a batch
-// has trials.
+// Which evaluator a search gets: on threads only for CELF as the search's
+// objective (SearchObjective::celf()), batches of 32 trials or more, and more
+// than one thread; never more threads than a batch has trials.
 TEST(ParallelSearch, EvaluatorChosenForTheSearch) {
   struct Case {
     const char* name;
     int threads;
     std::int32_t LIM, LIM1;
-    Objective objective;
+    SearchObjective objective;
     int expected;  // threads of the parallel evaluator; 0: one by one
   };
+  const SearchObjective celf = SearchObjective::celf();
   const Case cases[] = {
-      {"three threads", 3, 40, 2, CELF, 3},
-      {"one thread", 1, 40, 2, CELF, 0},
-      {"small batches", 3, 31, 2, CELF, 0},
-      {"no batches", 3, 40, 0, CELF, 0},
+      {"three threads", 3, 40, 2, celf, 3},
+      {"one thread", 1, 40, 2, celf, 0},
+      {"small batches", 3, 31, 2, celf, 0},
+      {"no batches", 3, 40, 0, celf, 0},
       {"an objective of its own", 3, 40, 2, counting_celf, 0},
-      {"more threads than trials", 50, 40, 2, CELF, 40},
+      {"CELF as an objective of its own", 3, 40, 2, CELF, 0},
+      {"more threads than trials", 50, 40, 2, celf, 40},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
