@@ -56,8 +56,6 @@ class WalkCache {
     p.key = key;
     p.parts = parts;
   }
-  // The parts last kept for junction I (all 0 before any).
-  const JunctionParts& latest_parts(int i) const { return parts_[i - 1].parts; }
 
   // The whole two-port of junction I at band point `slot` (0 to kSlots - 1;
   // a negative slot keeps nothing) and FC.
