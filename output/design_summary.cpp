@@ -108,9 +108,10 @@ std::string capacitances(const CircuitModel& model, int imax) {
   return text;
 }
 
-// The walk at F; a fault there names `what` and the frequency.
-std::vector<ResponsePoint> walk_at(CircuitModel& model, const std::vector<real>& F,
-                                   const std::string& what) {
+// The response at F, or what was not computed: a fault names `what` and the
+// frequency.
+std::vector<ResponsePoint> response_or_not_computed(CircuitModel& model, const std::vector<real>& F,
+                                                    const std::string& what) {
   real at = 0;
   try {
     return response_at(model, F, at);
@@ -122,7 +123,7 @@ std::vector<ResponsePoint> walk_at(CircuitModel& model, const std::vector<real>&
 std::string frequency_table(CircuitModel& model, const std::optional<SweepSpec>& sweep) {
   const std::vector<real> F = output_frequencies(sweep);
   if (F.empty()) return "no frequencies listed\n";
-  const std::vector<ResponsePoint> points = walk_at(
+  const std::vector<ResponsePoint> points = response_or_not_computed(
       model, F,
       sweep ? "the response at the --sweep frequencies" : "the response at the listed frequencies");
   std::string text = sweep ? "at the " + std::to_string(F.size()) + " frequencies of --sweep\n"
@@ -186,7 +187,7 @@ Worst objective_worst(CircuitModel& model) {
 Worst dense_worst(CircuitModel& model) {
   const std::vector<real> F = band_sweep_frequencies();
   Worst dense;
-  for (const ResponsePoint& p : walk_at(model, F, "the band sweep")) {
+  for (const ResponsePoint& p : response_or_not_computed(model, F, "the band sweep")) {
     dense.take(store(xabs(p.s.S11)), p.F);
   }
   return dense;
