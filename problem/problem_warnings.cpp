@@ -150,10 +150,11 @@ void warn_sections(Collector& c) {
     warn_impedance(c, &OPT1.DPAR(i), dpar, Z);
     // The floor matters only to an impedance the optimiser varies.
     if (Z > 0 && Z <= kMinImpedance && impedance_varies(i)) {
-      const std::string floor = shortest_text(kMinImpedance) + " ohm";
-      c.add(&OPT1.DPAR(i), value_text(dpar, Z, "ohm") +
-                               " is at or below the optimiser's floor of " + floor +
-                               ": no trial goes below " + floor);
+      const std::string floor = shortest_text(kMinImpedance);
+      c.add(&OPT1.DPAR(i),
+            format_text("%s is at or below the optimiser's floor of %s ohm: no trial goes below "
+                        "%s ohm",
+                        value_text(dpar, Z, "ohm").c_str(), floor.c_str(), floor.c_str()));
     }
   }
 }

@@ -218,6 +218,7 @@ TEST(GeneratorTable, ThreadsAskingAtOnceGetTheSameDeviates) {
   constexpr int kThreads = 4;
   std::vector<std::int64_t> differing(kThreads, 0);
   std::vector<std::thread> threads;
+  threads.reserve(kThreads);
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
       for (std::int64_t i = 0; i < kDraws; ++i) {

@@ -42,6 +42,7 @@ template <typename Job>
 void parallel(int n, int threads, Job job) {
   std::atomic<int> next{0};
   std::vector<std::thread> pool;
+  pool.reserve(static_cast<std::size_t>(threads));
   for (int t = 0; t < threads; ++t) {
     pool.emplace_back([&] {
       for (int k = next++; k < n; k = next++) job(k);
@@ -65,7 +66,7 @@ double derivative(const std::vector<double>& f, std::size_t i, double h) {
 }
 
 int write_table(const char* path, int threads) {
-  std::vector<double> q(kTableZ * kTableStep), change(q.size());
+  std::vector<double> q(static_cast<std::size_t>(kTableZ) * kTableStep), change(q.size());
   std::mutex out;
   int done = 0;
   parallel(static_cast<int>(q.size()), threads, [&](int n) {
