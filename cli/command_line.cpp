@@ -26,7 +26,12 @@ enum class Id {
   touchstone_reference,
   sweep,
   plot,
-  model
+  model,
+  tolerance,
+  samples,
+  seed,
+  goal,
+  json
 };
 
 struct OptionEntry {
@@ -46,6 +51,11 @@ constexpr OptionEntry kOptions[] = {
     {"sweep", 0, true, Id::sweep},
     {"plot", 0, true, Id::plot},
     {"model", 0, true, Id::model},
+    {"tolerance", 0, true, Id::tolerance},
+    {"samples", 0, true, Id::samples},
+    {"seed", 0, true, Id::seed},
+    {"goal", 0, true, Id::goal},
+    {"json", 0, true, Id::json},
 };
 
 constexpr std::int32_t kMaxSweepPoints = 100001;
@@ -114,6 +124,32 @@ std::string parse_sweep(std::string_view text, SweepSpec& sweep) {
   return {};
 }
 
+// LENGTH_MM,DIAMETER_MM[,OUTER_MM]; returns the error, or an empty text.
+std::string parse_tolerance(std::string_view text, ToleranceSpec& spec) {
+  const std::string head = "invalid --tolerance " + in_apostrophes(text) + ": ";
+  std::vector<std::string_view> parts;
+  for (std::size_t from = 0;;) {
+    const std::size_t comma = text.find(',', from);
+    parts.push_back(text.substr(from, comma == std::string_view::npos ? comma : comma - from));
+    if (comma == std::string_view::npos) break;
+    from = comma + 1;
+  }
+  if (parts.size() < 2 || parts.size() > 3) {
+    return head + "expected LENGTH_MM,DIAMETER_MM[,OUTER_MM] (mm), e.g. 0.02,0.01";
+  }
+  constexpr const char* kNames[] = {"LENGTH_MM", "DIAMETER_MM", "OUTER_MM"};
+  double values[3] = {};
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    const auto value = parse_number(parts[k]);
+    if (!value) return head + kNames[k] + " " + in_apostrophes(parts[k]) + " is not a number";
+    if (*value < 0) return head + kNames[k] + " must not be negative";
+    values[k] = *value;
+  }
+  spec = {values[0], values[1], std::nullopt};
+  if (parts.size() == 3) spec.outer = values[2];
+  return {};
+}
+
 // Applies one option and its value; returns the error, or an empty text.
 std::string apply(const OptionEntry& entry, std::string_view value, Options& options) {
   switch (entry.id) {
@@ -149,6 +185,48 @@ std::string apply(const OptionEntry& entry, std::string_view value, Options& opt
       } else {
         return "invalid --model " + in_apostrophes(value) + ": expected classic or field";
       }
+      return {};
+    case Id::tolerance: {
+      ToleranceSpec spec;
+      std::string error = parse_tolerance(value, spec);
+      if (error.empty()) options.tolerance = spec;
+      return error;
+    }
+    case Id::samples: {
+      const auto n = parse_whole_number(value);
+      if (!n || *n < 1 || *n > kMostSamples) {
+        return "invalid --samples " + in_apostrophes(value) +
+               ": expected a whole number from 1 to " + std::to_string(kMostSamples);
+      }
+      options.samples = static_cast<std::int32_t>(*n);
+      return {};
+    }
+    case Id::seed: {
+      std::uint64_t seed = 0;
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seed);
+      if (value.empty() || error != std::errc() || end != value.data() + value.size()) {
+        return "invalid --seed " + in_apostrophes(value) + ": expected a whole number from 0 to " +
+               std::to_string(std::numeric_limits<std::uint64_t>::max());
+      }
+      options.seed = seed;
+      return {};
+    }
+    case Id::goal: {
+      const auto db = parse_number(value);
+      // Up to the top of the picture's scale (100 dB), where the goal is drawn.
+      if (!db || !(*db > 0) || *db > 100) {
+        return "invalid --goal " + in_apostrophes(value) +
+               ": expected a return loss in dB above 0 and at most 100";
+      }
+      options.goal = *db;
+      return {};
+    }
+    case Id::json:
+      if (value.empty()) return "option '--json' needs a file name, or - for the standard output";
+#ifndef TRAN_HAVE_JSON
+      return "--json: this tran is built without nlohmann JSON (nlohmann-json3-dev)";
+#endif
+      options.json = std::string(value);
       return {};
   }
   return {};
@@ -201,21 +279,38 @@ std::string check_combination(const Options& o) {
     if (o.touchstone) return "--check does not combine with --touchstone";
     if (o.plot) return "--check does not combine with --plot";
     if (o.sweep) return "--check does not combine with --sweep";
+    if (o.tolerance) return "--check does not combine with --tolerance";
+    if (o.json) return "--check does not combine with --json";
+  }
+  if (!o.tolerance) {
+    if (o.samples) return "--samples needs --tolerance";
+    if (o.seed) return "--seed needs --tolerance";
+    if (o.goal) return "--goal needs --tolerance";
+  }
+  const bool json_to_output = o.json && *o.json == "-";
+  if (json_to_output && o.summary) {
+    return "--json - and --summary would both write the standard output";
   }
   if (o.touchstone_reference && !o.touchstone) return "--touchstone-reference needs --touchstone";
-  if (o.sweep && !o.summary && !o.touchstone && !o.plot) {
-    return "--sweep needs --summary, --touchstone or --plot";
+  if (o.sweep && !o.summary && !o.touchstone && !o.plot && !o.json) {
+    return "--sweep needs --summary, --touchstone, --plot or --json";
   }
   const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
-      {"--touchstone", &o.touchstone}, {"--plot", &o.plot}};
+      {"--touchstone", &o.touchstone}, {"--plot", &o.plot}, {"--json", &o.json}};
   for (const auto& [option, file] : outputs) {
-    if (!*file) continue;
+    if (!*file || (*file == "-" && file == &o.json)) continue;
     for (const char* own : {kProblemFileName, kReportFileName}) {
       if (same_file(**file, own)) return std::string(option) + " would overwrite " + own;
     }
   }
   if (o.touchstone && o.plot && same_file(*o.touchstone, *o.plot)) {
     return "--touchstone and --plot name the same file";
+  }
+  if (o.json && !json_to_output) {
+    if (o.touchstone && same_file(*o.json, *o.touchstone)) {
+      return "--json and --touchstone name the same file";
+    }
+    if (o.plot && same_file(*o.json, *o.plot)) return "--json and --plot name the same file";
   }
   return {};
 }
@@ -282,9 +377,16 @@ std::string help_text() {
          "      --summary                    after the run, print a design summary\n"
          "      --touchstone FILE            after the run, write a Touchstone 2.0 file\n"
          "      --touchstone-reference OHMS  write Touchstone 1.1 referred to OHMS instead\n"
-         "      --sweep START:STOP:POINTS    MHz for --summary, --touchstone and --plot\n"
+         "      --sweep START:STOP:POINTS    MHz for --summary/--touchstone/--plot/--json\n"
          "      --plot FILE                  after the run, write an SVG picture\n"
          "      --model classic|field        circuit model (default: classic)\n"
+         "      --tolerance L,D[,O]          after the run, a tolerance analysis: lengths\n"
+         "                                   +-L, inner diameters +-D, outer one +-O (mm)\n"
+         "      --samples N                  its number of samples (default: 1000)\n"
+         "      --seed S                     its seed (default: 1)\n"
+         "      --goal DB                    its return loss goal in band (default: 20)\n"
+         "      --json FILE                  write the summary and the analysis as JSON\n"
+         "                                   (- for the standard output)\n"
          "\n"
          "tran1.dat is written as always. Exit status: 0 done; 1 a file problem or a\n"
          "failed run; 2 a wrong command line; 129, 131 or 132 an arithmetic fault.\n"

@@ -4,12 +4,15 @@
 #include <string>
 
 #include "base/fault.h"
+#include "base/number_text.h"
 #include "cli/command_line.h"
 #include "cli/extra_outputs.h"
 #include "cli/program.h"
 #include "io/stream_output.h"
 #include "problem/problem_check.h"
+#include "problem/problem_file.h"
 #include "structure/circuit_model.h"
+#include "structure/problem_state.h"
 
 namespace tran {
 
@@ -33,6 +36,28 @@ class WatchedScreen : public TextScreen {
   bool drawn_ = false;
 };
 
+// --tolerance measures every diameter against the outer one: a problem file
+// that reads with DIAM1 = 0 or less is a wrong command line, found before
+// the run writes anything. A file that does not read is left to the run,
+// which reports it as always.
+std::string tolerance_needs_outer_diameter(const Options& options) {
+  if (!options.tolerance) return {};
+  real diameter = 0;
+  start_problem_state();  // the run starts it again
+  try {
+    const bool present = with_existing_problem_file([&](FreeFormatReader& reader) {
+      read_problem(reader);
+      diameter = CLF.DIAM1;
+    });
+    if (!present) return {};
+  } catch (const Fault&) {
+    return {};
+  }
+  if (diameter > 0) return {};
+  return "--tolerance needs an outer diameter: tran.dat has DIAM1 = " + shortest_text(diameter) +
+         ", and the inner diameters to machine are DIAM1 exp(-Z/60)";
+}
+
 }  // namespace
 
 int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
@@ -44,6 +69,9 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
   if (options.version) return write_whole(version_text(), out, err);
   const std::unique_ptr<CircuitModel> model = make_circuit_model(options.model);
   if (options.check) return check_problem_file(*model, out, err);
+  if (const std::string error = tolerance_needs_outer_diameter(options); !error.empty()) {
+    return report_usage_error(error, err);
+  }
   // Only the run may search, so only the run reads TRAN_THREADS.
   if (const int status = take_search_threads(err); status != 0) return status;
 

@@ -8,6 +8,7 @@
 #include "output/exports.h"
 #include "structure/circuit_model.h"
 #include "structure/sweep_frequencies.h"
+#include "tolerance/tolerance_spec.h"
 
 namespace tran {
 
@@ -21,7 +22,23 @@ struct Options {
   std::optional<SweepSpec> sweep;              // frequencies for the extra outputs
   std::optional<std::string> plot;             // SVG file to write
   ModelKind model = ModelKind::classic;
+  std::optional<ToleranceSpec> tolerance;  // --tolerance: the analysis after the run
+  std::optional<std::int32_t> samples;     // its sample size (default 1000)
+  std::optional<std::uint64_t> seed;       // its seed (default 1)
+  std::optional<double> goal;              // return loss (dB) the band must keep (default 20)
+  std::optional<std::string> json;         // JSON document to write; "-" standard output
 };
+
+// The tolerance analysis the options ask for, with the defaults for what
+// they leave out.
+inline ToleranceRequest tolerance_request(const Options& options) {
+  ToleranceRequest request;
+  if (options.tolerance) request.tolerance = *options.tolerance;
+  if (options.samples) request.samples = *options.samples;
+  if (options.seed) request.seed = *options.seed;
+  if (options.goal) request.goal_db = *options.goal;
+  return request;
+}
 
 // The exports the options ask for.
 inline ExportRequest export_request(const Options& options) {

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/number_text.h"
 #include "tests/support/test_support.h"
 
 namespace tran {
@@ -35,6 +36,14 @@ std::string describe(const Options& o) {
   }
   if (o.plot) add("plot=" + *o.plot);
   if (o.model == ModelKind::field) add("model=field");
+  if (o.tolerance) {
+    add(format_text("tolerance=%g,%g", o.tolerance->length, o.tolerance->diameter) +
+        (o.tolerance->outer ? format_text(",%g", *o.tolerance->outer) : ""));
+  }
+  if (o.samples) add("samples=" + std::to_string(*o.samples));
+  if (o.seed) add("seed=" + std::to_string(*o.seed));
+  if (o.goal) add(format_text("goal=%g", *o.goal));
+  if (o.json) add("json=" + *o.json);
   return d;
 }
 
@@ -45,8 +54,53 @@ struct ParseCase {
 
 TEST(CommandLine, ParsesOrNamesTheFirstError) {
   const std::string sweep_form = "expected START:STOP:POINTS (MHz, MHz, count), e.g. 1000:3000:201";
+  const std::string tolerance_form =
+      "expected LENGTH_MM,DIAMETER_MM[,OUTER_MM] (mm), e.g. 0.02,0.01";
   const ParseCase cases[] = {
       {{}, ""},
+      {{"--tolerance", "0.02,0.01"}, "tolerance=0.02,0.01"},
+      {{"--tolerance=0,0.01,+0.03", "--samples", "20", "--seed", "18446744073709551615", "--goal",
+        "25.5"},
+       "tolerance=0,0.01,0.03 samples=20 seed=18446744073709551615 goal=25.5"},
+      {{"--json", "-", "--tolerance", "0,0"}, "tolerance=0,0 json=-"},
+      {{"--json", "out.json", "--sweep", "1:2:3"}, "sweep=1.000000:2.000000:3 json=out.json"},
+      {{"--tolerance", "0.02"}, "error: invalid --tolerance '0.02': " + tolerance_form},
+      {{"--tolerance", "1,2,3,4"}, "error: invalid --tolerance '1,2,3,4': " + tolerance_form},
+      {{"--tolerance", "0.02,"},
+       "error: invalid --tolerance '0.02,': DIAMETER_MM '' is not a number"},
+      {{"--tolerance", "0.02,abc"},
+       "error: invalid --tolerance '0.02,abc': DIAMETER_MM 'abc' is not a number"},
+      {{"--tolerance", "nan,0.01"},
+       "error: invalid --tolerance 'nan,0.01': LENGTH_MM 'nan' is not a number"},
+      {{"--tolerance", "0.01,0.01,-0.01"},
+       "error: invalid --tolerance '0.01,0.01,-0.01': OUTER_MM must not be negative"},
+      {{"--tolerance", "-0.01,0.01"},
+       "error: invalid --tolerance '-0.01,0.01': LENGTH_MM must not be negative"},
+      {{"--tolerance"}, "error: option '--tolerance' requires an argument"},
+      {{"--tolerance", "0,0", "--samples", "0"},
+       "error: invalid --samples '0': expected a whole number from 1 to 1000000"},
+      {{"--tolerance", "0,0", "--samples", "1000001"},
+       "error: invalid --samples '1000001': expected a whole number from 1 to 1000000"},
+      {{"--tolerance", "0,0", "--samples", "1e3"},
+       "error: invalid --samples '1e3': expected a whole number from 1 to 1000000"},
+      {{"--tolerance", "0,0", "--seed", "-1"},
+       "error: invalid --seed '-1': expected a whole number from 0 to 18446744073709551615"},
+      {{"--tolerance", "0,0", "--goal", "0"},
+       "error: invalid --goal '0': expected a return loss in dB above 0 and at most 100"},
+      {{"--tolerance", "0,0", "--goal", "100.5"},
+       "error: invalid --goal '100.5': expected a return loss in dB above 0 and at most 100"},
+      {{"--tolerance", "0,0", "--goal", "twenty"},
+       "error: invalid --goal 'twenty': expected a return loss in dB above 0 and at most 100"},
+      {{"--samples", "10"}, "error: --samples needs --tolerance"},
+      {{"--seed", "10"}, "error: --seed needs --tolerance"},
+      {{"--goal", "30"}, "error: --goal needs --tolerance"},
+      {{"--json="}, "error: option '--json' needs a file name, or - for the standard output"},
+      {{"--json", "-", "--summary"},
+       "error: --json - and --summary would both write the standard output"},
+      {{"--check", "--tolerance", "0,0"}, "error: --check does not combine with --tolerance"},
+      {{"--check", "--json", "a.json"}, "error: --check does not combine with --json"},
+      {{"--json", "tran1.dat"}, "error: --json would overwrite tran1.dat"},
+      {{"--json", "a.x", "--plot", "./a.x"}, "error: --json and --plot name the same file"},
       {{"--"}, ""},
       {{"--summary"}, "summary"},
       {{"--sum"}, "summary"},
@@ -108,7 +162,7 @@ TEST(CommandLine, ParsesOrNamesTheFirstError) {
        "error: invalid --touchstone-reference 'nan': expected a positive number of ohms"},
       {{"--model", "spice"}, "error: invalid --model 'spice': expected classic or field"},
       {{"--touchstone-reference=50"}, "error: --touchstone-reference needs --touchstone"},
-      {{"--sweep=0:1:2"}, "error: --sweep needs --summary, --touchstone or --plot"},
+      {{"--sweep=0:1:2"}, "error: --sweep needs --summary, --touchstone, --plot or --json"},
       {{"--check", "--summary"}, "error: --check does not combine with --summary"},
       {{"--check", "--plot", "p.svg"}, "error: --check does not combine with --plot"},
       {{"--touchstone", "tran1.dat"}, "error: --touchstone would overwrite tran1.dat"},
@@ -130,7 +184,8 @@ TEST(CommandLine, HelpNamesEveryOptionInLinesOf80Columns) {
   for (const char* option :
        {"-h, --help", "-V, --version", "--check", "--summary", "--touchstone FILE",
         "--touchstone-reference OHMS", "--sweep START:STOP:POINTS", "--plot FILE",
-        "--model classic|field", "README"}) {
+        "--model classic|field", "--tolerance L,D[,O]", "--samples N", "--seed S", "--goal DB",
+        "--json FILE", "README"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
   std::size_t start = 0;
