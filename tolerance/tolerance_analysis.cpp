@@ -8,6 +8,7 @@
 #include "base/fault.h"
 #include "base/fault_text.h"
 #include "base/number_text.h"
+#include "base/reflection_measures.h"
 #include "tolerance/band_reflection.h"
 #include "tolerance/parallel_jobs.h"
 #include "tolerance/sample_draws.h"
@@ -19,9 +20,6 @@ namespace {
 constexpr double kMinusInf = -std::numeric_limits<double>::infinity();
 
 using Evaluator = std::unique_ptr<BandReflection>;
-
-// -20 log10 |S11| (dB); +inf for 0.
-double return_loss_db(double s11) { return -20 * std::log10(s11); }
 
 // The worst point of |S11| over F, the first of equal ones.
 BandWorst band_worst(std::span<const real> F, std::span<const real> S11) {
