@@ -7,6 +7,7 @@
 #include "model/field/field_model.h"
 #include "model/trcap.h"
 #include "model/vcs.h"
+#include "structure/field_walk.h"
 
 namespace tran {
 
@@ -110,41 +111,16 @@ class ClassicSamplingBand final : public BandReflection {
   double PI_;
 };
 
-// The field model's walk (structure/field_walk.cpp) with the step
-// capacitances of a structure looked up once for all its frequencies: the
-// same operations on the same values, so the same bits as the exact walk.
+// The field model's walk in its two parts (structure/field_walk.h): the
+// junctions' steps looked up once for all the frequencies of a structure,
+// the same bits as the exact walk.
 class FieldSamplingBand final : public BandReflection {
  public:
   void reflections(const Structure& s, std::span<const real> F, std::span<real> S11) override {
-    const double D = s.DIAM1;
-    const int last = s.IMAX + 1;
-    double C[kMaxSections + 1] = {};
-    double Z1 = s.R1;
-    for (int i = 1; i <= last; ++i) {
-      const double Z2 = s.DPAR(i);
-      // The field model has no geometry for an impedance of 0 or less.
-      if (!(Z1 > 0) || !(Z2 > 0)) raise_fp_fault(FpFaultKind::invalid);
-      C[i - 1] = D != 0 ? field::step_capacitance(Z1, Z2, D) : 0;
-      Z1 = Z2;
-    }
+    const FieldStructure structure(s);
     for (std::size_t k = 0; k < F.size(); ++k) {
-      const double omega = 2 * field::kPi * static_cast<double>(F[k]) * 1e6;  // rad/s
-      field::FieldTwoPort s0;
-      field::FieldTwoPort j;
-      Z1 = s.R1;
-      for (int i = 1; i <= last; ++i) {
-        const double Z2 = s.DPAR(i);
-        j = field::junction(Z1, Z2, C[i - 1], omega);
-        field::cascade(s0, j);
-        if (i == last) break;
-        // Electrical length of section I (rad), the length being in mm.
-        const double theta = omega * (static_cast<double>(s.PAR(i)) * 1e-3) / field::kSpeedOfLight;
-        s0.S11 = j.S11;
-        s0.S21 = j.S21 * std::polar(1.0, -theta);
-        s0.S22 = j.S22 * std::polar(1.0, -2 * theta);
-        Z1 = Z2;
-      }
       // Rounded to single part by part, then |S11|, as the outputs take it.
+      const field::FieldTwoPort j = structure.at(F[k]);
       const Complex single{static_cast<real>(j.S11.real()), static_cast<real>(j.S11.imag())};
       S11[k] = store(xabs(single));
     }
