@@ -12,8 +12,8 @@
 #include "problem/problem_check.h"
 #include "problem/problem_file.h"
 #include "structure/circuit_model.h"
-#include "structure/problem_state.h"
 #include "structure/field_walk.h"
+#include "structure/problem_state.h"
 
 namespace tran {
 
