@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "io/file_fault.h"
+#include "io/write_all.h"
 
 namespace tran {
 
@@ -52,16 +53,7 @@ void ReportFile::fail(const char* statement, int error) const {
 void ReportFile::write_line(std::string_view line) {
   std::string record(line);
   record += "\r\n";
-  std::size_t done = 0;
-  while (done < record.size()) {
-    const ssize_t n = ::write(fd_.get(), record.data() + done, record.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail("WRITE", errno);
-    }
-    if (n == 0) fail("WRITE", ENOSPC);
-    done += static_cast<std::size_t>(n);
-  }
+  if (!write_all(fd_.get(), record)) fail("WRITE", errno);
 }
 
 void ReportFile::close() {

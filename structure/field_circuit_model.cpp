@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "model/coax_diameter.h"
 #include "model/constants.h"
 #include "model/field/field_model.h"
 #include "structure/band_points.h"
@@ -43,9 +44,7 @@ class FieldModel final : public CircuitModel {
     return field::step_capacitance(Z1, Z2, D);
   }
 
-  double inner_diameter(double Z, double D) const override {
-    return D * std::exp(-Z / kAirLineImpedance);
-  }
+  double inner_diameter(double Z, double D) const override { return coax_inner_diameter(Z, D); }
 
  private:
   std::string note_ = "field model";
