@@ -10,6 +10,7 @@
 #include "base/number_text.h"
 #include "base/reflection_measures.h"
 #include "base/version.h"
+#include "design/design_outcome.h"
 #include "structure/problem_state.h"
 #include "structure/response.h"
 #include "structure/sweep_frequencies.h"
@@ -146,6 +147,23 @@ json tolerance_block(const ToleranceAnalysis& a) {
   return t;
 }
 
+// What the design mode, --start or the workshop limits left: the same
+// figures as the summary's mode line, its design rows and its notes.
+json design_block(const design::DesignOutcome& o) {
+  const auto exact = [](const std::optional<design::ExactWorst>& w) {
+    return w ? worst(w->magnitude, w->F) : json(nullptr);
+  };
+  return {{"designed", o.designed},
+          {"method", o.designed ? json("minimax") : json(nullptr)},
+          {"start", design::start_name(o.start)},
+          {"starts", o.starts},
+          {"start_kept", o.start_kept},
+          {"start_worst", exact(o.start_worst)},
+          {"design_worst", exact(o.final_worst)},
+          {"outside_limits_at_start", o.start_notes},
+          {"outside_limits", o.final_notes}};
+}
+
 }  // namespace
 
 JsonReport json_report(CircuitModel& model, const std::optional<SweepSpec>& sweep,
@@ -173,6 +191,7 @@ JsonReport json_report(CircuitModel& model, const std::optional<SweepSpec>& swee
       report.not_computed.push_back(std::string("the ") + key + ": " + fault_text(fault));
     }
   }
+  if (const auto& outcome = design::design_outcome()) document["design"] = design_block(*outcome);
   if (tolerance) document["tolerance"] = tolerance_block(*tolerance);
   report.text = document.dump(2) + "\n";
   return report;
