@@ -179,9 +179,13 @@ std::string find_long(std::string_view arg, std::string_view name, const OptionE
 // By the file's identity where both exist, else by their paths with every
 // link resolved as far as it goes (an output through a link is written to
 // the link's target).
+// "-" is the standard output.
 bool same_file(const std::string& a, const std::string& b) {
   namespace fs = std::filesystem;
-  const fs::path pa = write_target(a), pb = write_target(b);
+  const auto named = [](const std::string& path) {
+    return write_target(path == "-" ? "/dev/stdout" : path);
+  };
+  const fs::path pa = named(a), pb = named(b);
   std::error_code error;
   if (fs::exists(pa, error) && fs::exists(pb, error)) return fs::equivalent(pa, pb, error);
   const auto normal = [](const fs::path& p) {
@@ -213,7 +217,10 @@ std::string check_combination(const Options& o) {
       if (same_file(**file, own)) return std::string(option) + " would overwrite " + own;
     }
   }
-  if (o.touchstone && o.plot && same_file(*o.touchstone, *o.plot)) {
+  // Both may go to a standard stream, one after the other.
+  if (o.touchstone && o.plot &&
+      !(names_standard_stream(*o.touchstone) && names_standard_stream(*o.plot)) &&
+      same_file(*o.touchstone, *o.plot)) {
     return "--touchstone and --plot name the same file";
   }
   return {};
@@ -280,6 +287,7 @@ std::string help_text() {
          "      --check                      read tran.dat only: list it and warn; no run\n"
          "      --summary                    after the run, print a design summary\n"
          "      --touchstone FILE            after the run, write a Touchstone 2.0 file\n"
+         "                                   (- is the standard output, as for --plot)\n"
          "      --touchstone-reference OHMS  write Touchstone 1.1 referred to OHMS instead\n"
          "      --sweep START:STOP:POINTS    MHz for --summary, --touchstone and --plot\n"
          "      --plot FILE                  after the run, write an SVG picture\n"

@@ -298,5 +298,43 @@ TEST(CommandLine, FullStandardOutputIsAnError) {
   }
 }
 
+// An export to the standard output appends to the stream as it stands: a
+// file opened for appending keeps what it held, output of the same run before
+// the export stays, and a pipe gets everything in order.
+TEST(CommandLine, ExportsToTheStandardOutputAppendToTheStream) {
+  const std::string example = testing::source_dir() + "/examples/quarter-wave-50-to-25";
+  testing::TempDir dir;
+  fs::copy_file(example + "/tran.dat", dir.file("tran.dat"));
+  const auto shell = [&](const std::string& line) {
+    const std::string command = "cd '" + dir.path() + "' && " + line;
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << line;
+  };
+  const std::string tran = "'" + testing::tran_binary() + "'";
+  shell(tran + " --summary >summary && " + tran + " --touchstone t.s2p --plot p.svg");
+  const std::string summary = testing::read_file(dir.file("summary"));
+  const std::string touchstone = testing::read_file(dir.file("t.s2p"));
+  const std::string picture = testing::read_file(dir.file("p.svg"));
+  ASSERT_FALSE(summary.empty());
+  struct Case {
+    std::string line;  // leaves its standard output in "out"
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"printf 'keep\\n' >out; " + tran + " --touchstone - >>out", "keep\n" + touchstone},
+      {"printf 'keep\\n' >out; " + tran + " --touchstone /dev/stdout >>out", "keep\n" + touchstone},
+      {tran + " --summary --touchstone /dev/stdout >out", summary + touchstone},
+      {tran + " --summary --plot=- | cat >out", summary + picture},
+      {tran + " --touchstone - --plot /dev/stdout | cat >out", touchstone + picture},
+      {tran + " --touchstone /dev/fd/1 --plot - >out", touchstone + picture},
+      {"printf 'keep\\n' >out; " + tran + " --plot /dev/stderr 2>>out", "keep\n" + picture},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    shell(c.line);
+    EXPECT_EQ(testing::read_file(dir.file("out")), c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace tran
