@@ -9,4 +9,6 @@ namespace tran {
 
 const char* program_version() { return TRAN_VERSION; }
 
+std::string program_title() { return std::string("tran ") + program_version(); }
+
 }  // namespace tran

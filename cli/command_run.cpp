@@ -1,5 +1,6 @@
 #include "cli/command_run.h"
 
+#include <memory>
 #include <string>
 
 #include "base/fault.h"
@@ -8,7 +9,7 @@
 #include "cli/program.h"
 #include "io/stream_output.h"
 #include "problem/problem_check.h"
-#include "structure/model_choice.h"
+#include "structure/circuit_model.h"
 
 namespace tran {
 
@@ -41,17 +42,18 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
   const Options& options = line.options;
   if (options.help) return write_whole(help_text(), out, err);
   if (options.version) return write_whole(version_text(), out, err);
-  select_model(options.model);
-  if (options.check) return check_problem_file(options, out, err);
+  const std::unique_ptr<CircuitModel> model = make_circuit_model(options.model);
+  if (options.check) return check_problem_file(*model, out, err);
 
   WatchedScreen watched(screen);
   try {
-    run_program(watched);
+    run_program(watched, *model);
   } catch (const Fault& fault) {
     return fault.report(out, err);
   }
   std::fflush(out);
-  return write_extra_outputs(options, screen, screen_is_terminal && watched.drawn(), out, err);
+  return write_extra_outputs(options, *model, screen, screen_is_terminal && watched.drawn(), out,
+                             err);
 }
 
 }  // namespace tran

@@ -15,11 +15,11 @@ constexpr std::int16_t kBarRow = 11;  // the optimiser's bar
 
 }  // namespace
 
-int write_extra_outputs(const Options& options, TextScreen& screen, bool after_bar, std::FILE* out,
-                        std::FILE* err) {
+int write_extra_outputs(const Options& options, CircuitModel& model, TextScreen& screen,
+                        bool after_bar, std::FILE* out, std::FILE* err) {
   int summary_status = 0;
   if (options.summary) {
-    const DesignSummary design = design_summary(options);
+    const DesignSummary design = design_summary(model, options.sweep);
     std::string summary = design.text;
     if (after_bar) {
       // To the start of the bar's row (limited to the window as the bar
@@ -34,7 +34,7 @@ int write_extra_outputs(const Options& options, TextScreen& screen, bool after_b
     }
     std::fflush(err);
   }
-  const int exports_status = write_exports(options, err);
+  const int exports_status = write_exports(export_request(options), model, err);
   return summary_status != 0 ? summary_status : exports_status;
 }
 

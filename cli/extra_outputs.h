@@ -10,12 +10,12 @@
 namespace tran {
 
 // Writes the summary (--summary) to `out`, then the exports (--touchstone,
-// --plot). `after_bar`: the optimiser drew its bar on the terminal that
-// `out` shows through `screen`; the summary then begins on the line below
-// the bar. A part of the summary whose computation meets a fault is left
-// out and named in one line on `err` ("tran: --summary: the band sweep at
+// --plot), both under the run's `model`. `after_bar`: the optimiser drew its bar on the terminal
+// that `out` shows through `screen`; the summary then begins on the line below the bar. A part of
+// the summary whose computation meets a fault is left out and named in one line on `err` ("tran:
+// --summary: the band sweep at
 // ... MHz: <fault>"); the status is then 1. Returns the exit status.
-int write_extra_outputs(const Options& options, TextScreen& screen, bool after_bar, std::FILE* out,
-                        std::FILE* err);
+int write_extra_outputs(const Options& options, CircuitModel& model, TextScreen& screen,
+                        bool after_bar, std::FILE* out, std::FILE* err);
 
 }  // namespace tran

@@ -2,21 +2,14 @@
 // arguments uses the defaults, which are exactly the plain run.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 
+#include "output/exports.h"
+#include "structure/circuit_model.h"
+#include "structure/sweep_frequencies.h"
+
 namespace tran {
-
-// Equally spaced frequencies (MHz) from start to stop inclusive.
-struct SweepSpec {
-  double start = 0;
-  double stop = 0;
-  std::int32_t points = 0;
-};
-
-// The circuit model the walk uses.
-enum class ModelKind { classic, field };
 
 struct Options {
   bool help = false;
@@ -29,5 +22,10 @@ struct Options {
   std::optional<std::string> plot;             // SVG file to write
   ModelKind model = ModelKind::classic;
 };
+
+// The exports the options ask for.
+inline ExportRequest export_request(const Options& options) {
+  return {options.touchstone, options.touchstone_reference, options.sweep, options.plot};
+}
 
 }  // namespace tran

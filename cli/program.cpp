@@ -6,10 +6,9 @@
 #include "io/input_rejected.h"
 #include "optim/control_values.h"
 #include "optim/ffmk.h"
+#include "optim/model_objective.h"
 #include "output/sweep.h"
 #include "problem/problem_file.h"
-#include "structure/field_walk.h"
-#include "structure/model_choice.h"
 #include "structure/problem_state.h"
 
 namespace tran {
@@ -18,9 +17,9 @@ namespace {
 
 // The search, with control values it cannot work with reported as input of
 // the problem file.
-void optimise(TextScreen& screen) {
+void optimise(TextScreen& screen, const CircuitModel& model) {
   try {
-    FFMK(screen, selected_objective());
+    FFMK(screen, model_objective(model));
   } catch (const UnusableControlValues& unusable) {
     throw InputRejected(std::string(kProblemFileName) + ": " + unusable.what());
   }
@@ -28,17 +27,17 @@ void optimise(TextScreen& screen) {
 
 }  // namespace
 
-void run_program(TextScreen& screen) {
+void run_program(TextScreen& screen, CircuitModel& model) {
   start_problem_state();
   read_problem_file();
-  if (selected_model() == ModelKind::field) check_field_input();
-  if (OPT.OPTREG != 0) optimise(screen);
-  sweep_and_report();
+  model.check_input();
+  if (OPT.OPTREG != 0) optimise(screen, model);
+  sweep_and_report(model);
 }
 
 int run_and_report(TextScreen& screen, std::FILE* out, std::FILE* err) {
   try {
-    run_program(screen);
+    run_program(screen, *make_circuit_model(ModelKind::classic));
   } catch (const Fault& fault) {
     return fault.report(out, err);
   }

@@ -1,7 +1,6 @@
 #include "model/trcap.h"
 
 #include "model/constants.h"
-#include "structure/problem_state.h"
 
 namespace tran {
 
@@ -70,10 +69,10 @@ void MATRCAP(const real& C, const real& FC, const real& R, Complex& S11, Complex
   S22 = shunt.S22;
 }
 
-void TRCAP(const real& R1, const real& R2, const real& C, const real& FC, Complex& S11,
-           Complex& S21, Complex& S22) {
+void TRCAP(const real& R1, const real& R2, const real& C, const real& FC, bool with_capacitance,
+           Complex& S11, Complex& S21, Complex& S22) {
   JunctionParts parts;
-  const TwoPort junction = new_junction(R1, R2, C, FC, CLF.DIAM1 != 0, parts);
+  const TwoPort junction = new_junction(R1, R2, C, FC, with_capacitance, parts);
   S11 = junction.S11;
   S21 = junction.S21;
   S22 = junction.S22;

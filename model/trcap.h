@@ -63,13 +63,13 @@ void MATRCAP(const real& C, const real& FC, const real& R, Complex& S11, Complex
 
 // The junction from line R1 to line R2 (ohm, positive for a physical
 // junction) at FC, with the shunt capacitance C (F, 0 or more) in front of
-// the step when DIAM1 (problem state) is not 0; with DIAM1 = 0, C and FC are
-// not read. new_junction without the parts; its faults: with DIAM1 not 0,
-// R1 = 0 is a division by zero at 1/R1 and FC C 10^6 beyond the single range
-// an overflow; then R1 = 0 a division by zero (invalid with R2 = 0 too), one
-// impedance negative a sqrt domain error, R2/R1 beyond the single range an
-// overflow.
-void TRCAP(const real& R1, const real& R2, const real& C, const real& FC, Complex& S11,
-           Complex& S21, Complex& S22);
+// the step when `with_capacitance` (the walk passes DIAM1 != 0); without it,
+// C and FC are not read. new_junction without the parts; its faults: with
+// capacitance, R1 = 0 is a division by zero at 1/R1 and FC C 10^6 beyond the
+// single range an overflow; then R1 = 0 a division by zero (invalid with
+// R2 = 0 too), one impedance negative a sqrt domain error, R2/R1 beyond the
+// single range an overflow.
+void TRCAP(const real& R1, const real& R2, const real& C, const real& FC, bool with_capacitance,
+           Complex& S11, Complex& S21, Complex& S22);
 
 }  // namespace tran

@@ -3,11 +3,10 @@
 #pragma once
 
 #include "base/numeric.h"
+#include "structure/classic_circuit_model.h"
 #include "structure/problem_state.h"
 
 namespace tran {
-
-class JunctionWalk;
 
 // F receives the band maximum, unless a point's |S11| reaches the threshold
 // F0 (RM >= F0): then F is that point's value and the later points are not
@@ -16,11 +15,6 @@ void CELF(real& F, const real& F0);
 
 // The objective as the optimiser sees it, replaceable for testing.
 using Objective = void (*)(real& F, const real& F0);
-
-// |S11| at band point M (1 to 6) of the structure with lengths PAR and
-// impedances DPAR, by the given walker.
-real band_point_reflection(JunctionWalk& walk, int M, const RealArray10& PAR,
-                           const RealArray10& DPAR);
 
 // The objective built up point by point: the largest |S11| so far, and the
 // stop at the first point whose |S11| reaches the threshold. The one place
@@ -47,7 +41,7 @@ template <class Seen>
 bool evaluate_band(JunctionWalk& walk, const RealArray10& PAR, const RealArray10& DPAR,
                    real threshold, BandMaximum& band, Seen&& seen) {
   for (int M = 1; M <= kBandPoints; ++M) {
-    const real RM = band_point_reflection(walk, M, PAR, DPAR);
+    const real RM = classic_band_point_reflection(walk, M, PAR, DPAR);
     const bool stop = band.stops_at(RM, threshold);
     if (!seen(RM)) return false;
     if (stop) return true;

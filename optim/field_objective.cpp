@@ -1,27 +1,15 @@
 #include "optim/field_objective.h"
 
-#include <complex>
-
 #include "optim/celf.h"
-#include "structure/field_walk.h"
+#include "structure/field_circuit_model.h"
 
 namespace tran {
-
-double field_band_point(int M) {
-  const double fmin = CLF.FMIN;
-  const double step = (static_cast<double>(CLF.FMAX) - fmin) / (kBandPoints - 1);
-  return fmin + (M - 1) * step;
-}
-
-real field_band_point_reflection(int M) {
-  return static_cast<real>(std::abs(field_walk(field_band_point(M)).S11));
-}
 
 void field_objective(real& F, const real& F0) {
   F = 0;
   BandMaximum band;
   for (int M = 1; M <= kBandPoints; ++M) {
-    const real RM = field_band_point_reflection(M);
+    const real RM = field_band_point_reflection(M, OPT1.PAR, OPT1.DPAR);
     const bool stop = band.stops_at(RM, F0);
     F = band.F;
     if (stop) return;

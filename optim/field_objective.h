@@ -13,10 +13,4 @@ namespace tran {
 // precision, the precision the optimiser keeps its values in.
 void field_objective(real& F, const real& F0);
 
-// The frequency (MHz) of band point M (1 to 6) of the field objective.
-double field_band_point(int M);
-
-// |S11| at band point M as the field objective takes it.
-real field_band_point_reflection(int M);
-
 }  // namespace tran

@@ -9,13 +9,8 @@
 #include "base/fault.h"
 #include "base/fault_text.h"
 #include "base/number_text.h"
-#include "model/field/field_model.h"
 #include "model/two_port.h"
-#include "model/vcs.h"
-#include "optim/celf.h"
-#include "optim/field_objective.h"
-#include "structure/junction_walk.h"
-#include "structure/model_choice.h"
+#include "structure/line_cutoff.h"
 #include "structure/problem_state.h"
 #include "structure/response.h"
 #include "structure/sweep_frequencies.h"
@@ -62,8 +57,6 @@ double vswr(double magnitude) {
   return (1 + magnitude) / (1 - magnitude);
 }
 
-double diameter(double Z) { return static_cast<double>(CLF.DIAM1) * std::exp(-Z / 60); }
-
 std::string structure(int imax) {
   std::string text =
       "structure: R1 = " + shortest_text(CLF.R1) + " ohm, R2 = " + shortest_text(CLF.R2) + " ohm, ";
@@ -73,23 +66,24 @@ std::string structure(int imax) {
   return text + std::to_string(imax) + (imax == 1 ? " section\n" : " sections\n");
 }
 
-std::string line_row(const std::string& label, const std::string& length, real Z) {
+std::string line_row(const CircuitModel& model, const std::string& label, const std::string& length,
+                     real Z) {
   std::string row = left(label, 14) + right(length, 12) + right(fixed(Z, 4), 17);
-  if (CLF.DIAM1 != 0) row += right(fixed(diameter(Z), 4), 21);
+  if (CLF.DIAM1 != 0) row += right(fixed(model.inner_diameter(Z, CLF.DIAM1), 4), 21);
   return row + "\n";
 }
 
-std::string sections(int imax) {
+std::string sections(const CircuitModel& model, int imax) {
   std::string text = format_text("%-14s%12s%17s", "", "length (mm)", "impedance (ohm)");
   if (CLF.DIAM1 != 0) text += format_text("%21s", "inner diameter (mm)");
   text += '\n';
-  text += line_row("input line", "", CLF.R1);
+  text += line_row(model, "input line", "", CLF.R1);
   double total = 0;
   for (int i = 1; i <= imax; ++i) {
     total += OPT1.PAR(i);
-    text += line_row("section " + std::to_string(i), fixed(OPT1.PAR(i), 4), OPT1.DPAR(i));
+    text += line_row(model, "section " + std::to_string(i), fixed(OPT1.PAR(i), 4), OPT1.DPAR(i));
   }
-  text += line_row("output line", "", CLF.R2);
+  text += line_row(model, "output line", "", CLF.R2);
   return text + left("total length", 14) + right(fixed(total, 4), 12) + "\n";
 }
 
@@ -101,7 +95,7 @@ struct NotComputed {
 // The step capacitance of every junction as the chosen model's walk takes
 // it: the classic walk's call of VCS (the output side's impedance first), or
 // the field model's table.
-std::string capacitances(int imax) {
+std::string capacitances(const CircuitModel& model, int imax) {
   if (CLF.DIAM1 == 0) return "";
   std::string text = first("junction", 8) + right("input side (ohm)", 19) +
                      right("output side (ohm)", 19) + right("capacitance (fF)", 18) + "\n";
@@ -110,13 +104,7 @@ std::string capacitances(int imax) {
     const real AR2 = OPT1.DPAR(i);
     double C = 0;
     try {
-      if (selected_model() == ModelKind::field) {
-        C = field::step_capacitance(AR1, AR2, CLF.DIAM1);
-      } else {
-        real stored = 0;
-        VCS(AR2, AR1, stored, CLF.DIAM1);
-        C = stored;
-      }
+      C = model.step_capacitance(AR1, AR2, CLF.DIAM1);
     } catch (const Fault& fault) {
       throw NotComputed{"the step capacitance of junction " + std::to_string(i) + ": " +
                         fault_text(fault)};
@@ -129,24 +117,24 @@ std::string capacitances(int imax) {
 }
 
 // The walk at F; a fault there names `what` and the frequency.
-std::vector<ResponsePoint> walk_at(const std::vector<real>& F, const std::string& what) {
+std::vector<ResponsePoint> walk_at(CircuitModel& model, const std::vector<real>& F,
+                                   const std::string& what) {
   real at = 0;
   try {
-    return response_at(F, at);
+    return response_at(model, F, at);
   } catch (const Fault& fault) {
     throw NotComputed{what + " at " + shortest_text(at) + " MHz: " + fault_text(fault)};
   }
 }
 
-std::string frequency_table(const Options& options) {
-  const std::vector<real> F = output_frequencies(options);
+std::string frequency_table(CircuitModel& model, const std::optional<SweepSpec>& sweep) {
+  const std::vector<real> F = output_frequencies(sweep);
   if (F.empty()) return "no frequencies listed\n";
-  const std::vector<ResponsePoint> points =
-      walk_at(F, options.sweep ? "the response at the --sweep frequencies"
-                               : "the response at the listed frequencies");
-  std::string text = options.sweep
-                         ? "at the " + std::to_string(F.size()) + " frequencies of --sweep\n"
-                         : "at the listed frequencies\n";
+  const std::vector<ResponsePoint> points = walk_at(
+      model, F,
+      sweep ? "the response at the --sweep frequencies" : "the response at the listed frequencies");
+  std::string text = sweep ? "at the " + std::to_string(F.size()) + " frequencies of --sweep\n"
+                           : "at the listed frequencies\n";
   text += first("frequency (MHz)", 15) + right("return loss (dB)", 18) + right("VSWR", 10) +
           right("|S21| (dB)", 12) + right("phase S21 (deg)", 17) + "\n";
   for (const ResponsePoint& p : points) {
@@ -188,17 +176,12 @@ std::string worst_row(const std::string& label, const Worst& w) {
 
 // The worst of the objective's six points (its own frequencies, in its own
 // arithmetic).
-Worst objective_worst() {
+Worst objective_worst(CircuitModel& model) {
   Worst six;
-  JunctionWalk walk;
-  const double DF = store(quot(static_cast<xreal>(CLF.FMAX) - CLF.FMIN, 5));
   for (int M = 1; M <= kBandPoints; ++M) {
-    const bool field = selected_model() == ModelKind::field;
-    const real f = static_cast<real>(field ? field_band_point(M) : (M - 1) * DF + CLF.FMIN);
+    const real f = static_cast<real>(model.band_point_frequency(M));
     try {
-      six.take(field ? field_band_point_reflection(M)
-                     : band_point_reflection(walk, M, OPT1.PAR, OPT1.DPAR),
-               f);
+      six.take(model.band_point_reflection(M, OPT1.PAR, OPT1.DPAR), f);
     } catch (const Fault& fault) {
       throw NotComputed{"the objective's band point at " + shortest_text(f) +
                         " MHz: " + fault_text(fault)};
@@ -208,10 +191,10 @@ Worst objective_worst() {
 }
 
 // The worst of the dense sweep of the band.
-Worst dense_worst() {
+Worst dense_worst(CircuitModel& model) {
   const std::vector<real> F = band_sweep_frequencies();
   Worst dense;
-  for (const ResponsePoint& p : walk_at(F, "the band sweep")) {
+  for (const ResponsePoint& p : walk_at(model, F, "the band sweep")) {
     dense.take(store(xabs(p.s.S11)), p.F);
   }
   return dense;
@@ -219,16 +202,17 @@ Worst dense_worst() {
 
 // The six points and the dense sweep of the band, each row given when its
 // walk succeeds.
-std::string band(std::vector<std::string>& not_computed) {
+std::string band(CircuitModel& model, std::vector<std::string>& not_computed) {
   if (!(CLF.FMIN < CLF.FMAX)) return "";
   std::string rows;
   try {
-    rows += worst_row("worst of the 6 objective points", objective_worst());
+    rows += worst_row("worst of the 6 objective points", objective_worst(model));
   } catch (const NotComputed& failed) {
     not_computed.push_back(failed.what);
   }
   try {
-    rows += worst_row("worst of " + std::to_string(kBandSweepPoints) + " points", dense_worst());
+    rows +=
+        worst_row("worst of " + std::to_string(kBandSweepPoints) + " points", dense_worst(model));
   } catch (const NotComputed& failed) {
     not_computed.push_back(failed.what);
   }
@@ -245,17 +229,18 @@ std::string band(std::vector<std::string>& not_computed) {
 
 }  // namespace
 
-DesignSummary design_summary(const Options& options) {
+DesignSummary design_summary(CircuitModel& model, const std::optional<SweepSpec>& sweep) {
   const int imax = COMMQQ.IMAX;
   DesignSummary summary;
-  summary.text = std::string("model: ") + model_name(options.model) + "\n";
+  summary.text = std::string("model: ") + model.name() + "\n";
   summary.text += structure(imax);
-  summary.text += sections(imax);
+  summary.text += sections(model, imax);
   // The blocks apart by an empty line; a block that meets a fault is left
   // out, the others are still given.
-  const std::function<std::string()> blocks[] = {[imax] { return capacitances(imax); },
-                                                 [&options] { return frequency_table(options); },
-                                                 [&summary] { return band(summary.not_computed); }};
+  const std::function<std::string()> blocks[] = {
+      [&model, imax] { return capacitances(model, imax); },
+      [&model, &sweep] { return frequency_table(model, sweep); },
+      [&model, &summary] { return band(model, summary.not_computed); }};
   for (const auto& block : blocks) {
     try {
       const std::string text = block();

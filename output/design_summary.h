@@ -2,20 +2,23 @@
 // engineer machines it, and its match at the frequencies and over the band.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "cli/options.h"
+#include "structure/circuit_model.h"
+#include "structure/sweep_frequencies.h"
 
 namespace tran {
 
-// The summary of the final structure in the problem state, as lines of text:
+// The summary of the final structure in the problem state under `model`, as
+// lines of text:
 // - the model used;
 // - R1, R2, DIAM1 and per section its length (mm) and impedance (ohm), with
-//   the inner diameter DIAM1 exp(-Z/60) (mm, 4 decimals) of every line when
+//   the inner diameter (mm, 4 decimals, as the model relates it to Z) of every line when
 //   DIAM1 is not 0, the total length, and the step capacitance (fF) of every
 //   junction;
-// - per output frequency (the --sweep ones, else the file's list): return
+// - per output frequency (those of `sweep`, else the file's list): return
 //   loss -20 log10 |S11| (dB), VSWR (1 + |S11|)/(1 - |S11|), |S21| (dB) and
 //   the phase of S21 (degrees);
 // - when FMIN < FMAX: the worst |S11| at the objective's six band points and
@@ -33,6 +36,6 @@ struct DesignSummary {
 // whose computation meets a fault is left out of `text` and named in
 // `not_computed` ("the band sweep at 3e+38 MHz: floating-point error:
 // overflow"); the others are still given.
-DesignSummary design_summary(const Options& options);
+DesignSummary design_summary(CircuitModel& model, const std::optional<SweepSpec>& sweep);
 
 }  // namespace tran

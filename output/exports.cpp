@@ -12,13 +12,9 @@
 #include "base/number_text.h"
 #include "io/report_file.h"
 #include "io/whole_file.h"
-#include "optim/celf.h"
-#include "optim/field_objective.h"
 #include "output/touchstone.h"
 #include "plot/response_plot.h"
 #include "problem/problem_file.h"
-#include "structure/junction_walk.h"
-#include "structure/model_choice.h"
 #include "structure/problem_state.h"
 #include "structure/response.h"
 #include "structure/sweep_frequencies.h"
@@ -43,10 +39,10 @@ void say(std::FILE* err, const std::string& line) {
 }
 
 // The walk at F; a fault there ends this export only.
-std::vector<ResponsePoint> walk_at(const std::vector<real>& F, const std::string& what,
-                                   std::FILE* err) {
+std::vector<ResponsePoint> walk_at(CircuitModel& model, const std::vector<real>& F,
+                                   const std::string& what, std::FILE* err) {
   try {
-    return response_at(F);
+    return response_at(model, F);
   } catch (const Fault& fault) {
     fail(err,
          what + ": the structure cannot be evaluated at these frequencies: " + fault_text(fault));
@@ -71,11 +67,11 @@ void write_file(const std::string& path, const std::string& content, std::FILE* 
 }
 
 // Increasing, each once, none negative (a -0 as 0).
-std::vector<real> touchstone_frequencies(const Options& options, std::FILE* err) {
-  const std::string what = "--touchstone " + *options.touchstone;
+std::vector<real> touchstone_frequencies(const ExportRequest& request, std::FILE* err) {
+  const std::string what = "--touchstone " + *request.touchstone;
   std::vector<real> F;
-  if (options.sweep) {
-    F = sweep_frequencies(*options.sweep);
+  if (request.sweep) {
+    F = sweep_frequencies(*request.sweep);
   } else {
     std::size_t negative = 0;
     for (const real f : listed_frequencies()) {
@@ -99,7 +95,7 @@ std::vector<real> touchstone_frequencies(const Options& options, std::FILE* err)
   const std::size_t given = F.size();
   F.erase(std::unique(F.begin(), F.end()), F.end());
   if (F.empty()) fail(err, what + ": the sweep gives no frequency");
-  if (options.sweep && F.size() < given) {
+  if (request.sweep && F.size() < given) {
     const std::size_t merged = given - F.size();
     say(err, what + ": " + std::to_string(merged) + " of the " + std::to_string(given) +
                  " --sweep points coincide in single precision with the one before and " +
@@ -108,27 +104,27 @@ std::vector<real> touchstone_frequencies(const Options& options, std::FILE* err)
   return F;
 }
 
-void export_touchstone(const Options& options, std::FILE* err) {
-  const std::string what = "--touchstone " + *options.touchstone;
-  refuse_run_files(*options.touchstone, what, err);
+void export_touchstone(const ExportRequest& request, CircuitModel& model, std::FILE* err) {
+  const std::string what = "--touchstone " + *request.touchstone;
+  refuse_run_files(*request.touchstone, what, err);
   if (!(CLF.R1 > 0) || !(CLF.R2 > 0)) {
     fail(err, what + ": R1 = " + shortest_text(CLF.R1) + " ohm, R2 = " + shortest_text(CLF.R2) +
                   " ohm: the reference impedances of a Touchstone file must be positive");
   }
-  const std::optional<double> reference = options.touchstone_reference;
+  const std::optional<double> reference = request.touchstone_reference;
   if (reference && !(std::isfinite(*reference) && *reference > 0)) {
     fail(err, "--touchstone-reference: the reference impedance must be positive");
   }
   const std::vector<ResponsePoint> points =
-      walk_at(touchstone_frequencies(options, err), what, err);
-  write_file(*options.touchstone, touchstone_text(points, reference), err);
+      walk_at(model, touchstone_frequencies(request, err), what, err);
+  write_file(*request.touchstone, touchstone_text(points, reference, model), err);
 }
 
 // The dense sweep of the picture: --sweep; else the band widened by a quarter
 // of its width on each side (not below 0); else the span of the listed
 // frequencies.
-std::vector<real> plot_frequencies(const Options& options, std::FILE* err) {
-  if (options.sweep) return sweep_frequencies(*options.sweep);
+std::vector<real> plot_frequencies(const ExportRequest& request, std::FILE* err) {
+  if (request.sweep) return sweep_frequencies(*request.sweep);
   double lo = 0, hi = 0;
   if (CLF.FMIN < CLF.FMAX && CLF.FMAX > 0) {
     const double width = static_cast<double>(CLF.FMAX) - CLF.FMIN;
@@ -144,7 +140,7 @@ std::vector<real> plot_frequencies(const Options& options, std::FILE* err) {
     }
   }
   if (!(lo < hi)) {
-    fail(err, "--plot " + *options.plot +
+    fail(err, "--plot " + *request.plot +
                   ": no band (FMIN < FMAX) and no range of listed frequencies to draw over; "
                   "give one with --sweep START:STOP:POINTS");
   }
@@ -152,47 +148,42 @@ std::vector<real> plot_frequencies(const Options& options, std::FILE* err) {
 }
 
 // The six points of the band, with |S11| as the objective computes it.
-std::vector<ObjectivePoint> objective_points() {
+std::vector<ObjectivePoint> objective_points(CircuitModel& model) {
   std::vector<ObjectivePoint> points;
   if (!(CLF.FMIN < CLF.FMAX)) return points;
-  JunctionWalk walk;
-  const real DF = store(quot(static_cast<xreal>(CLF.FMAX) - CLF.FMIN, 5));
   for (int M = 1; M <= kBandPoints; ++M) {
-    if (selected_model() == ModelKind::field) {
-      points.push_back({field_band_point(M), field_band_point_reflection(M)});
-      continue;
-    }
-    const double F = static_cast<double>(static_cast<xreal>(M - 1) * DF + CLF.FMIN);
-    points.push_back({F, band_point_reflection(walk, M, OPT1.PAR, OPT1.DPAR)});
+    points.push_back(
+        {model.band_point_frequency(M), model.band_point_reflection(M, OPT1.PAR, OPT1.DPAR)});
   }
   return points;
 }
 
-void export_plot(const Options& options, std::FILE* err) {
-  const std::string what = "--plot " + *options.plot;
-  refuse_run_files(*options.plot, what, err);
-  const std::vector<ResponsePoint> sweep = walk_at(plot_frequencies(options, err), what, err);
+void export_plot(const ExportRequest& request, CircuitModel& model, std::FILE* err) {
+  const std::string what = "--plot " + *request.plot;
+  refuse_run_files(*request.plot, what, err);
+  const std::vector<ResponsePoint> sweep =
+      walk_at(model, plot_frequencies(request, err), what, err);
   std::vector<ObjectivePoint> objective;
   try {
-    objective = objective_points();
+    objective = objective_points(model);
   } catch (const Fault& fault) {
     fail(err, what + ": the structure cannot be evaluated in the band: " + fault_text(fault));
   }
   // The worst in band is looked for on the summary's dense sweep of the
   // band as well; with --sweep, at the band's edges.
-  const std::vector<real> band = options.sweep && CLF.FMIN < CLF.FMAX
+  const std::vector<real> band = request.sweep && CLF.FMIN < CLF.FMAX
                                      ? std::vector<real>{CLF.FMIN, CLF.FMAX}
                                      : band_sweep_frequencies();
   const std::vector<ResponsePoint> band_points =
-      band.empty() ? std::vector<ResponsePoint>{} : walk_at(band, what, err);
-  write_file(*options.plot, response_plot_svg(sweep, objective, band_points), err);
+      band.empty() ? std::vector<ResponsePoint>{} : walk_at(model, band, what, err);
+  write_file(*request.plot, response_plot_svg(sweep, objective, band_points, model), err);
 }
 
 // Runs one export; false when it failed (and said why).
 template <typename Export>
-bool attempt(Export export_one, const Options& options, std::FILE* err) {
+bool attempt(Export export_one, const ExportRequest& request, CircuitModel& model, std::FILE* err) {
   try {
-    export_one(options, err);
+    export_one(request, model, err);
     return true;
   } catch (const ExportFailed&) {
     return false;
@@ -201,10 +192,10 @@ bool attempt(Export export_one, const Options& options, std::FILE* err) {
 
 }  // namespace
 
-int write_exports(const Options& options, std::FILE* err) {
+int write_exports(const ExportRequest& request, CircuitModel& model, std::FILE* err) {
   bool ok = true;
-  if (options.touchstone) ok = attempt(export_touchstone, options, err) && ok;
-  if (options.plot) ok = attempt(export_plot, options, err) && ok;
+  if (request.touchstone) ok = attempt(export_touchstone, request, model, err) && ok;
+  if (request.plot) ok = attempt(export_plot, request, model, err) && ok;
   return ok ? 0 : 1;
 }
 

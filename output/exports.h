@@ -3,17 +3,28 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
+#include <string>
 
-#include "cli/options.h"
+#include "structure/circuit_model.h"
+#include "structure/sweep_frequencies.h"
 
 namespace tran {
 
-// After a completed run: writes the Touchstone file (options.touchstone) and
-// the SVG picture (options.plot) of the final structure in the problem
-// state; nothing when neither is asked for. A file that cannot be made is
+// The files asked for beyond the report.
+struct ExportRequest {
+  std::optional<std::string> touchstone;       // Touchstone file to write
+  std::optional<double> touchstone_reference;  // single reference (ohm): version 1.1 file
+  std::optional<SweepSpec> sweep;              // frequencies instead of the file's list
+  std::optional<std::string> plot;             // SVG file to write
+};
+
+// After a completed run: writes the Touchstone file (request.touchstone) and
+// the SVG picture (request.plot) of the final structure in the problem
+// state under `model`; nothing when neither is asked for. A file that cannot be made is
 // reported in one line on `err` and left as it was; the other is still
 // written. Returns the exit status: 0 when every file asked for was written,
 // 1 otherwise.
-int write_exports(const Options& options, std::FILE* err);
+int write_exports(const ExportRequest& request, CircuitModel& model, std::FILE* err);
 
 }  // namespace tran

@@ -2,9 +2,7 @@
 
 #include "io/report_file.h"
 #include "output/report_format.h"
-#include "structure/field_walk.h"
-#include "structure/junction_walk.h"
-#include "structure/model_choice.h"
+#include "structure/circuit_model.h"
 #include "structure/problem_state.h"
 
 namespace tran {
@@ -19,21 +17,14 @@ std::string parameter_line(const Complex& s) {
 
 }  // namespace
 
-void sweep_and_report() {
+void sweep_and_report(CircuitModel& model) {
   ReportFile file(kReportFileName);
-  static JunctionWalk walk;
+  const Structure structure = problem_structure();
 
   try {
     const std::int32_t nef = DRIVER.NEF;
     for (std::int32_t m = 1; m <= nef; ++m) {
-      TwoPort s;
-      if (selected_model() == ModelKind::field) {
-        s = to_single(field_walk(DRIVER.F(m)));
-      } else {
-        // Angular frequency in 10^6 rad/s, the frequency being in MHz.
-        const real FC = store((static_cast<xreal>(DRIVER.F(m)) * COMMQQ.PI) * 2);
-        s = walk.walk(FC);
-      }
+      const TwoPort s = model.response(structure, DRIVER.F(m));
       file.write_line(parameter_line(s.S11));
       file.write_line(parameter_line(s.S21));
       file.write_line(parameter_line(s.S22));

@@ -5,7 +5,6 @@
 #include "base/number_text.h"
 #include "base/version.h"
 #include "model/renormalisation.h"
-#include "structure/model_choice.h"
 #include "structure/problem_state.h"
 
 namespace tran {
@@ -22,7 +21,7 @@ std::string format(const char* pattern, double v) {
 std::string value9(double v) { return format("% .8e", v); }
 std::string frequency9(double v) { return format("%-15.9g", v); }
 
-std::string structure_comments() {
+std::string structure_comments(const CircuitModel& model) {
   std::string s;
   const std::int32_t n = COMMQQ.IMAX;
   s += "! Coaxial transition: ";
@@ -31,8 +30,9 @@ std::string structure_comments() {
   s += " between R1 = " + shortest_text(CLF.R1) + " ohm and R2 = " + shortest_text(CLF.R2) + " ohm";
   s += ", outer diameter DIAM1 = " + shortest_text(CLF.DIAM1) + " mm";
   s += CLF.DIAM1 == 0 ? " (no step capacitances)\n" : "\n";
-  if (selected_model() == ModelKind::field)
-    s += "! Computed with the field model (--model field)\n";
+  if (*model.note() != 0) {
+    s += std::string("! Computed with the ") + model.note() + " (--model " + model.name() + ")\n";
+  }
   if (n > 0) {
     s += "! section  length (mm)      impedance (ohm)\n";
     for (std::int32_t i = 1; i <= n; ++i) {
@@ -75,12 +75,10 @@ SMatrix as_matrix(const TwoPort& s) {
 
 }  // namespace
 
-std::string program_title() { return std::string("tran ") + program_version(); }
-
-std::string touchstone_text(std::span<const ResponsePoint> points,
-                            std::optional<double> reference) {
+std::string touchstone_text(std::span<const ResponsePoint> points, std::optional<double> reference,
+                            const CircuitModel& model) {
   std::string s = "! S-parameters of a two-port, written by " + program_title() + "\n";
-  s += structure_comments();
+  s += structure_comments(model);
   if (reference) {
     s += "! Both ports renormalised from (R1, R2) to " + shortest_text(*reference) + " ohm\n";
     s += "# MHz S RI R " + shortest_text(*reference) + "\n";

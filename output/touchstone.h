@@ -5,12 +5,10 @@
 #include <span>
 #include <string>
 
+#include "structure/circuit_model.h"
 #include "structure/response.h"
 
 namespace tran {
-
-// The program's name and version as the extra outputs state it.
-std::string program_title();
 
 // The Touchstone text of `points` (frequencies in MHz, strictly increasing,
 // none negative), opened by comment lines on the program and the structure
@@ -22,7 +20,9 @@ std::string program_title();
 // (port 1 to R1, port 2 to R2), the values exactly as the walk stored them.
 // With `reference` (ohm, > 0): version 1.1 with that one reference, the
 // values renormalised from (R1, R2) to it at both ports, in double precision.
-// Needs R1 > 0 and R2 > 0.
-std::string touchstone_text(std::span<const ResponsePoint> points, std::optional<double> reference);
+// Needs R1 > 0 and R2 > 0. A comment names `model`, the model that computed
+// the values, when it has a note (the classic model has none).
+std::string touchstone_text(std::span<const ResponsePoint> points, std::optional<double> reference,
+                            const CircuitModel& model);
 
 }  // namespace tran

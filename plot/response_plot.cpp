@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "base/number_text.h"
-#include "output/touchstone.h"
+#include "base/version.h"
 #include "plot/plot_axis.h"
 #include "plot/svg_writer.h"
-#include "structure/model_choice.h"
 #include "structure/problem_state.h"
 
 namespace tran {
@@ -580,7 +579,7 @@ class SmithChart {
   std::span<const ResponsePoint> sweep_;
 };
 
-void draw_title(SvgWriter& svg, std::span<const ResponsePoint> sweep) {
+void draw_title(SvgWriter& svg, std::span<const ResponsePoint> sweep, const CircuitModel& model) {
   svg.text(
       "text",
       {{"x", 40}, {"y", 36}, {"font-family", kFont}, {"font-size", "20"}, {"font-weight", "bold"}},
@@ -589,10 +588,10 @@ void draw_title(SvgWriter& svg, std::span<const ResponsePoint> sweep) {
            {{"x", 40}, {"y", 58}, {"font-family", kFont}, {"font-size", "12"}, {"fill", "#555555"}},
            format_text("Response of the final structure from %.9g to %.9g MHz, by ",
                        double{sweep.front().F}, double{sweep.back().F}) +
-               program_title() + (selected_model() == ModelKind::field ? ", field model" : ""));
+               program_title() + (*model.note() != 0 ? std::string(", ") + model.note() : ""));
 }
 
-void draw_section_table(SvgWriter& svg) {
+void draw_section_table(SvgWriter& svg, const CircuitModel& model) {
   const bool diameters = CLF.DIAM1 != 0;
   const double x = kTableX, top = kTableTop, row = kTableRow;
   const double columns[] = {x + 50, x + 150, x + 260, x + 390};
@@ -619,7 +618,7 @@ void draw_section_table(SvgWriter& svg) {
     const double Z = OPT1.DPAR(i);
     const std::string cells[] = {format_text("%d", i), format_text("%.4f", double{OPT1.PAR(i)}),
                                  format_text("%.4f", Z),
-                                 format_text("%.4f", double{CLF.DIAM1} * std::exp(-Z / 60))};
+                                 format_text("%.4f", model.inner_diameter(Z, CLF.DIAM1))};
     for (int c = 0; c < (diameters ? 4 : 3); ++c) {
       svg.text("text", {{"x", columns[c]}, {"y", y}, {"text-anchor", "end"}}, cells[c]);
     }
@@ -641,17 +640,18 @@ double vswr(double magnitude) {
 
 std::string response_plot_svg(std::span<const ResponsePoint> sweep,
                               std::span<const ObjectivePoint> objective,
-                              std::span<const ResponsePoint> band_points) {
+                              std::span<const ResponsePoint> band_points,
+                              const CircuitModel& model) {
   const double height =
       std::max(kZoomY + kZoomR + 24, kTableTop + kTableRow * std::max(COMMQQ.IMAX, 1) + 30);
   SvgWriter svg(kWidth, height);
   svg.text("title", {}, structure_title());
   svg.leaf("rect", {{"width", kWidth}, {"height", height}, {"fill", "white"}});
   if (sweep.empty()) return svg.finish();
-  draw_title(svg, sweep);
+  draw_title(svg, sweep, model);
   ReturnLossPlot(sweep, objective, band_points).draw(svg);
   SmithChart(sweep).draw(svg);
-  draw_section_table(svg);
+  draw_section_table(svg, model);
   return svg.finish();
 }
 

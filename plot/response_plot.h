@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "structure/circuit_model.h"
 #include "structure/response.h"
 
 namespace tran {
@@ -34,10 +35,13 @@ double vswr(double magnitude);
 // sweep's own points in the band; only points within the sweep's range
 // count. The label reads "Worst in band" when the sweep covers the band,
 // "Worst of the points shown in the band" when it covers only part of it.
+// The title names `model` when it has a note, and the section table gives
+// the inner diameters as `model` relates them to the impedances.
 // Return losses above 100 dB (also infinite ones) are drawn at 100 dB, the
 // axis then reaching 100 dB, with a note of how many points are off scale.
 std::string response_plot_svg(std::span<const ResponsePoint> sweep,
                               std::span<const ObjectivePoint> objective,
-                              std::span<const ResponsePoint> band_points);
+                              std::span<const ResponsePoint> band_points,
+                              const CircuitModel& model);
 
 }  // namespace tran

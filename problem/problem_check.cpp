@@ -16,7 +16,6 @@
 #include "problem/free_format_reader.h"
 #include "problem/problem_file.h"
 #include "problem/problem_warnings.h"
-#include "structure/model_choice.h"
 #include "structure/problem_state.h"
 
 namespace tran {
@@ -369,7 +368,7 @@ std::string count_text(std::size_t n, const char* one, const char* many) {
 
 }  // namespace
 
-int check_problem_file(const Options& options, std::FILE* out, std::FILE* err) {
+int check_problem_file(const CircuitModel& model, std::FILE* out, std::FILE* err) {
   start_problem_state();
   Tracer tracer;
   Place reader_at;
@@ -419,8 +418,8 @@ int check_problem_file(const Options& options, std::FILE* out, std::FILE* err) {
     text += place_prefix(w.at) + "warning: " + w.text + "\n";
   }
   text += std::string(kProblemFileName) + ": " + count_text(records.size(), "record", "records") +
-          ", " + count_text(warnings.size(), "warning", "warnings") +
-          "; model: " + model_name(options.model) + "\n";
+          ", " + count_text(warnings.size(), "warning", "warnings") + "; model: " + model.name() +
+          "\n";
   return write_whole(text, out, err);
 }
 

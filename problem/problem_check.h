@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "cli/options.h"
+#include "structure/circuit_model.h"
 
 namespace tran {
 
@@ -13,9 +13,10 @@ namespace tran {
 // - A missing file: "tran.dat: no such file" on `err`, status 1.
 // - A file that reads: every record on `out`, each value with its name and
 //   unit ("record 3, line 3: R1 = 50 ohm, ..."), then the warnings, each as
-//   "tran.dat:LINE:COLUMN: warning: ...", and a closing line; status 0.
+//   "tran.dat:LINE:COLUMN: warning: ...", and a closing line naming `model`;
+//   status 0.
 // - A read error: the run's own report on `err`, then the place of the
 //   error as "tran.dat:LINE:COLUMN: record N (ITEMS): ..."; its status.
-int check_problem_file(const Options& options, std::FILE* out, std::FILE* err);
+int check_problem_file(const CircuitModel& model, std::FILE* out, std::FILE* err);
 
 }  // namespace tran

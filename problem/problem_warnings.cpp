@@ -8,7 +8,7 @@
 #include "base/number_text.h"
 #include "optim/control_values.h"
 #include "problem/problem_file.h"
-#include "structure/model_choice.h"
+#include "structure/line_cutoff.h"
 #include "structure/problem_state.h"
 
 namespace tran {

@@ -8,6 +8,7 @@
 
 #include "model/two_port.h"
 #include "structure/problem_state.h"
+#include "structure/structure.h"
 #include "structure/walk_cache.h"
 
 namespace tran {
@@ -27,7 +28,14 @@ class JunctionWalk {
 
   // The same for the lengths PAR and impedances DPAR given here instead of
   // the problem state's (DPAR(IMAX+1) being R2).
-  TwoPort walk(real FC, int slot, const RealArray10& PAR, const RealArray10& DPAR);
+  TwoPort walk(real FC, int slot, const RealArray10& PAR, const RealArray10& DPAR) {
+    return walk(FC, slot, CLF.R1, CLF.DIAM1, COMMQQ.IMAX, PAR, DPAR);
+  }
+
+  // The same for the structure `s` instead of the problem state's.
+  TwoPort walk(real FC, int slot, const Structure& s) {
+    return walk(FC, slot, s.R1, s.DIAM1, s.IMAX, s.PAR, s.DPAR);
+  }
 
   // The step capacitance of junction I (F) from the latest walk that computed
   // it (0 when DIAM1 was 0).
@@ -35,8 +43,10 @@ class JunctionWalk {
 
  private:
   // The parts of a walk, defined (and taken in) where the walk is.
-  TwoPort junction(int i, const real& AR1, const real& AR2, real FC, int slot);
-  inline real diameter(int line, const real& Z);
+  TwoPort walk(real FC, int slot, const real& R1, const real& B, std::int32_t IMAX,
+               const RealArray10& PAR, const RealArray10& DPAR);
+  TwoPort junction(int i, const real& AR1, const real& AR2, const real& B, real FC, int slot);
+  inline real diameter(int line, const real& Z, const real& B);
   inline const SectionShift& shift(int i, const real& R, int slot);
 
   WalkCache cache_;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/two_port.h"
+#include "structure/circuit_model.h"
 
 namespace tran {
 
@@ -15,14 +16,15 @@ struct ResponsePoint {
 };
 
 // The structure in the problem state (PAR, DPAR, R1, R2, DIAM1) at each
-// frequency of F (MHz), in order, with the chosen model (the field model's
-// values rounded to single precision). Raises the walk's faults (a Fault) at
-// the first frequency where one occurs.
-std::vector<ResponsePoint> response_at(std::span<const real> F);
+// frequency of F (MHz), in order, under `model` (the field model's values
+// rounded to single precision). Raises the walk's faults (a Fault) at the
+// first frequency where one occurs.
+std::vector<ResponsePoint> response_at(CircuitModel& model, std::span<const real> F);
 
 // The same; before a fault travels on, `fault_at` is set to the frequency
 // (MHz) where it occurred.
-std::vector<ResponsePoint> response_at(std::span<const real> F, real& fault_at);
+std::vector<ResponsePoint> response_at(CircuitModel& model, std::span<const real> F,
+                                       real& fault_at);
 
 // The frequencies of the file's list, F(1..NEF).
 std::vector<real> listed_frequencies();

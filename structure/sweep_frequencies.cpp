@@ -27,8 +27,8 @@ std::vector<real> band_sweep_frequencies() {
   return sweep_frequencies({CLF.FMIN, CLF.FMAX, kBandSweepPoints});
 }
 
-std::vector<real> output_frequencies(const Options& options) {
-  if (options.sweep) return sweep_frequencies(*options.sweep);
+std::vector<real> output_frequencies(const std::optional<SweepSpec>& sweep) {
+  if (sweep) return sweep_frequencies(*sweep);
   return listed_frequencies();
 }
 

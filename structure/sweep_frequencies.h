@@ -2,12 +2,20 @@
 // outputs beyond the report.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "base/numeric.h"
-#include "cli/options.h"
 
 namespace tran {
+
+// Equally spaced frequencies (MHz) from start to stop inclusive.
+struct SweepSpec {
+  double start = 0;
+  double stop = 0;
+  std::int32_t points = 0;
+};
 
 // sweep.points values (MHz) equally spaced from sweep.start to sweep.stop
 // inclusive, each rounded to single precision as a stored frequency. The
@@ -23,8 +31,8 @@ std::vector<real> sweep_frequencies(const SweepSpec& sweep);
 constexpr std::int32_t kBandSweepPoints = 1001;
 std::vector<real> band_sweep_frequencies();
 
-// The --sweep frequencies when given, otherwise F(1..NEF) of the problem state.
-// The report itself always keeps the file's list.
-std::vector<real> output_frequencies(const Options& options);
+// The frequencies of `sweep` when given (--sweep), otherwise F(1..NEF) of the
+// problem state. The report itself always keeps the file's list.
+std::vector<real> output_frequencies(const std::optional<SweepSpec>& sweep);
 
 }  // namespace tran

@@ -83,7 +83,8 @@ void plain_objective(real& F, const real& F0) {
   BandMaximum band;
   for (int M = 1; M <= kBandPoints; ++M) {
     JunctionWalk fresh;
-    const bool stop = band.stops_at(band_point_reflection(fresh, M, OPT1.PAR, OPT1.DPAR), F0);
+    const bool stop =
+        band.stops_at(classic_band_point_reflection(fresh, M, OPT1.PAR, OPT1.DPAR), F0);
     F = band.F;
     if (stop) break;
   }
@@ -131,7 +132,7 @@ void search(TextScreen& screen, Search how) {
 }
 
 // The sweep, its report written to kReportName in the current directory.
-void sweep() { sweep_and_report(); }
+void sweep() { sweep_and_report(*make_circuit_model(ModelKind::classic)); }
 inline constexpr const char* kReportName = kReportFileName;
 
 // The outputs beyond the report, each appended to `out` as text: the design
@@ -139,19 +140,18 @@ inline constexpr const char* kReportName = kReportFileName;
 // file of the listed frequencies written in the current directory, or the
 // one-line error and status of that export.
 void extra_outputs(std::string& out) {
-  Options options;
-  options.summary = true;
-  const DesignSummary summary = design_summary(options);
+  const std::unique_ptr<CircuitModel> model = make_circuit_model(ModelKind::classic);
+  const DesignSummary summary = design_summary(*model, std::nullopt);
   out += summary.text;
   for (const std::string& what : summary.not_computed) out += "not computed: " + what + "\n";
 
-  options.summary = false;
-  options.touchstone = "design.s2p";
+  ExportRequest request;
+  request.touchstone = "design.s2p";
   char* err_text = nullptr;
   std::size_t err_size = 0;
   std::FILE* err = open_memstream(&err_text, &err_size);
   if (err == nullptr) std::abort();
-  const int status = write_exports(options, err);
+  const int status = write_exports(request, *model, err);
   std::fclose(err);
   out += "touchstone status " + std::to_string(status) + ": " + std::string(err_text, err_size);
   std::free(err_text);
@@ -173,11 +173,11 @@ TwoPort walk_fresh(real FC) {
 }
 // |S11| at band point M (1 to 6) as the objective forms it, by the given walker.
 real band_point_kept(KeptWalk& walk, int M) {
-  return band_point_reflection(walk, M, OPT1.PAR, OPT1.DPAR);
+  return classic_band_point_reflection(walk, M, OPT1.PAR, OPT1.DPAR);
 }
 real band_point_fresh(int M) {
   JunctionWalk fresh;
-  return band_point_reflection(fresh, M, OPT1.PAR, OPT1.DPAR);
+  return classic_band_point_reflection(fresh, M, OPT1.PAR, OPT1.DPAR);
 }
 
 // The angular frequency (10^6 rad/s) the sweep walks at for F (MHz).

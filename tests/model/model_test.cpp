@@ -49,7 +49,7 @@ TwoPort cascade(const TwoPort& a, TwoPort b) {
 
 TwoPort junction(real R1, real R2, real C, real FC) {
   TwoPort s;
-  TRCAP(R1, R2, C, FC, s.S11, s.S21, s.S22);
+  TRCAP(R1, R2, C, FC, CLF.DIAM1 != 0, s.S11, s.S21, s.S22);
   return s;
 }
 

@@ -18,6 +18,7 @@
 #include <set>
 #include <sstream>
 
+#include "cli/options.h"
 #include "model/renormalisation.h"
 #include "structure/problem_state.h"
 #include "structure/response.h"
@@ -57,7 +58,7 @@ std::string rest_of(std::FILE* f) {
 ExportRun run_exports(const Options& options) {
   std::FILE* err = std::tmpfile();
   ExportRun run;
-  run.status = write_exports(options, err);
+  run.status = write_exports(export_request(options), *make_circuit_model(options.model), err);
   run.err = rest_of(err);
   return run;
 }
@@ -69,7 +70,8 @@ ExportRun run_exports_in_child(const Options& options, const std::function<bool(
   const pid_t pid = ::fork();
   if (pid == 0) {
     if (!prepare()) ::_exit(77);
-    const int status = write_exports(options, err);
+    const int status =
+        write_exports(export_request(options), *make_circuit_model(options.model), err);
     std::fflush(err);
     ::_exit(status);
   }
@@ -169,7 +171,8 @@ TEST(TouchstoneExport, OptimisedExampleReadsBackBitForBitAgainstTheWalk) {
   EXPECT_EQ(t.keywords.at("[Reference]"), "50 25");
 
   const std::vector<real> F = listed_frequencies();
-  const std::vector<ResponsePoint> expected = response_at(F);
+  const std::vector<ResponsePoint> expected =
+      response_at(*make_circuit_model(ModelKind::classic), F);
   ASSERT_EQ(t.data.size(), expected.size());
   for (std::size_t k = 0; k < expected.size(); ++k) {
     SCOPED_TRACE(k);
@@ -215,7 +218,8 @@ TEST(TouchstoneExport, SingleReferenceFileIsVersionOneRenormalised) {
   const Touchstone t = read_touchstone(read_file(dir.file("design.s2p")));
   EXPECT_EQ(t.order, (std::vector<std::string>{"#", "data"}));
   EXPECT_EQ(t.option_line, "# MHz S RI R 50");
-  const std::vector<ResponsePoint> points = response_at(listed_frequencies());
+  const std::vector<ResponsePoint> points =
+      response_at(*make_circuit_model(ModelKind::classic), listed_frequencies());
   ASSERT_EQ(t.data.size(), points.size());
   for (std::size_t k = 0; k < points.size(); ++k) {
     const TwoPort& s = points[k].s;
@@ -278,7 +282,8 @@ TEST(TouchstoneExport, FrequenciesAreSortedOnceEachAndNotNegative) {
     EXPECT_EQ(run.err, c.err.empty() ? "" : "tran: --touchstone " + *options.touchstone + c.err);
     const Touchstone t = read_touchstone(read_file(dir.file("x.s2p")));
     EXPECT_EQ(t.keywords.at("[Number of Frequencies]"), std::to_string(c.F.size()));
-    const std::vector<ResponsePoint> points = response_at(c.F);
+    const std::vector<ResponsePoint> points =
+        response_at(*make_circuit_model(ModelKind::classic), c.F);
     ASSERT_EQ(t.data.size(), c.F.size());
     for (std::size_t k = 0; k < c.F.size(); ++k) {
       const TwoPort& s = points[k].s;
@@ -549,9 +554,11 @@ TEST(PlotExport, PictureOfTheOptimisedExampleHasItsParts) {
   // The picture's sweep: 1001 points over 1250..2750 MHz. Its worst in band
   // is the summary's: the worst of 1001 points over the band 1500..2500 MHz
   // (the six objective points are among them), found here from the walk.
-  const std::vector<ResponsePoint> sweep = response_at(sweep_frequencies({1250, 2750, 1001}));
+  const std::vector<ResponsePoint> sweep =
+      response_at(*make_circuit_model(ModelKind::classic), sweep_frequencies({1250, 2750, 1001}));
   double worst = -1, at = 0;
-  for (const ResponsePoint& p : response_at(sweep_frequencies({1500, 2500, 1001}))) {
+  for (const ResponsePoint& p : response_at(*make_circuit_model(ModelKind::classic),
+                                            sweep_frequencies({1500, 2500, 1001}))) {
     const double m = static_cast<real>(std::hypot(double{p.s.S11.re}, double{p.s.S11.im}));
     if (m > worst) {
       worst = m;

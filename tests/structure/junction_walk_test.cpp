@@ -69,7 +69,7 @@ TwoPort composed_walk(real FC) {
   const int last = COMMQQ.IMAX + 1;
   for (int i = 1; i <= last; ++i) {
     if (CLF.DIAM1 != 0) VCS(AR2, AR1, C(i), CLF.DIAM1);
-    TRCAP(AR1, AR2, C(i), FC, s.S11, s.S21, s.S22);
+    TRCAP(AR1, AR2, C(i), FC, CLF.DIAM1 != 0, s.S11, s.S21, s.S22);
     GRAF(s0.S11, s0.S21, s0.S22, s.S11, s.S21, s.S22);
     if (i == last) break;
     const real R = store((static_cast<xreal>(OPT1.PAR(i)) * FC) * 3.333333e-06f);
@@ -140,7 +140,7 @@ TEST_F(Walk, OneJunctionIsTheCascadeOfTheThroughAndTrcap) {
           if (DIAM1 != 0) VCS(z.R2, z.R1, C, DIAM1);
           const TwoPort through = kThrough;
           TwoPort j;
-          TRCAP(z.R1, z.R2, C, FC, j.S11, j.S21, j.S22);
+          TRCAP(z.R1, z.R2, C, FC, DIAM1 != 0, j.S11, j.S21, j.S22);
           GRAF(through.S11, through.S21, through.S22, j.S11, j.S21, j.S22);
           return j;
         });

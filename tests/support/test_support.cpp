@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "base/fault.h"
 #include "cli/program.h"
 #include "tests/support/recording_screen.h"
 
@@ -147,7 +148,7 @@ std::string contents(std::FILE* f) {
 
 }  // namespace
 
-InProcessRun run_in_process(const std::string& problem) {
+InProcessRun run_in_process(const std::string& problem, ModelKind model) {
   TempDir dir;
   write_file(dir.file("tran.dat"), problem);
   RecordingScreen screen;
@@ -157,7 +158,17 @@ InProcessRun run_in_process(const std::string& problem) {
   InProcessRun run;
   {
     WorkingDirectory here(dir.path());
-    run.status = run_and_report(screen, out, err);
+    if (model == ModelKind::classic) {
+      run.status = run_and_report(screen, out, err);
+    } else {
+      try {
+        run_program(screen, *make_circuit_model(model));
+        std::fflush(out);
+        run.status = 0;
+      } catch (const Fault& fault) {
+        run.status = fault.report(out, err);
+      }
+    }
   }
   run.out = contents(out);
   run.err = contents(err);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/two_port.h"
+#include "structure/circuit_model.h"
 
 namespace tran::testing {
 
@@ -71,7 +72,8 @@ RunResult run_tran(const std::string& dir, const std::vector<std::string>& args 
 RunResult run_tran_with(const std::string& problem, const Environment& environment = {});
 
 // A run of the whole program inside this process, in a fresh directory
-// holding `problem` as tran.dat, with a recording screen.
+// holding `problem` as tran.dat, with a recording screen: the plain run, or
+// the same run under another circuit model.
 struct InProcessRun {
   int status = -1;
   std::string out;
@@ -79,7 +81,7 @@ struct InProcessRun {
   std::string screen;  // "ROW COL TEXT" per text written
   std::optional<std::string> report;
 };
-InProcessRun run_in_process(const std::string& problem);
+InProcessRun run_in_process(const std::string& problem, ModelKind model = ModelKind::classic);
 
 // The source tree's root, for the bundled examples.
 std::string source_dir();

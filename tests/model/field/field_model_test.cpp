@@ -13,9 +13,11 @@
 #include "model/field/step_capacitance_table.h"
 #include "optim/celf.h"
 #include "optim/field_objective.h"
+#include "optim/model_objective.h"
 #include "output/design_summary.h"
+#include "structure/circuit_model.h"
 #include "structure/field_walk.h"
-#include "structure/model_choice.h"
+#include "structure/line_cutoff.h"
 #include "structure/problem_state.h"
 #include "structure/response.h"
 #include "support/test_support.h"
@@ -26,11 +28,8 @@ namespace {
 using field::Cplx;
 using field::FieldTwoPort;
 
-// The classic model again after each test, whatever it chose.
 class FieldModel : public ::testing::Test {
  protected:
-  void TearDown() override { select_model(ModelKind::classic); }
-
   static void set_up(int imax, float diam1, float r1, float r2) {
     start_problem_state();
     COMMQQ.IMAX = imax;
@@ -165,10 +164,8 @@ TEST_F(FieldModel, ObjectiveIsTheBandMaximumWithItsStop) {
   const real first = static_cast<real>(std::abs(field_walk(1000).S11));
   field_objective(F, first);
   EXPECT_EQ(F, first);
-  select_model(ModelKind::field);
-  EXPECT_EQ(selected_objective(), field_objective);
-  select_model(ModelKind::classic);
-  EXPECT_EQ(selected_objective(), CELF);
+  EXPECT_EQ(model_objective(*make_circuit_model(ModelKind::field)), field_objective);
+  EXPECT_EQ(model_objective(*make_circuit_model(ModelKind::classic)), CELF);
 }
 
 TEST_F(FieldModel, ResponseFollowsTheChoice) {
@@ -176,10 +173,10 @@ TEST_F(FieldModel, ResponseFollowsTheChoice) {
   OPT1.PAR(1) = 75;
   OPT1.DPAR(1) = 35;
   const real F[] = {1000, 2000};
-  const auto classic = response_at(F);
-  select_model(ModelKind::field);
-  EXPECT_STREQ(model_name(selected_model()), "field");
-  const auto field = response_at(F);
+  const auto classic = response_at(*make_circuit_model(ModelKind::classic), F);
+  const std::unique_ptr<CircuitModel> model = make_circuit_model(ModelKind::field);
+  EXPECT_STREQ(model->name(), "field");
+  const auto field = response_at(*model, F);
   ASSERT_EQ(field.size(), 2u);
   for (int m = 0; m < 2; ++m) {
     const TwoPort expected = to_single(field_walk(F[m]));
@@ -192,12 +189,9 @@ TEST_F(FieldModel, ResponseFollowsTheChoice) {
 // The summary's six objective points are those of the chosen model's objective.
 TEST_F(FieldModel, SummaryOfTheBandTakesTheFieldObjective) {
   set_up_two_sections_in_band();
-  select_model(ModelKind::field);
   real F = 0;
   field_objective(F, 100);
-  Options options;
-  options.model = ModelKind::field;
-  const std::string text = design_summary(options).text;
+  const std::string text = design_summary(*make_circuit_model(ModelKind::field), std::nullopt).text;
   const std::size_t row = text.find("worst of the 6 objective points");
   ASSERT_NE(row, std::string::npos) << text;
   char expected[32];
@@ -229,21 +223,19 @@ TEST_F(FieldModel, RejectsWhatHasNoGeometry) {
 TEST_F(FieldModel, WholeRun) {
   const std::string folder = testing::source_dir() + "/examples/field-50-to-150/";
   const std::string problem = testing::read_file(folder + "tran.dat");
-  select_model(ModelKind::field);
-  const testing::InProcessRun field = testing::run_in_process(problem);
+  const testing::InProcessRun field = testing::run_in_process(problem, ModelKind::field);
   EXPECT_EQ(field.status, 0) << field.err;
   EXPECT_EQ(field.report, testing::read_file(folder + "field-tran1.dat"));
 
   // A problem the field model cannot work with ends before any report.
-  const testing::InProcessRun bad =
-      testing::run_in_process("0 1000 2000\n0.1 0.5 0.001 10 10\n50 0 0 1 7\n1000\n");
+  const testing::InProcessRun bad = testing::run_in_process(
+      "0 1000 2000\n0.1 0.5 0.001 10 10\n50 0 0 1 7\n1000\n", ModelKind::field);
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(bad.err,
             "tran.dat: R2 = 0; the field model needs impedances above 0 ohm and an outer "
             "diameter DIAM1 of 0 (no step capacitances) or more\r\n");
   EXPECT_FALSE(bad.report);
 
-  select_model(ModelKind::classic);
   const testing::InProcessRun classic = testing::run_in_process(problem);
   EXPECT_EQ(classic.report, testing::read_file(folder + "tran1.dat"));
   EXPECT_NE(classic.report, field.report);

@@ -1,24 +1,11 @@
-#include "structure/model_choice.h"
+#include "structure/line_cutoff.h"
 
 #include <cstdio>
 
 #include "model/field/field_model.h"
-#include "optim/field_objective.h"
 #include "structure/problem_state.h"
 
 namespace tran {
-
-namespace {
-ModelKind chosen = ModelKind::classic;
-}  // namespace
-
-void select_model(ModelKind kind) { chosen = kind; }
-
-ModelKind selected_model() { return chosen; }
-
-const char* model_name(ModelKind kind) { return kind == ModelKind::field ? "field" : "classic"; }
-
-Objective selected_objective() { return chosen == ModelKind::field ? field_objective : CELF; }
 
 std::optional<Cutoff> lowest_cutoff() {
   if (!(CLF.DIAM1 > 0)) return std::nullopt;

@@ -1,7 +1,6 @@
-// Which circuit model the run uses: the classic model (the default, the one
-// every stored design and report rests on) or the field model. The report's
-// sweep, the optimiser's objective and the response at a list of
-// frequencies all follow the choice.
+// Where the single-mode model of a line ends: the cut-off of the first
+// higher-order mode of the lines of the structure, and the warning for
+// frequencies above it.
 #pragma once
 
 #include <optional>
@@ -9,19 +8,8 @@
 #include <string>
 
 #include "base/numeric.h"
-#include "cli/options.h"
-#include "optim/celf.h"
 
 namespace tran {
-
-void select_model(ModelKind kind);
-ModelKind selected_model();
-
-// "classic" or "field".
-const char* model_name(ModelKind kind);
-
-// The objective of the chosen model: CELF for the classic model.
-Objective selected_objective();
 
 // The lowest cut-off of the first higher-order mode (TE11) among the lines of
 // the structure in the problem state: the input line, every section and the

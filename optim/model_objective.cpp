@@ -1,0 +1,15 @@
+#include "optim/model_objective.h"
+
+#include "optim/field_objective.h"
+
+namespace tran {
+
+Objective model_objective(const CircuitModel& model) {
+  switch (model.kind()) {
+    case ModelKind::field: return field_objective;
+    case ModelKind::classic: break;
+  }
+  return CELF;
+}
+
+}  // namespace tran

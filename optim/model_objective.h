@@ -1,0 +1,12 @@
+// The objective the search minimises under a circuit model.
+#pragma once
+
+#include "optim/celf.h"
+#include "structure/circuit_model.h"
+
+namespace tran {
+
+// CELF for the classic model, field_objective for the field model.
+Objective model_objective(const CircuitModel& model);
+
+}  // namespace tran

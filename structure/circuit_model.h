@@ -1,0 +1,71 @@
+// The circuit model a run evaluates the structure with, chosen once on the
+// command line and handed to everything that evaluates or describes the
+// structure: the report's sweep, the response at a list of frequencies, the
+// objective's band points, the summary's capacitances and diameters, the
+// exports' notes and the check of the input.
+//
+// - classic: the model every stored design and report rests on; single
+//   values, extended intermediates, the closed-form step capacitance.
+// - field: the field-solved step capacitance, c = 299,792,458 m/s, double
+//   precision throughout; results rounded to single values where the
+//   outputs carry them.
+//
+// An instance keeps the values of its walks (it is not to be shared between
+// threads: make one per thread with make_circuit_model).
+#pragma once
+
+#include <memory>
+
+#include "model/two_port.h"
+#include "structure/structure.h"
+
+namespace tran {
+
+enum class ModelKind { classic, field };
+
+class CircuitModel {
+ public:
+  virtual ~CircuitModel() = default;
+
+  virtual ModelKind kind() const = 0;
+
+  // "classic" or "field", as --model names it.
+  virtual const char* name() const = 0;
+
+  // How the outputs beyond the report say which model made them: "" for the
+  // classic model (its files say nothing of it), else e.g. "field model".
+  virtual const char* note() const = 0;
+
+  // Rejects (InputRejected) a problem in the problem state that the model has
+  // no geometry for; the classic model takes every problem.
+  virtual void check_input() const = 0;
+
+  // S11, S21, S22 of `s` at F (MHz) as single values; port 1 referred to R1,
+  // port 2 to R2. Faults: those of the model's walk, where it meets them.
+  virtual TwoPort response(const Structure& s, real F) = 0;
+
+  // The frequency (MHz) of the objective's band point M (1 to 6) of the band
+  // FMIN..FMAX of the problem state, and |S11| there of the structure with
+  // lengths PAR and impedances DPAR (the rest from the problem state), as the
+  // objective computes it (the classic model: the walk at the band point's
+  // own angular frequency; its faults).
+  virtual double band_point_frequency(int M) const = 0;
+  virtual real band_point_reflection(int M, const RealArray10& PAR, const RealArray10& DPAR) = 0;
+
+  // The step capacitance (F) of the junction from line Z1 to line Z2 (ohm)
+  // under the outer diameter D (mm, not 0), as the model's walk takes it.
+  // Faults: the classic VCS's.
+  virtual double step_capacitance(real Z1, real Z2, real D) const = 0;
+
+  // The inner diameter (mm) of a line of impedance Z (ohm) under the outer
+  // diameter D (mm), as the model relates them.
+  virtual double inner_diameter(double Z, double D) const = 0;
+};
+
+// A new instance of the model `kind`, with nothing kept.
+std::unique_ptr<CircuitModel> make_circuit_model(ModelKind kind);
+
+// "classic" or "field".
+const char* model_kind_name(ModelKind kind);
+
+}  // namespace tran

@@ -1,0 +1,49 @@
+// The field model behind the circuit-model interface.
+#include "structure/field_circuit_model.h"
+
+#include <cmath>
+#include <complex>
+
+#include "model/constants.h"
+#include "model/field/field_model.h"
+#include "structure/band_points.h"
+#include "structure/circuit_model.h"
+#include "structure/field_walk.h"
+
+namespace tran {
+
+namespace {
+
+class FieldModel final : public CircuitModel {
+ public:
+  ModelKind kind() const override { return ModelKind::field; }
+  const char* name() const override { return "field"; }
+  const char* note() const override { return "field model"; }
+  void check_input() const override { check_field_input(); }
+
+  TwoPort response(const Structure& s, real F) override { return to_single(field_walk(F, s)); }
+
+  double band_point_frequency(int M) const override { return field_band_point(M); }
+
+  real band_point_reflection(int M, const RealArray10& PAR, const RealArray10& DPAR) override {
+    return field_band_point_reflection(M, PAR, DPAR);
+  }
+
+  double step_capacitance(real Z1, real Z2, real D) const override {
+    return field::step_capacitance(Z1, Z2, D);
+  }
+
+  double inner_diameter(double Z, double D) const override {
+    return D * std::exp(-Z / kAirLineImpedance);
+  }
+};
+
+}  // namespace
+
+real field_band_point_reflection(int M, const RealArray10& PAR, const RealArray10& DPAR) {
+  return static_cast<real>(std::abs(field_walk(field_band_point(M), PAR, DPAR).S11));
+}
+
+std::unique_ptr<CircuitModel> make_field_model() { return std::make_unique<FieldModel>(); }
+
+}  // namespace tran
