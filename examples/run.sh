@@ -61,8 +61,9 @@ cmake --build "$build" --target tran --config RelWithDebInfo >"$log" 2>&1 || {
   exit 1
 }
 
-tran=$build/tran
-[ -x "$tran" ] || tran=$build/RelWithDebInfo/tran
+# The program is built in the folder of its layer, cli/.
+tran=$build/cli/tran
+[ -x "$tran" ] || tran=$build/cli/RelWithDebInfo/tran
 
 worst=0
 for example in "${examples[@]}"; do
