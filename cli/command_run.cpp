@@ -45,6 +45,9 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
   const std::unique_ptr<CircuitModel> model = make_circuit_model(options.model);
   if (options.check) return check_problem_file(*model, out, err);
 
+  // Judged on the file as it is before the search changes the sections.
+  const std::vector<std::string> file_warnings =
+      options.summary ? problem_file_warnings() : std::vector<std::string>{};
   WatchedScreen watched(screen);
   try {
     run_program(watched, *model);
@@ -52,8 +55,8 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
     return fault.report(out, err);
   }
   std::fflush(out);
-  return write_extra_outputs(options, *model, screen, screen_is_terminal && watched.drawn(), out,
-                             err);
+  return write_extra_outputs(options, *model, file_warnings, screen,
+                             screen_is_terminal && watched.drawn(), out, err);
 }
 
 }  // namespace tran

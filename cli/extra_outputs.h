@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "cli/options.h"
 #include "display/text_screen.h"
@@ -15,7 +17,10 @@ namespace tran {
 // the summary whose computation meets a fault is left out and named in one line on `err` ("tran:
 // --summary: the band sweep at
 // ... MHz: <fault>"); the status is then 1. Returns the exit status.
-int write_extra_outputs(const Options& options, CircuitModel& model, TextScreen& screen,
+// `file_warnings`, the lines --check warns with on tran.dat as read before the
+// run, stand at the top of the summary.
+int write_extra_outputs(const Options& options, CircuitModel& model,
+                        const std::vector<std::string>& file_warnings, TextScreen& screen,
                         bool after_bar, std::FILE* out, std::FILE* err);
 
 }  // namespace tran

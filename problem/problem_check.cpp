@@ -1,5 +1,7 @@
 #include "problem/problem_check.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -475,6 +477,37 @@ std::string warned_before_error(const Tracer& tracer, std::string error_line, st
          (left_on.find(',') == std::string::npos ? " " : "s ") + left_on + ": " + see + ")";
 }
 
+// Every warning on a file that reads, in the order of the file.
+std::vector<ProblemWarning> warnings_of_file(const Tracer& tracer, const std::string& trailing,
+                                             const Place& trailing_at) {
+  std::vector<ProblemWarning> warnings =
+      problem_warnings([&](const RecordItem& item) { return find_item(tracer, item); });
+  reader_warnings(tracer, trailing, trailing_at, warnings);
+  tracer.form().warn(warnings);
+  sort_by_place(warnings);
+  return warnings;
+}
+
+// Reads the problem file as the run does, watched, and looks past its last
+// record; false when there is no file. Throws what the reading throws.
+bool read_traced(Tracer& tracer, Place& reader_at, std::string& trailing, Place& trailing_at) {
+  return with_existing_problem_file([&](FreeFormatReader& reader) {
+    reader.observe(&tracer);
+    try {
+      read_problem(reader);
+    } catch (...) {
+      reader_at = reader.place();
+      throw;
+    }
+    reader.observe(nullptr);
+    try {
+      trailing = reader.next_value_text(trailing_at, kLookBeyond);
+    } catch (const FileFault&) {
+      // What lies past the last record is no part of the problem.
+    }
+  });
+}
+
 std::string count_text(std::size_t n, const char* one, const char* many) {
   return n == 0 ? std::string("no ") + many : std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -488,22 +521,7 @@ int check_problem_file(const CircuitModel& model, std::FILE* out, std::FILE* err
   std::string trailing;
   Place trailing_at;
   try {
-    const bool present = with_existing_problem_file([&](FreeFormatReader& reader) {
-      reader.observe(&tracer);
-      try {
-        read_problem(reader);
-      } catch (...) {
-        reader_at = reader.place();
-        throw;
-      }
-      reader.observe(nullptr);
-      try {
-        trailing = reader.next_value_text(trailing_at, kLookBeyond);
-      } catch (const FileFault&) {
-        // What lies past the last record is no part of the problem.
-      }
-    });
-    if (!present) {
+    if (!read_traced(tracer, reader_at, trailing, trailing_at)) {
       std::fprintf(err, "%s: no such file\n", kProblemFileName);
       return 1;
     }
@@ -522,11 +540,7 @@ int check_problem_file(const CircuitModel& model, std::FILE* out, std::FILE* err
   const auto& records = tracer.records();
   std::string text;
   for (std::size_t n = 0; n < records.size(); ++n) text += listing_line(n + 1, records[n]) + "\n";
-  std::vector<ProblemWarning> warnings =
-      problem_warnings([&](const RecordItem& item) { return find_item(tracer, item); });
-  reader_warnings(tracer, trailing, trailing_at, warnings);
-  tracer.form().warn(warnings);
-  sort_by_place(warnings);
+  const std::vector<ProblemWarning> warnings = warnings_of_file(tracer, trailing, trailing_at);
   for (const ProblemWarning& w : warnings) {
     text += place_prefix(w.at) + "warning: " + w.text + "\n";
   }
@@ -534,6 +548,25 @@ int check_problem_file(const CircuitModel& model, std::FILE* out, std::FILE* err
           ", " + count_text(warnings.size(), "warning", "warnings") + "; model: " + model.name() +
           "\n";
   return write_whole(text, out, err);
+}
+
+std::vector<std::string> problem_file_warnings() {
+  struct stat info {};
+  if (::stat(kProblemFileName, &info) != 0 || !S_ISREG(info.st_mode)) return {};
+  start_problem_state();
+  Tracer tracer;
+  Place reader_at, trailing_at;
+  std::string trailing;
+  try {
+    if (!read_traced(tracer, reader_at, trailing, trailing_at)) return {};
+  } catch (const Fault&) {
+    return {};  // the run reports it
+  }
+  std::vector<std::string> lines;
+  for (const ProblemWarning& w : warnings_of_file(tracer, trailing, trailing_at)) {
+    lines.push_back(place_prefix(w.at) + "warning: " + w.text);
+  }
+  return lines;
 }
 
 }  // namespace tran

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -333,6 +334,38 @@ TEST(CommandLine, ExportsToTheStandardOutputAppendToTheStream) {
     SCOPED_TRACE(c.line);
     shell(c.line);
     EXPECT_EQ(testing::read_file(dir.file("out")), c.expected);
+  }
+}
+
+// The likely typing mistakes that --check warns about stand at the top of the
+// summary, the same lines; a file without them gets none.
+TEST(CommandLine, SummaryBeginsWithTheWarningsOfTheCheck) {
+  const std::string head = "0.1 0.5 0.001 10 2\n50 100 1 3 7\n1500\n2000\n2500\n";
+  const std::string section = "37.5 1\n70.7 1\n3\n";
+  const std::pair<const char*, std::string> cases[] = {
+      {"a band typed in GHz", "4 1.5 2.5\n" + head + section},
+      {"a reversed band", "4 2500 1500\n" + head + section},
+      {"a decimal comma", "4 1500 2500\n" + head + "37,5 1\n70.7 1\n3\n"},
+      {"a section on one line, then a comment",
+       "4 1500 2500\n" + head + "37.5 1 70.7 1 3 PAR\n70.7 1\n3\n"},
+      {"no mistake", "4 1500 2500\n" + head + section},
+  };
+  for (const auto& [name, problem] : cases) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    testing::write_file(dir.file("tran.dat"), problem);
+    const RunResult checked = testing::run_tran(dir.path(), {"--check"});
+    std::string warnings;
+    std::istringstream in(checked.out);
+    for (std::string line; std::getline(in, line);) {
+      if (line.find(": warning: ") != std::string::npos) warnings += line + "\n";
+    }
+    EXPECT_EQ(warnings.empty(), std::string(name) == "no mistake") << checked.out;
+    const RunResult run = testing::run_tran(dir.path(), {"--summary"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.substr(0, warnings.size()), warnings);
+    EXPECT_TRUE(run.out.substr(warnings.size()).starts_with("model: ")) << run.out;
+    EXPECT_EQ(testing::run_tran(dir.path()).out, "") << "the plain run stays silent";
   }
 }
 
