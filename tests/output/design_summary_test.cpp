@@ -302,7 +302,9 @@ TEST(DesignSummary, FaultOfTheSummarysWalk) {
     ASSERT_EQ(plain.status, 0);
     const RunResult run = summary_of(c.problem);
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.out.starts_with("model: classic\nstructure: R1 = 50 ohm")) << run.out;
+    // After the warnings of the file (DPAR(1) = 0 ohm in the first).
+    EXPECT_NE(run.out.find("model: classic\nstructure: R1 = 50 ohm"), std::string::npos)
+        << run.out;
     EXPECT_NE(run.out.find(c.given + "\n"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find(c.left_out), std::string::npos) << run.out;
     EXPECT_EQ(run.err, c.err);
