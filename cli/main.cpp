@@ -37,8 +37,8 @@ int main(int argc, char** argv) {
   if (threads != nullptr && *threads != 0 && !asks_only_help_or_version(argc, argv)) {
     const auto count = tran::parse_search_threads(threads);
     if (!count) {
-      std::fprintf(stderr, "TRAN_THREADS = %s is not a whole number from 1 to %d\r\n", threads,
-                   tran::kMostSearchThreads);
+      std::fprintf(stderr, "tran: TRAN_THREADS = %s is not a whole number from 1 to %d\r\n",
+                   threads, tran::kMostSearchThreads);
       return 1;
     }
     tran::set_search_threads(*count);

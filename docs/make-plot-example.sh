@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Makes the README's picture from the current program: `tran --plot` on
+# examples/optimise-50-to-25 gives docs/plot-example.svg, which rsvg-convert
+# (Debian: librsvg2-bin) renders as docs/plot-example.png. The program is the
+# one in the build folder build/ (or $TRAN_BUILD_DIR), built here first.
+#
+#   bash docs/make-plot-example.sh
+#
+# The test suite checks that docs/plot-example.svg is what the program draws.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${TRAN_BUILD_DIR:-$root/build}
+command -v rsvg-convert >/dev/null || { echo "rsvg-convert is missing (librsvg2-bin)" >&2; exit 1; }
+[ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" --target tran >/dev/null
+tran=$build/cli/tran
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$root/examples/optimise-50-to-25/tran.dat" "$work/"
+(cd "$work" && TRAN_THREADS=1 "$tran" --plot plot.svg)
+cp "$work/plot.svg" "$root/docs/plot-example.svg"
+rsvg-convert --background-color white -o "$root/docs/plot-example.png" "$root/docs/plot-example.svg"
+echo "wrote docs/plot-example.svg and docs/plot-example.png"
