@@ -13,7 +13,7 @@ build=${TRAN_BUILD_DIR:-$root/build}
 command -v rsvg-convert >/dev/null || { echo "rsvg-convert is missing (librsvg2-bin)" >&2; exit 1; }
 [ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" --target tran >/dev/null
-tran=$build/cli/tran
+tran=$build/tran
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$root/examples/optimise-50-to-25/tran.dat" "$work/"

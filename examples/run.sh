@@ -62,9 +62,8 @@ cmake --build "$build" --target tran --config RelWithDebInfo >"$log" 2>&1 || {
   exit 1
 }
 
-# The program is built in the folder of its layer, cli/.
-tran=$build/cli/tran
-[ -x "$tran" ] || tran=$build/cli/RelWithDebInfo/tran
+tran=$build/tran
+[ -x "$tran" ] || tran=$build/RelWithDebInfo/tran
 
 # Options that answer without a run write no report, and that is no failure.
 writes_report=1
