@@ -26,7 +26,9 @@ enum class Id {
   touchstone_reference,
   sweep,
   plot,
-  model
+  model,
+  goal,
+  directory
 };
 
 struct OptionEntry {
@@ -46,9 +48,14 @@ constexpr OptionEntry kOptions[] = {
     {"sweep", 0, true, Id::sweep},
     {"plot", 0, true, Id::plot},
     {"model", 0, true, Id::model},
+    {"goal", 0, true, Id::goal},
+    {"directory", 'C', true, Id::directory},
 };
 
 constexpr std::int32_t kMaxSweepPoints = 100001;
+// The return losses (dB) --goal takes: above 0 (every passive structure keeps
+// 0 dB) and up to 100, the top of the picture's scale.
+constexpr double kMostGoal = 100;
 
 std::string in_quotes(std::string_view text) {
   std::string quoted(1, '\'');
@@ -140,6 +147,19 @@ std::string apply(const OptionEntry& entry, std::string_view value, Options& opt
       if (error.empty()) options.sweep = sweep;
       return error;
     }
+    case Id::goal: {
+      const auto db = number(value);
+      if (!db || !(*db > 0) || *db > kMostGoal) {
+        return "invalid --goal " + in_quotes(value) +
+               ": expected a return loss in dB above 0 and at most 100";
+      }
+      options.goal = *db;
+      return {};
+    }
+    case Id::directory:
+      if (value.empty()) return "option '-C' needs a folder name";
+      options.directory = std::string(value);
+      return {};
     case Id::model:
       if (value == "classic") {
         options.model = ModelKind::classic;
@@ -197,8 +217,9 @@ bool same_file(const std::string& a, const std::string& b) {
 }
 
 // Options that cannot go together, and outputs that would overwrite the
-// program's own files; returns the error, or an empty text.
-std::string check_combination(const Options& o) {
+// program's own files; returns the error, or an empty text. `goal_given`:
+// --goal was given.
+std::string check_combination(const Options& o, bool goal_given) {
   if (o.check) {
     if (o.summary) return "--check does not combine with --summary";
     if (o.touchstone) return "--check does not combine with --touchstone";
@@ -209,12 +230,23 @@ std::string check_combination(const Options& o) {
   if (o.sweep && !o.summary && !o.touchstone && !o.plot) {
     return "--sweep needs --summary, --touchstone or --plot";
   }
+  if (goal_given && !o.summary) return "--goal needs --summary";
+  if (o.directory) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(*o.directory, error)) {
+      return "-C " + in_quotes(*o.directory) + ": " +
+             (std::filesystem::exists(*o.directory, error) ? "not a folder" : "no such folder");
+    }
+  }
   const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
       {"--touchstone", &o.touchstone}, {"--plot", &o.plot}};
+  const std::string folder = o.directory ? *o.directory + "/" : "";
   for (const auto& [option, file] : outputs) {
     if (!*file) continue;
     for (const char* own : {kProblemFileName, kReportFileName}) {
-      if (same_file(**file, own)) return std::string(option) + " would overwrite " + own;
+      if (same_file(**file, folder + own)) {
+        return std::string(option) + " would overwrite " + folder + own;
+      }
     }
   }
   // Both may go to a standard stream, one after the other.
@@ -230,6 +262,11 @@ std::string check_combination(const Options& o) {
 
 CommandLine parse_command_line(std::span<const std::string_view> args) {
   CommandLine line;
+  bool goal_given = false;
+  const auto apply_given = [&](const OptionEntry& entry, std::string_view value, Options& options) {
+    goal_given = goal_given || entry.id == Id::goal;
+    return apply(entry, value, options);
+  };
   bool options_end = false;
   for (std::size_t k = 0; k < args.size() && line.error.empty(); ++k) {
     const std::string_view arg = args[k];
@@ -249,30 +286,49 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
         if (equals != std::string_view::npos) {
           line.error = shown + " doesn't allow an argument";
         } else {
-          line.error = apply(*entry, {}, line.options);
+          line.error = apply_given(*entry, {}, line.options);
         }
       } else if (equals != std::string_view::npos) {
-        line.error = apply(*entry, body.substr(equals + 1), line.options);
+        line.error = apply_given(*entry, body.substr(equals + 1), line.options);
       } else if (k + 1 < args.size()) {
-        line.error = apply(*entry, args[++k], line.options);
+        line.error = apply_given(*entry, args[++k], line.options);
       } else {
         line.error = shown + " requires an argument";
       }
     } else {
-      for (const char c : arg.substr(1)) {
+      const std::string_view shorts = arg.substr(1);
+      for (std::size_t at = 0; at < shorts.size() && line.error.empty(); ++at) {
+        const char c = shorts[at];
         const OptionEntry* entry = nullptr;
         for (const OptionEntry& s : kOptions) {
           if (s.short_name != 0 && s.short_name == c) entry = &s;
         }
         if (entry == nullptr) {
           line.error = "invalid option -- '" + std::string(1, c) + "'";
+        } else if (!entry->takes_value) {
+          line.error = apply_given(*entry, {}, line.options);
+        } else if (at + 1 < shorts.size()) {
+          // -CDIR: the rest of the argument is the value.
+          line.error = apply_given(*entry, shorts.substr(at + 1), line.options);
           break;
+        } else if (k + 1 < args.size()) {
+          line.error = apply_given(*entry, args[++k], line.options);
+        } else {
+          line.error = "option requires an argument -- '" + std::string(1, c) + "'";
         }
-        line.error = apply(*entry, {}, line.options);
       }
     }
   }
-  if (line.error.empty()) line.error = check_combination(line.options);
+  if (line.error.empty()) line.error = check_combination(line.options, goal_given);
+  if (line.error.empty() && line.options.directory) {
+    // The exports' paths stay those of the folder tran was started in.
+    for (std::optional<std::string>* file : {&line.options.touchstone, &line.options.plot}) {
+      if (*file && **file != "-" && std::filesystem::path(**file).is_relative()) {
+        std::error_code ignored;
+        **file = std::filesystem::absolute(**file, ignored).string();
+      }
+    }
+  }
   return line;
 }
 
@@ -292,6 +348,10 @@ std::string help_text() {
          "      --sweep START:STOP:POINTS    MHz for --summary, --touchstone and --plot\n"
          "      --plot FILE                  after the run, write an SVG picture\n"
          "      --model classic|field        circuit model (default: classic)\n"
+         "      --goal DB                    the return loss --summary's band must keep\n"
+         "                                   (0 < DB <= 100; default 20)\n"
+         "  -C, --directory DIR              run in DIR (its tran.dat and tran1.dat);\n"
+         "                                   FILE names stay those of the start folder\n"
          "\n"
          "tran1.dat is written as always. Exit status: 0 done; 1 a file problem or a\n"
          "failed run; 2 a wrong command line; 129, 131 or 132 an arithmetic fault.\n"

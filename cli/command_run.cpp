@@ -1,5 +1,9 @@
 #include "cli/command_run.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -42,6 +46,9 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
   const Options& options = line.options;
   if (options.help) return write_whole(help_text(), out, err);
   if (options.version) return write_whole(version_text(), out, err);
+  if (options.directory && ::chdir(options.directory->c_str()) != 0) {
+    return report_usage_error("-C " + *options.directory + ": " + std::strerror(errno), err);
+  }
   const std::unique_ptr<CircuitModel> model = make_circuit_model(options.model);
   if (options.check) return check_problem_file(*model, out, err);
 

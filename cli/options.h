@@ -21,6 +21,10 @@ struct Options {
   std::optional<SweepSpec> sweep;              // frequencies for the extra outputs
   std::optional<std::string> plot;             // SVG file to write
   ModelKind model = ModelKind::classic;
+  double goal = 20;  // return loss (dB) the summary's band must keep; 0 < goal <= 100
+  // The folder to run in (-C DIR): its tran.dat and tran1.dat. The exports'
+  // paths are made absolute against the folder tran was started in.
+  std::optional<std::string> directory;
 };
 
 // The exports the options ask for.

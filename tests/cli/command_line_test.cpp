@@ -36,6 +36,8 @@ std::string describe(const Options& o) {
   }
   if (o.plot) add("plot=" + *o.plot);
   if (o.model == ModelKind::field) add("model=field");
+  if (o.goal != 20) add("goal=" + std::to_string(o.goal));
+  if (o.directory) add("directory=" + *o.directory);
   return d;
 }
 
@@ -61,6 +63,15 @@ TEST(CommandLine, ParsesOrNamesTheFirstError) {
       {{"--touchstone-ref=7.5e1", "--touchstone", "a"}, "touchstone=a reference=75.000000"},
       {{"--sweep=0:1e3:1001", "--plot", "p.svg"}, "sweep=0.000000:1000.000000:1001 plot=p.svg"},
       {{"--sweep", "1:2:100001", "--summary"}, "summary sweep=1.000000:2.000000:100001"},
+      {{"--touchstone", "-", "--plot=-"}, "touchstone=- plot=-"},
+      {{"--goal", "25", "--summary"}, "summary goal=25.000000"},
+      {{"--summary", "--go=100"}, "summary goal=100.000000"},
+      {{"--summary", "--goal=20"}, "summary"},
+      {{"-C", ".", "--summary"}, "summary directory=."},
+      {{"-C."}, "directory=."},
+      {{"-VC", "."}, "version directory=."},
+      {{"--dir=.", "-C", "/"}, "directory=/"},
+      {{"-C", ".", "--touchstone", "-"}, "touchstone=- directory=."},
 
       {{"--bogus"}, "error: unrecognized option '--bogus'"},
       {{"--bogus=1"}, "error: unrecognized option '--bogus=1'"},
@@ -108,6 +119,19 @@ TEST(CommandLine, ParsesOrNamesTheFirstError) {
       {{"--touchstone", "a", "--touchstone-reference", "nan"},
        "error: invalid --touchstone-reference 'nan': expected a positive number of ohms"},
       {{"--model", "spice"}, "error: invalid --model 'spice': expected classic or field"},
+      {{"--summary", "--goal", "0"},
+       "error: invalid --goal '0': expected a return loss in dB above 0 and at most 100"},
+      {{"--summary", "--goal", "100.5"},
+       "error: invalid --goal '100.5': expected a return loss in dB above 0 and at most 100"},
+      {{"--summary", "--goal", "20dB"},
+       "error: invalid --goal '20dB': expected a return loss in dB above 0 and at most 100"},
+      {{"--goal", "20"}, "error: --goal needs --summary"},
+      {{"-C"}, "error: option requires an argument -- 'C'"},
+      {{"--directory"}, "error: option '--directory' requires an argument"},
+      {{"-C", ""}, "error: option '-C' needs a folder name"},
+      {{"-C", "no/such/folder"}, "error: -C 'no/such/folder': no such folder"},
+      {{"-C", "/dev/null"}, "error: -C '/dev/null': not a folder"},
+      {{"-C", ".", "--plot", "tran1.dat"}, "error: --plot would overwrite ./tran1.dat"},
       {{"--touchstone-reference=50"}, "error: --touchstone-reference needs --touchstone"},
       {{"--sweep=0:1:2"}, "error: --sweep needs --summary, --touchstone or --plot"},
       {{"--check", "--summary"}, "error: --check does not combine with --summary"},
@@ -131,7 +155,7 @@ TEST(CommandLine, HelpNamesEveryOptionInLinesOf80Columns) {
   for (const char* option :
        {"-h, --help", "-V, --version", "--check", "--summary", "--touchstone FILE",
         "--touchstone-reference OHMS", "--sweep START:STOP:POINTS", "--plot FILE",
-        "--model classic|field", "README"}) {
+        "--model classic|field", "--goal DB", "-C, --directory DIR", "README"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
   std::size_t start = 0;
@@ -367,6 +391,34 @@ TEST(CommandLine, SummaryBeginsWithTheWarningsOfTheCheck) {
     EXPECT_TRUE(run.out.substr(warnings.size()).starts_with("model: ")) << run.out;
     EXPECT_EQ(testing::run_tran(dir.path()).out, "") << "the plain run stays silent";
   }
+}
+
+// -C DIR runs in DIR as if started there, while the exports' paths stay
+// those of the folder tran was started in.
+TEST(CommandLine, DirectoryOptionRunsThereWithExportsWhereStarted) {
+  TempDir start;
+  fs::create_directories(start.file("problem"));
+  fs::create_directories(start.file("pictures"));
+  const std::string example = testing::source_dir() + "/examples/quarter-wave-50-to-25";
+  fs::copy_file(example + "/tran.dat", start.file("problem/tran.dat"));
+  const std::string tran = "'" + testing::tran_binary() + "'";
+  const auto shell = [&](const std::string& line) {
+    const std::string command = "cd '" + start.path() + "' && " + line;
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << line;
+  };
+  shell("cd problem && " + tran + " --summary --touchstone ../in.s2p >../in.txt");
+  shell(tran + " -C problem --summary --touchstone t.s2p --plot pictures/p.svg >summary");
+  EXPECT_EQ(testing::read_file(start.file("problem/tran1.dat")),
+            testing::read_file(example + "/tran1.dat"));
+  EXPECT_EQ(testing::read_file(start.file("summary")), testing::read_file(start.file("in.txt")));
+  EXPECT_EQ(testing::read_file(start.file("t.s2p")), testing::read_file(start.file("in.s2p")));
+  EXPECT_TRUE(fs::exists(start.file("pictures/p.svg")));
+  EXPECT_FALSE(fs::exists(start.file("tran1.dat")));
+  EXPECT_FALSE(fs::exists(start.file("tran.dat")));
+  shell(tran + " --directory=problem --check >check");
+  EXPECT_NE(testing::read_file(start.file("check")).find("tran.dat: 18 records"),
+            std::string::npos);
 }
 
 }  // namespace
