@@ -14,6 +14,8 @@
 #include "io/stream_output.h"
 #include "problem/problem_check.h"
 #include "structure/circuit_model.h"
+#include "structure/problem_state.h"
+#include "structure/structure.h"
 
 namespace tran {
 
@@ -52,18 +54,23 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
   const std::unique_ptr<CircuitModel> model = make_circuit_model(options.model);
   if (options.check) return check_problem_file(*model, out, err);
 
-  // Judged on the file as it is before the search changes the sections.
-  const std::vector<std::string> file_warnings =
-      options.summary ? problem_file_warnings() : std::vector<std::string>{};
+  // The file's warnings are judged on the file before the search changes the
+  // sections; the summary also gives the structure the search started from.
+  DesignRecord record;
+  record.goal = options.goal;
+  if (options.summary) record.file_warnings = problem_file_warnings();
+  const auto keep_start = [&] {
+    if (options.summary && OPT.OPTREG != 0) record.start = problem_structure();
+  };
   WatchedScreen watched(screen);
   try {
-    run_program(watched, *model);
+    run_program(watched, *model, keep_start);
   } catch (const Fault& fault) {
     return fault.report(out, err);
   }
   std::fflush(out);
-  return write_extra_outputs(options, *model, file_warnings, screen,
-                             screen_is_terminal && watched.drawn(), out, err);
+  return write_extra_outputs(options, *model, record, screen, screen_is_terminal && watched.drawn(),
+                             out, err);
 }
 
 }  // namespace tran

@@ -16,17 +16,12 @@ constexpr std::int16_t kBarRow = 11;  // the optimiser's bar
 
 }  // namespace
 
-int write_extra_outputs(const Options& options, CircuitModel& model,
-                        const std::vector<std::string>& file_warnings, TextScreen& screen,
-                        bool after_bar, std::FILE* out, std::FILE* err) {
+int write_extra_outputs(const Options& options, CircuitModel& model, const DesignRecord& record,
+                        TextScreen& screen, bool after_bar, std::FILE* out, std::FILE* err) {
   int summary_status = 0;
   if (options.summary) {
-    const DesignSummary design = design_summary(model, options.sweep);
-    // What --check warns about stands first, where a reader of the results
-    // sees it.
-    std::string summary;
-    for (const std::string& warning : file_warnings) summary += warning + "\n";
-    summary += design.text;
+    const DesignSummary design = design_summary(model, options.sweep, record);
+    std::string summary = design.text;
     if (after_bar) {
       // To the start of the bar's row (limited to the window as the bar
       // was), down one line, and clear what the terminal shows below.

@@ -8,6 +8,7 @@
 
 #include "cli/options.h"
 #include "display/text_screen.h"
+#include "output/design_summary.h"
 
 namespace tran {
 
@@ -17,10 +18,9 @@ namespace tran {
 // the summary whose computation meets a fault is left out and named in one line on `err` ("tran:
 // --summary: the band sweep at
 // ... MHz: <fault>"); the status is then 1. Returns the exit status.
-// `file_warnings`, the lines --check warns with on tran.dat as read before the
-// run, stand at the top of the summary.
-int write_extra_outputs(const Options& options, CircuitModel& model,
-                        const std::vector<std::string>& file_warnings, TextScreen& screen,
-                        bool after_bar, std::FILE* out, std::FILE* err);
+// `record`: what the summary tells beyond the final structure (the file's
+// warnings, the start of the search, the goal).
+int write_extra_outputs(const Options& options, CircuitModel& model, const DesignRecord& record,
+                        TextScreen& screen, bool after_bar, std::FILE* out, std::FILE* err);
 
 }  // namespace tran

@@ -27,10 +27,12 @@ void optimise(TextScreen& screen, const CircuitModel& model) {
 
 }  // namespace
 
-void run_program(TextScreen& screen, CircuitModel& model) {
+void run_program(TextScreen& screen, CircuitModel& model,
+                 const std::function<void()>& after_reading) {
   start_problem_state();
   read_problem_file();
   model.check_input();
+  if (after_reading) after_reading();
   if (OPT.OPTREG != 0) optimise(screen, model);
   sweep_and_report(model);
 }

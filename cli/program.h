@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 
 #include "display/text_screen.h"
 #include "structure/circuit_model.h"
@@ -11,7 +12,11 @@ namespace tran {
 // Reads "tran.dat", rejects what `model` has no geometry for, optimises under
 // `model` when OPTREG is not 0, writes "tran1.dat" with `model`'s sweep.
 // Throws the Fault that ends a run early.
-void run_program(TextScreen& screen, CircuitModel& model);
+// `after_reading`, when given, is called once the file is read and checked,
+// before the search: the structure the search starts from is then in the
+// problem state.
+void run_program(TextScreen& screen, CircuitModel& model,
+                 const std::function<void()>& after_reading = {});
 
 // The plain run: run_program() with the classic model and every early end
 // turned into its report on the two streams; returns the exit status.

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <complex>
 
-#include "model/constants.h"
 #include "model/field/field_model.h"
 #include "structure/band_points.h"
 #include "structure/circuit_model.h"
@@ -33,8 +32,9 @@ class FieldModel final : public CircuitModel {
     return field::step_capacitance(Z1, Z2, D);
   }
 
+  // From the true wave impedance of free space: d = D exp(-Z 2 pi / eta0).
   double inner_diameter(double Z, double D) const override {
-    return D * std::exp(-Z / kAirLineImpedance);
+    return D * std::exp(-Z / field::kAirLineImpedancePerNeper);
   }
 };
 
