@@ -15,6 +15,7 @@
 #include "output/touchstone.h"
 #include "plot/response_plot.h"
 #include "problem/problem_file.h"
+#include "structure/line_cutoff.h"
 #include "structure/problem_state.h"
 #include "structure/response.h"
 #include "structure/sweep_frequencies.h"
@@ -177,6 +178,10 @@ void export_plot(const ExportRequest& request, CircuitModel& model, std::FILE* e
   const std::vector<ResponsePoint> band_points =
       band.empty() ? std::vector<ResponsePoint>{} : walk_at(model, band, what, err);
   write_file(*request.plot, response_plot_svg(sweep, objective, band_points, model), err);
+  // The picture marks the cut-off; the warning says it as the summary does.
+  std::vector<real> shown;
+  for (const ResponsePoint& p : sweep) shown.push_back(p.F);
+  if (const auto warning = cutoff_warning(shown)) say(err, what + ": " + *warning);
 }
 
 // Runs one export; false when it failed (and said why).
