@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -341,7 +342,8 @@ Worst start_dense_worst(CircuitModel& model, const Structure& start) {
 std::string goal_stretch(CircuitModel& model, double goal) {
   const double width = static_cast<double>(CLF.FMAX) - CLF.FMIN;
   const double lo = std::max(0.0, CLF.FMIN - width);
-  const double hi = CLF.FMAX + width;
+  // Frequencies are single values: the stretch ends at the largest.
+  const double hi = std::min<double>(CLF.FMAX + width, std::numeric_limits<real>::max());
   const auto steps = static_cast<std::int32_t>(std::lround((hi - lo) / (width / 1000)));
   const std::vector<real> F = sweep_frequencies({lo, hi, steps + 1});
   const std::vector<ResponsePoint> points = walk_at(model, F, "the goal's sweep");
