@@ -192,6 +192,14 @@ TEST(ProblemCheck, WarnsAboutWhatIsProbablyNotMeant) {
        analysis + "50 25 1 1 7\n1500" + section + "2000\n",
        {"tran.dat:8:1: warning: the file goes on after its last record with \"2000\": are NEF "
         "or IMAX lower than meant?"}},
+      {"a band typed in GHz",
+       "4 1.5 2.5\n0.1 0.5 0.001 10 10\n50 25 1 2 7\n1500\n2500" + section,
+       {"tran.dat:1:3: warning: the band 1.5 to 2.5 MHz lies far below every listed frequency "
+        "(from 1500 MHz): typed in GHz? tran.dat takes MHz",
+        "tran.dat:4:1: warning: F(1) = 1500 MHz lies outside the band 1.5 to 2.5 MHz that is "
+        "optimised",
+        "tran.dat:5:1: warning: F(2) = 2500 MHz lies outside the band 1.5 to 2.5 MHz that is "
+        "optimised"}},
       {"a band that is one frequency",
        "1 1000 1000\n0.1 0.5 0.001 10 10\n50 25 1 1 7\n1000" + section,
        {"tran.dat:1:8: warning: FMIN = FMAX = 1000 MHz while OPTREG = 1: the optimiser's six "
