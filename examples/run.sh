@@ -14,6 +14,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TRAN_BUILD_DIR:-$root/build}
+# The runs change folder: a relative build folder is taken from here.
+case $build in /*) ;; *) build=$PWD/$build ;; esac
 
 list_examples() {
   echo "examples in $root/examples:" >&2
