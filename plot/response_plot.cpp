@@ -557,9 +557,27 @@ class SmithChart {
                     {"font-family", kFont},
                     {"font-size", "10"},
                     {"fill", "#666666"}});
+    // Each resistance's label beside the point where its circle meets the
+    // axis: above and to the right, or where the trace leaves room below or
+    // to the left.
+    std::vector<std::pair<double, double>> trace;
+    for (const ResponsePoint& p : sweep_) trace.emplace_back(sx(p.s.S11.re), sy(p.s.S11.im));
     for (const double r : kValues) {
-      svg.text("text", {{"x", sx((r - 1) / (r + 1)) + 2}, {"y", kSmithY - 3}},
-               format_text("%g", r));
+      const std::string label = format_text("%g", r);
+      const double at = sx((r - 1) / (r + 1));
+      const double width = text_width(label, 10) + 1;
+      const std::pair<double, double> places[] = {{at + 2, kSmithY - 3},
+                                                  {at + 2, kSmithY + 11},
+                                                  {at - 2 - width, kSmithY - 3},
+                                                  {at - 2 - width, kSmithY + 11}};
+      std::pair<double, double> place = places[0];
+      for (const auto& [x, y] : places) {
+        if (segments_meeting(Rect{x, y - 9, x + width, y + 2}.grown(1), trace) == 0) {
+          place = {x, y};
+          break;
+        }
+      }
+      svg.text("text", {{"x", place.first}, {"y", place.second}}, label);
     }
     for (const double x : kValues) {
       for (const double sign : {1.0, -1.0}) {

@@ -56,11 +56,12 @@ struct Text {
 // What the picture holds, with inherited font sizes and anchors resolved.
 struct Picture {
   std::vector<Text> texts;
-  std::vector<Point> curve;              // the return loss (px)
-  std::vector<std::vector<Point>> zoom;  // the magnified trace's polylines
-  std::vector<Box> markers;              // objective points and the worst's ring
-  std::vector<Box> worst_box;            // the worst point's label (0 or 1)
-  Box frame{};                           // the plot's frame
+  std::vector<Point> curve;               // the return loss (px)
+  std::vector<std::vector<Point>> zoom;   // the magnified trace's polylines
+  std::vector<std::vector<Point>> smith;  // the chart's trace
+  std::vector<Box> markers;               // objective points and the worst's ring
+  std::vector<Box> worst_box;             // the worst point's label (0 or 1)
+  Box frame{};                            // the plot's frame
   bool band = false, cutoff = false, objective = false;
   Box zoom_disc{};
 };
@@ -90,6 +91,8 @@ void collect(const XmlElement& e, double size, std::string anchor, std::string g
     picture.curve = points_of(e.attribute("points"));
   } else if (e.name == "polyline" && group == "smith-zoom-trace") {
     picture.zoom.push_back(points_of(e.attribute("points")));
+  } else if (e.name == "polyline" && group == "smith-trace") {
+    picture.smith.push_back(points_of(e.attribute("points")));
   } else if (e.name == "circle" && (group == "objective-points" || group == "worst")) {
     const double r = number("r");
     picture.markers.push_back(
@@ -228,8 +231,19 @@ TEST(PictureLayout, LabelsBoxAndCurveStayApartAndTheLegendNamesWhatIsDrawn) {
       }
       for (const Box& m : p.markers) EXPECT_FALSE(box.overlaps(m)) << "a marker under the label";
     }
-    // The labels of the magnified centre stay off its trace.
+    // The labels of the chart's axis and of the magnified centre stay off
+    // their traces.
     for (const Text& t : p.texts) {
+      if (t.group == "smith-labels" && t.box.y1 > 280) {  // those on the real axis
+        for (const auto& line : p.smith) {
+          for (std::size_t k = 0; k + 1 < line.size(); ++k) {
+            if (meets(t.box, line[k], line[k + 1])) {
+              ADD_FAILURE() << "\"" << t.content << "\" lies on the chart's trace";
+              break;
+            }
+          }
+        }
+      }
       if (t.group != "smith-zoom") continue;
       for (const auto& line : p.zoom) {
         for (std::size_t k = 0; k + 1 < line.size(); ++k) {
