@@ -31,6 +31,7 @@
 #include "optim/random_generator.h"
 #include "optim/search_threads.h"
 #include "problem/problem_file.h"
+#include "structure/field_walk.h"
 #include "structure/problem_state.h"
 #include "tolerance/tolerance_analysis.h"
 
@@ -131,6 +132,13 @@ BENCHMARK_CAPTURE(BM_Tolerance, field_one_thread, tran::ModelKind::field, 1)
 BENCHMARK_CAPTURE(BM_Tolerance, field_all_processors, tran::ModelKind::field, 0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+// The same with the conductor loss of copper.
+void BM_FieldObjectiveNineSectionsWithLoss(benchmark::State& state) {
+  tran::set_field_conductivity(5.8e7);
+  evaluate_nudged_nine_sections(state, tran::field_objective);
+  tran::set_field_conductivity(0);
+}
+BENCHMARK(BM_FieldObjectiveNineSectionsWithLoss);
 
 void BM_GeneratorDraw(benchmark::State& state) {
   tran::RandomGenerator generator;

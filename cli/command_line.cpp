@@ -31,7 +31,9 @@ enum class Id {
   samples,
   seed,
   goal,
-  json
+  json,
+  conductivity,
+  metal
 };
 
 struct OptionEntry {
@@ -56,6 +58,18 @@ constexpr OptionEntry kOptions[] = {
     {"seed", 0, true, Id::seed},
     {"goal", 0, true, Id::goal},
     {"json", 0, true, Id::json},
+    {"conductivity", 0, true, Id::conductivity},
+    {"metal", 0, true, Id::metal},
+};
+
+// Conductivities (S/m) at 20 degrees C; sources in README.md.
+struct Metal {
+  std::string_view name;
+  double conductivity;
+};
+constexpr Metal kMetals[] = {
+    {"copper", 5.80e7},    {"silver", 6.30e7}, {"gold", 4.10e7},
+    {"aluminium", 3.77e7}, {"brass", 1.62e7},
 };
 
 constexpr std::int32_t kMaxSweepPoints = 100001;
@@ -227,6 +241,26 @@ std::string apply(const OptionEntry& entry, std::string_view value, Options& opt
 #endif
       options.json = std::string(value);
       return {};
+    case Id::conductivity: {
+      const auto sigma = number(value);
+      if (!sigma || !(*sigma > 0)) {
+        return "invalid --conductivity " + in_quotes(value) +
+               ": expected a positive number of siemens per metre";
+      }
+      if (!options.metal.empty()) return "--conductivity does not combine with --metal";
+      options.conductivity = *sigma;
+      return {};
+    }
+    case Id::metal:
+      for (const Metal& metal : kMetals) {
+        if (value != metal.name) continue;
+        if (options.conductivity) return "--metal does not combine with --conductivity";
+        options.conductivity = metal.conductivity;
+        options.metal = std::string(value);
+        return {};
+      }
+      return "invalid --metal " + in_quotes(value) +
+             ": expected copper, silver, gold, aluminium or brass";
   }
   return {};
 }
@@ -291,6 +325,9 @@ std::string check_combination(const Options& o) {
     return "--json - and --summary would both write the standard output";
   }
   if (o.touchstone_reference && !o.touchstone) return "--touchstone-reference needs --touchstone";
+  if (o.conductivity && o.model != ModelKind::field) {
+    return std::string(o.metal.empty() ? "--conductivity" : "--metal") + " needs --model field";
+  }
   if (o.sweep && !o.summary && !o.touchstone && !o.plot && !o.json) {
     return "--sweep needs --summary, --touchstone, --plot or --json";
   }
@@ -386,6 +423,8 @@ std::string help_text() {
          "      --goal DB                    its return loss goal in band (default: 20)\n"
          "      --json FILE                  write the summary and the analysis as JSON\n"
          "                                   (- for the standard output)\n"
+         "      --conductivity S_PER_M       field model: conductors of that conductivity\n"
+         "      --metal NAME                 copper, silver, gold, aluminium or brass\n"
          "\n"
          "tran1.dat is written as always. Exit status: 0 done; 1 a file problem or a\n"
          "failed run; 2 a wrong command line; 129, 131 or 132 an arithmetic fault.\n"

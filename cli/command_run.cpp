@@ -13,6 +13,7 @@
 #include "problem/problem_file.h"
 #include "structure/circuit_model.h"
 #include "structure/problem_state.h"
+#include "structure/field_walk.h"
 
 namespace tran {
 
@@ -67,6 +68,11 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
   const Options& options = line.options;
   if (options.help) return write_whole(help_text(), out, err);
   if (options.version) return write_whole(version_text(), out, err);
+  // The field model's conductor loss for this run only.
+  struct Conductivity {
+    explicit Conductivity(double sigma) { set_field_conductivity(sigma); }
+    ~Conductivity() { set_field_conductivity(0); }
+  } conductivity(options.conductivity.value_or(0));
   const std::unique_ptr<CircuitModel> model = make_circuit_model(options.model);
   if (options.check) return check_problem_file(*model, out, err);
   if (const std::string error = tolerance_needs_outer_diameter(options); !error.empty()) {

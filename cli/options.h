@@ -27,6 +27,8 @@ struct Options {
   std::optional<std::uint64_t> seed;       // its seed (default 1)
   std::optional<double> goal;              // return loss (dB) the band must keep (default 20)
   std::optional<std::string> json;         // JSON document to write; "-" standard output
+  std::optional<double> conductivity;  // S/m, of both conductors: the field model's conductor loss
+  std::string metal;                   // the --metal that gave it, or empty
 };
 
 // The tolerance analysis the options ask for, with the defaults for what

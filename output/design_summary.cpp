@@ -1,5 +1,6 @@
 #include "output/design_summary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -10,6 +11,7 @@
 #include "base/fault_text.h"
 #include "base/number_text.h"
 #include "model/two_port.h"
+#include "structure/field_walk.h"
 #include "structure/line_cutoff.h"
 #include "structure/problem_state.h"
 #include "structure/response.h"
@@ -146,8 +148,15 @@ std::string frequency_table(CircuitModel& model, const std::optional<SweepSpec>&
             right(fixed(vswr(s11), 4), 10) + right(fixed(20 * std::log10(s21), 4), 12) +
             right(fixed(phase, 2), 17) + "\n";
   }
-  // The TEM model of every line holds only below its first higher-order mode.
-  if (const auto warning = cutoff_warning(F)) text += *warning + "\n";
+  // The TEM model of every line holds only below its higher-order modes, and
+  // only for junctions apart.
+  for (const CutoffWarning& warning : cutoff_warnings(F)) text += warning.text + "\n";
+  if (!F.empty()) {
+    for (const InteractionWarning& warning :
+         interaction_warnings(*std::max_element(F.begin(), F.end()))) {
+      text += warning.text + "\n";
+    }
+  }
   return text;
 }
 
@@ -200,6 +209,24 @@ Worst dense_worst(CircuitModel& model) {
   return dense;
 }
 
+// With the conductor loss: the least and the most insertion loss
+// -20 log10 |S21| (dB) of the dense sweep of the band.
+std::string band_insertion_loss(CircuitModel& model) {
+  if (!(field_conductivity() > 0) || model.kind() != ModelKind::field) return "";
+  double least = 0, most = 0;
+  real at_least = 0, at_most = 0;
+  bool first_point = true;
+  for (const ResponsePoint& p : walk_at(model, band_sweep_frequencies(), "the band sweep")) {
+    const double loss = -20 * std::log10(static_cast<double>(store(xabs(p.s.S21))));
+    if (first_point || loss < least) least = loss, at_least = p.F;
+    if (first_point || loss > most) most = loss, at_most = p.F;
+    first_point = false;
+  }
+  return "insertion loss of " + std::to_string(kBandSweepPoints) + " points: " + fixed(least, 4) +
+         " dB at " + shortest_text(at_least) + " MHz to " + fixed(most, 4) + " dB at " +
+         shortest_text(at_most) + " MHz\n";
+}
+
 // The six points and the dense sweep of the band, each row given when its
 // walk succeeds.
 std::string band(CircuitModel& model, std::vector<std::string>& not_computed) {
@@ -213,14 +240,15 @@ std::string band(CircuitModel& model, std::vector<std::string>& not_computed) {
   try {
     rows +=
         worst_row("worst of " + std::to_string(kBandSweepPoints) + " points", dense_worst(model));
+    rows += band_insertion_loss(model);
   } catch (const NotComputed& failed) {
     not_computed.push_back(failed.what);
   }
   if (rows.empty()) return "";
   // The band the objective sees lies above a line's first higher-order mode.
   const real top = CLF.FMAX;
-  if (const auto warning = cutoff_warning(std::span<const real>(&top, 1))) {
-    rows += *warning + "\n";
+  for (const CutoffWarning& warning : cutoff_warnings(std::span<const real>(&top, 1))) {
+    rows += warning.text + "\n";
   }
   return band_row("band " + shortest_text(CLF.FMIN) + " to " + shortest_text(CLF.FMAX) + " MHz",
                   "|S11|", "return loss (dB)", "VSWR", "frequency (MHz)") +
@@ -232,7 +260,13 @@ std::string band(CircuitModel& model, std::vector<std::string>& not_computed) {
 DesignSummary design_summary(CircuitModel& model, const std::optional<SweepSpec>& sweep) {
   const int imax = COMMQQ.IMAX;
   DesignSummary summary;
-  summary.text = std::string("model: ") + model.name() + "\n";
+  summary.text = std::string("model: ") + model.name();
+  if (model.kind() == ModelKind::field && field_conductivity() > 0) {
+    char loss[80];
+    std::snprintf(loss, sizeof loss, ", conductor loss of %g S/m", field_conductivity());
+    summary.text += loss;
+  }
+  summary.text += "\n";
   summary.text += structure(imax);
   summary.text += sections(model, imax);
   // The blocks apart by an empty line; a block that meets a fault is left

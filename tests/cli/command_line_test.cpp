@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -44,6 +45,11 @@ std::string describe(const Options& o) {
   if (o.seed) add("seed=" + std::to_string(*o.seed));
   if (o.goal) add(format_text("goal=%g", *o.goal));
   if (o.json) add("json=" + *o.json);
+  if (o.conductivity) {
+    char sigma[32];
+    std::snprintf(sigma, sizeof sigma, "%g", *o.conductivity);
+    add(std::string("conductivity=") + sigma + (o.metal.empty() ? "" : "(" + o.metal + ")"));
+  }
   return d;
 }
 
@@ -107,6 +113,9 @@ TEST(CommandLine, ParsesOrNamesTheFirstError) {
       {{"-hV"}, "help version"},
       {{"--check", "--model=classic"}, "check"},
       {{"--model", "field", "--summary"}, "summary model=field"},
+      {{"--model=field", "--conductivity", "5.8e7"}, "model=field conductivity=5.8e+07"},
+      {{"--metal=silver", "--model=field"}, "model=field conductivity=6.3e+07(silver)"},
+      {{"--model=field", "--metal", "brass"}, "model=field conductivity=1.62e+07(brass)"},
       {{"--touchstone=a.s2p", "--summary"}, "summary touchstone=a.s2p"},
       {{"--touchstone", "-a.s2p"}, "touchstone=-a.s2p"},
       {{"--touchstone", "a", "--touchstone", "b"}, "touchstone=b"},
@@ -161,6 +170,16 @@ TEST(CommandLine, ParsesOrNamesTheFirstError) {
       {{"--touchstone", "a", "--touchstone-reference", "nan"},
        "error: invalid --touchstone-reference 'nan': expected a positive number of ohms"},
       {{"--model", "spice"}, "error: invalid --model 'spice': expected classic or field"},
+      {{"--conductivity", "5.8e7"}, "error: --conductivity needs --model field"},
+      {{"--metal", "gold", "--model=classic"}, "error: --metal needs --model field"},
+      {{"--model=field", "--conductivity", "0"},
+       "error: invalid --conductivity '0': expected a positive number of siemens per metre"},
+      {{"--model=field", "--conductivity", "inf"},
+       "error: invalid --conductivity 'inf': expected a positive number of siemens per metre"},
+      {{"--model=field", "--metal", "tin"},
+       "error: invalid --metal 'tin': expected copper, silver, gold, aluminium or brass"},
+      {{"--model=field", "--metal", "gold", "--conductivity", "1e7"},
+       "error: --conductivity does not combine with --metal"},
       {{"--touchstone-reference=50"}, "error: --touchstone-reference needs --touchstone"},
       {{"--sweep=0:1:2"}, "error: --sweep needs --summary, --touchstone, --plot or --json"},
       {{"--check", "--summary"}, "error: --check does not combine with --summary"},
@@ -185,7 +204,7 @@ TEST(CommandLine, HelpNamesEveryOptionInLinesOf80Columns) {
        {"-h, --help", "-V, --version", "--check", "--summary", "--touchstone FILE",
         "--touchstone-reference OHMS", "--sweep START:STOP:POINTS", "--plot FILE",
         "--model classic|field", "--tolerance L,D[,O]", "--samples N", "--seed S", "--goal DB",
-        "--json FILE", "README"}) {
+        "--json FILE", "--conductivity S_PER_M", "--metal NAME", "README"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
   std::size_t start = 0;
@@ -237,6 +256,11 @@ TEST(CommandLine, WholeCommandLinesOfTheProgram) {
        "tran: extra operand 'tran.dat' (tran reads tran.dat in the current directory)" + kUsage,
        true},
       {{"--touchstone"}, 2, "", "tran: option '--touchstone' requires an argument" + kUsage, true},
+      {{"--metal", "copper", "--summary"},
+       2,
+       "",
+       "tran: --metal needs --model field" + kUsage,
+       true},
       {{"--summary", "--sweep", "3000:1000:5"},
        2,
        "",
