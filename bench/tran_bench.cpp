@@ -1,6 +1,7 @@
 // Speed of the search: one full objective evaluation (classic and field
 // model), one lookup of the field model's step capacitance, one draw of the
-// generator, and whole runs of the bundled optimisation problems.
+// generator, and whole runs of the bundled optimisation problems; and the
+// tolerance analysis of nine sections (1000 samples over 1001 points).
 //
 //   build/bench/tran_bench                 all figures
 //   build/bench/tran_bench --benchmark_filter=Run/heavy9
@@ -28,8 +29,11 @@
 #include "optim/ffmk.h"
 #include "optim/field_objective.h"
 #include "optim/random_generator.h"
+#include "optim/search_threads.h"
 #include "problem/problem_file.h"
+#include "structure/field_walk.h"
 #include "structure/problem_state.h"
+#include "tolerance/tolerance_analysis.h"
 
 namespace {
 
@@ -95,6 +99,46 @@ void BM_FieldObjectiveNineSections(benchmark::State& state) {
   evaluate_nudged_nine_sections(state, tran::field_objective);
 }
 BENCHMARK(BM_FieldObjectiveNineSections);
+
+// The tolerance analysis of the nine sections over 1001 band points: 1000
+// samples with every length, inner diameter and the outer diameter varied,
+// on `threads` threads (0: one per processor).
+void BM_Tolerance(benchmark::State& state, tran::ModelKind model, int threads) {
+  set_up_nine_sections();
+  const tran::Structure nominal = tran::problem_structure();
+  std::vector<float> F;
+  for (int k = 0; k < 1001; ++k) F.push_back(1000 + 3.0f * static_cast<float>(k));
+  tran::ToleranceRequest request;
+  request.tolerance = {0.02, 0.02, 0.02};
+  tran::set_search_threads(threads);
+  const int count = tran::search_threads();
+  tran::set_search_threads(0);
+  for (auto _ : state) {
+    const auto a = tran::analyse_tolerances(nominal, model, F, request, count, false);
+    benchmark::DoNotOptimize(a.p50);
+  }
+  state.counters["samples/s"] = benchmark::Counter(
+      static_cast<double>(state.iterations() * request.samples), benchmark::Counter::kIsRate);
+}
+BENCHMARK_CAPTURE(BM_Tolerance, classic_one_thread, tran::ModelKind::classic, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Tolerance, classic_all_processors, tran::ModelKind::classic, 0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Tolerance, field_one_thread, tran::ModelKind::field, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Tolerance, field_all_processors, tran::ModelKind::field, 0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+// The same with the conductor loss of copper.
+void BM_FieldObjectiveNineSectionsWithLoss(benchmark::State& state) {
+  tran::set_field_conductivity(5.8e7);
+  evaluate_nudged_nine_sections(state, tran::field_objective);
+  tran::set_field_conductivity(0);
+}
+BENCHMARK(BM_FieldObjectiveNineSectionsWithLoss);
 
 void BM_GeneratorDraw(benchmark::State& state) {
   tran::RandomGenerator generator;

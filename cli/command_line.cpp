@@ -27,7 +27,13 @@ enum class Id {
   sweep,
   plot,
   model,
+  tolerance,
+  samples,
+  seed,
   goal,
+  json,
+  conductivity,
+  metal,
   directory
 };
 
@@ -48,14 +54,27 @@ constexpr OptionEntry kOptions[] = {
     {"sweep", 0, true, Id::sweep},
     {"plot", 0, true, Id::plot},
     {"model", 0, true, Id::model},
+    {"tolerance", 0, true, Id::tolerance},
+    {"samples", 0, true, Id::samples},
+    {"seed", 0, true, Id::seed},
     {"goal", 0, true, Id::goal},
+    {"json", 0, true, Id::json},
+    {"conductivity", 0, true, Id::conductivity},
+    {"metal", 0, true, Id::metal},
     {"directory", 'C', true, Id::directory},
 };
 
+// Conductivities (S/m) at 20 degrees C; sources in README.md.
+struct Metal {
+  std::string_view name;
+  double conductivity;
+};
+constexpr Metal kMetals[] = {
+    {"copper", 5.80e7},    {"silver", 6.30e7}, {"gold", 4.10e7},
+    {"aluminium", 3.77e7}, {"brass", 1.62e7},
+};
+
 constexpr std::int32_t kMaxSweepPoints = 100001;
-// The return losses (dB) --goal takes: above 0 (every passive structure keeps
-// 0 dB) and up to 100, the top of the picture's scale.
-constexpr double kMostGoal = 100;
 
 std::string in_quotes(std::string_view text) {
   std::string quoted(1, '\'');
@@ -120,6 +139,32 @@ std::string parse_sweep(std::string_view text, SweepSpec& sweep) {
   return {};
 }
 
+// LENGTH_MM,DIAMETER_MM[,OUTER_MM]; returns the error, or an empty text.
+std::string parse_tolerance(std::string_view text, ToleranceSpec& spec) {
+  const std::string head = "invalid --tolerance " + in_quotes(text) + ": ";
+  std::vector<std::string_view> parts;
+  for (std::size_t from = 0;;) {
+    const std::size_t comma = text.find(',', from);
+    parts.push_back(text.substr(from, comma == std::string_view::npos ? comma : comma - from));
+    if (comma == std::string_view::npos) break;
+    from = comma + 1;
+  }
+  if (parts.size() < 2 || parts.size() > 3) {
+    return head + "expected LENGTH_MM,DIAMETER_MM[,OUTER_MM] (mm), e.g. 0.02,0.01";
+  }
+  constexpr const char* kNames[] = {"LENGTH_MM", "DIAMETER_MM", "OUTER_MM"};
+  double values[3] = {};
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    const auto value = number(parts[k]);
+    if (!value) return head + kNames[k] + " " + in_quotes(parts[k]) + " is not a number";
+    if (*value < 0) return head + kNames[k] + " must not be negative";
+    values[k] = *value;
+  }
+  spec = {values[0], values[1], std::nullopt};
+  if (parts.size() == 3) spec.outer = values[2];
+  return {};
+}
+
 // Applies one option and its value; returns the error, or an empty text.
 std::string apply(const OptionEntry& entry, std::string_view value, Options& options) {
   switch (entry.id) {
@@ -147,15 +192,6 @@ std::string apply(const OptionEntry& entry, std::string_view value, Options& opt
       if (error.empty()) options.sweep = sweep;
       return error;
     }
-    case Id::goal: {
-      const auto db = number(value);
-      if (!db || !(*db > 0) || *db > kMostGoal) {
-        return "invalid --goal " + in_quotes(value) +
-               ": expected a return loss in dB above 0 and at most 100";
-      }
-      options.goal = *db;
-      return {};
-    }
     case Id::directory:
       if (value.empty()) return "option '-C' needs a folder name";
       options.directory = std::string(value);
@@ -169,6 +205,68 @@ std::string apply(const OptionEntry& entry, std::string_view value, Options& opt
         return "invalid --model " + in_quotes(value) + ": expected classic or field";
       }
       return {};
+    case Id::tolerance: {
+      ToleranceSpec spec;
+      std::string error = parse_tolerance(value, spec);
+      if (error.empty()) options.tolerance = spec;
+      return error;
+    }
+    case Id::samples: {
+      const auto n = whole_number(value);
+      if (!n || *n < 1 || *n > kMostSamples) {
+        return "invalid --samples " + in_quotes(value) + ": expected a whole number from 1 to " +
+               std::to_string(kMostSamples);
+      }
+      options.samples = static_cast<std::int32_t>(*n);
+      return {};
+    }
+    case Id::seed: {
+      std::uint64_t seed = 0;
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seed);
+      if (value.empty() || error != std::errc() || end != value.data() + value.size()) {
+        return "invalid --seed " + in_quotes(value) + ": expected a whole number from 0 to " +
+               std::to_string(std::numeric_limits<std::uint64_t>::max());
+      }
+      options.seed = seed;
+      return {};
+    }
+    case Id::goal: {
+      const auto db = number(value);
+      // Up to the top of the picture's scale (100 dB), where the goal is drawn.
+      if (!db || !(*db > 0) || *db > 100) {
+        return "invalid --goal " + in_quotes(value) +
+               ": expected a return loss in dB above 0 and at most 100";
+      }
+      options.goal = *db;
+      return {};
+    }
+    case Id::json:
+      if (value.empty()) return "option '--json' needs a file name, or - for the standard output";
+#ifndef TRAN_HAVE_JSON
+      return "--json: this tran is built without nlohmann JSON (nlohmann-json3-dev)";
+#endif
+      options.json = std::string(value);
+      return {};
+    case Id::conductivity: {
+      const auto sigma = number(value);
+      if (!sigma || !(*sigma > 0)) {
+        return "invalid --conductivity " + in_quotes(value) +
+               ": expected a positive number of siemens per metre";
+      }
+      if (!options.metal.empty()) return "--conductivity does not combine with --metal";
+      options.conductivity = *sigma;
+      return {};
+    }
+    case Id::metal:
+      for (const Metal& metal : kMetals) {
+        if (value != metal.name) continue;
+        if (options.conductivity) return "--metal does not combine with --conductivity";
+        options.conductivity = metal.conductivity;
+        options.metal = std::string(value);
+        return {};
+      }
+      return "invalid --metal " + in_quotes(value) +
+             ": expected copper, silver, gold, aluminium or brass";
   }
   return {};
 }
@@ -217,20 +315,32 @@ bool same_file(const std::string& a, const std::string& b) {
 }
 
 // Options that cannot go together, and outputs that would overwrite the
-// program's own files; returns the error, or an empty text. `goal_given`:
-// --goal was given.
-std::string check_combination(const Options& o, bool goal_given) {
+// program's own files; returns the error, or an empty text.
+std::string check_combination(const Options& o) {
   if (o.check) {
     if (o.summary) return "--check does not combine with --summary";
     if (o.touchstone) return "--check does not combine with --touchstone";
     if (o.plot) return "--check does not combine with --plot";
     if (o.sweep) return "--check does not combine with --sweep";
+    if (o.tolerance) return "--check does not combine with --tolerance";
+    if (o.json) return "--check does not combine with --json";
+  }
+  if (!o.tolerance) {
+    if (o.samples) return "--samples needs --tolerance";
+    if (o.seed) return "--seed needs --tolerance";
+    if (o.goal && !o.summary) return "--goal needs --summary or --tolerance";
+  }
+  const bool json_to_output = o.json && *o.json == "-";
+  if (json_to_output && o.summary) {
+    return "--json - and --summary would both write the standard output";
   }
   if (o.touchstone_reference && !o.touchstone) return "--touchstone-reference needs --touchstone";
-  if (o.sweep && !o.summary && !o.touchstone && !o.plot) {
-    return "--sweep needs --summary, --touchstone or --plot";
+  if (o.conductivity && o.model != ModelKind::field) {
+    return std::string(o.metal.empty() ? "--conductivity" : "--metal") + " needs --model field";
   }
-  if (goal_given && !o.summary) return "--goal needs --summary";
+  if (o.sweep && !o.summary && !o.touchstone && !o.plot && !o.json) {
+    return "--sweep needs --summary, --touchstone, --plot or --json";
+  }
   if (o.directory) {
     std::error_code error;
     if (!std::filesystem::is_directory(*o.directory, error)) {
@@ -239,10 +349,10 @@ std::string check_combination(const Options& o, bool goal_given) {
     }
   }
   const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
-      {"--touchstone", &o.touchstone}, {"--plot", &o.plot}};
+      {"--touchstone", &o.touchstone}, {"--plot", &o.plot}, {"--json", &o.json}};
   const std::string folder = o.directory ? *o.directory + "/" : "";
   for (const auto& [option, file] : outputs) {
-    if (!*file) continue;
+    if (!*file || (*file == "-" && file == &o.json)) continue;
     for (const char* own : {kProblemFileName, kReportFileName}) {
       if (same_file(**file, folder + own)) {
         return std::string(option) + " would overwrite " + folder + own;
@@ -255,6 +365,12 @@ std::string check_combination(const Options& o, bool goal_given) {
       same_file(*o.touchstone, *o.plot)) {
     return "--touchstone and --plot name the same file";
   }
+  if (o.json && !json_to_output) {
+    if (o.touchstone && same_file(*o.json, *o.touchstone)) {
+      return "--json and --touchstone name the same file";
+    }
+    if (o.plot && same_file(*o.json, *o.plot)) return "--json and --plot name the same file";
+  }
   return {};
 }
 
@@ -262,11 +378,6 @@ std::string check_combination(const Options& o, bool goal_given) {
 
 CommandLine parse_command_line(std::span<const std::string_view> args) {
   CommandLine line;
-  bool goal_given = false;
-  const auto apply_given = [&](const OptionEntry& entry, std::string_view value, Options& options) {
-    goal_given = goal_given || entry.id == Id::goal;
-    return apply(entry, value, options);
-  };
   bool options_end = false;
   for (std::size_t k = 0; k < args.size() && line.error.empty(); ++k) {
     const std::string_view arg = args[k];
@@ -286,12 +397,12 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
         if (equals != std::string_view::npos) {
           line.error = shown + " doesn't allow an argument";
         } else {
-          line.error = apply_given(*entry, {}, line.options);
+          line.error = apply(*entry, {}, line.options);
         }
       } else if (equals != std::string_view::npos) {
-        line.error = apply_given(*entry, body.substr(equals + 1), line.options);
+        line.error = apply(*entry, body.substr(equals + 1), line.options);
       } else if (k + 1 < args.size()) {
-        line.error = apply_given(*entry, args[++k], line.options);
+        line.error = apply(*entry, args[++k], line.options);
       } else {
         line.error = shown + " requires an argument";
       }
@@ -306,23 +417,24 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
         if (entry == nullptr) {
           line.error = "invalid option -- '" + std::string(1, c) + "'";
         } else if (!entry->takes_value) {
-          line.error = apply_given(*entry, {}, line.options);
+          line.error = apply(*entry, {}, line.options);
         } else if (at + 1 < shorts.size()) {
           // -CDIR: the rest of the argument is the value.
-          line.error = apply_given(*entry, shorts.substr(at + 1), line.options);
+          line.error = apply(*entry, shorts.substr(at + 1), line.options);
           break;
         } else if (k + 1 < args.size()) {
-          line.error = apply_given(*entry, args[++k], line.options);
+          line.error = apply(*entry, args[++k], line.options);
         } else {
           line.error = "option requires an argument -- '" + std::string(1, c) + "'";
         }
       }
     }
   }
-  if (line.error.empty()) line.error = check_combination(line.options, goal_given);
+  if (line.error.empty()) line.error = check_combination(line.options);
   if (line.error.empty() && line.options.directory) {
     // The exports' paths stay those of the folder tran was started in.
-    for (std::optional<std::string>* file : {&line.options.touchstone, &line.options.plot}) {
+    for (std::optional<std::string>* file :
+         {&line.options.touchstone, &line.options.plot, &line.options.json}) {
       if (*file && **file != "-" && std::filesystem::path(**file).is_relative()) {
         std::error_code ignored;
         **file = std::filesystem::absolute(**file, ignored).string();
@@ -345,12 +457,19 @@ std::string help_text() {
          "      --touchstone FILE            after the run, write a Touchstone 2.0 file\n"
          "                                   (- is the standard output, also for --plot)\n"
          "      --touchstone-reference OHMS  write Touchstone 1.1 referred to OHMS instead\n"
-         "      --sweep START:STOP:POINTS    MHz for --summary, --touchstone and --plot\n"
+         "      --sweep START:STOP:POINTS    MHz for --summary/--touchstone/--plot/--json\n"
          "      --plot FILE                  after the run, write an SVG picture\n"
          "      --model classic|field        circuit model (default: classic)\n"
-         "      --goal DB                    with --summary: the frequencies where the\n"
-         "                                   return loss is DB or more (0 < DB <= 100;\n"
-         "                                   default 20)\n"
+         "      --tolerance L,D[,O]          after the run, a tolerance analysis: lengths\n"
+         "                                   +-L, inner diameters +-D, outer one +-O (mm)\n"
+         "      --samples N                  its number of samples (default: 1000)\n"
+         "      --seed S                     its seed (default: 1)\n"
+         "      --goal DB                    its return loss goal in band, also for\n"
+         "                                   --summary (0 < DB <= 100; default: 20)\n"
+         "      --json FILE                  write the summary and the analysis as JSON\n"
+         "                                   (- for the standard output)\n"
+         "      --conductivity S_PER_M       field model: conductors of that conductivity\n"
+         "      --metal NAME                 copper, silver, gold, aluminium or brass\n"
          "  -C, --directory DIR              run in DIR (its tran.dat and tran1.dat);\n"
          "                                   FILE names stay those of the start folder\n"
          "\n"

@@ -8,12 +8,15 @@
 #include <string>
 
 #include "base/fault.h"
+#include "base/number_text.h"
 #include "cli/command_line.h"
 #include "cli/extra_outputs.h"
 #include "cli/program.h"
 #include "io/stream_output.h"
 #include "problem/problem_check.h"
+#include "problem/problem_file.h"
 #include "structure/circuit_model.h"
+#include "structure/field_walk.h"
 #include "structure/problem_state.h"
 #include "structure/structure.h"
 
@@ -39,6 +42,28 @@ class WatchedScreen : public TextScreen {
   bool drawn_ = false;
 };
 
+// --tolerance measures every diameter against the outer one: a problem file
+// that reads with DIAM1 = 0 or less is a wrong command line, found before
+// the run writes anything. A file that does not read is left to the run,
+// which reports it as always.
+std::string tolerance_needs_outer_diameter(const Options& options) {
+  if (!options.tolerance) return {};
+  real diameter = 0;
+  start_problem_state();  // the run starts it again
+  try {
+    const bool present = with_existing_problem_file([&](FreeFormatReader& reader) {
+      read_problem(reader);
+      diameter = CLF.DIAM1;
+    });
+    if (!present) return {};
+  } catch (const Fault&) {
+    return {};
+  }
+  if (diameter > 0) return {};
+  return "--tolerance needs an outer diameter: tran.dat has DIAM1 = " + shortest_text(diameter) +
+         ", and the inner diameters to machine are DIAM1 exp(-Z/60)";
+}
+
 }  // namespace
 
 int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
@@ -51,13 +76,21 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
   if (options.directory && ::chdir(options.directory->c_str()) != 0) {
     return report_usage_error("-C " + *options.directory + ": " + std::strerror(errno), err);
   }
+  // The field model's conductor loss for this run only.
+  struct Conductivity {
+    explicit Conductivity(double sigma) { set_field_conductivity(sigma); }
+    ~Conductivity() { set_field_conductivity(0); }
+  } conductivity(options.conductivity.value_or(0));
   const std::unique_ptr<CircuitModel> model = make_circuit_model(options.model);
   if (options.check) return check_problem_file(*model, out, err);
+  if (const std::string error = tolerance_needs_outer_diameter(options); !error.empty()) {
+    return report_usage_error(error, err);
+  }
 
   // The file's warnings are judged on the file before the search changes the
   // sections; the summary also gives the structure the search started from.
   DesignRecord record;
-  record.goal = options.goal;
+  record.goal = options.goal.value_or(record.goal);
   if (options.summary) record.file_warnings = problem_file_warnings();
   const auto keep_start = [&] {
     if (options.summary && OPT.OPTREG != 0) record.start = problem_structure();

@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "io/stream_output.h"
+#include "io/whole_file.h"
 #include "output/design_summary.h"
 #include "output/exports.h"
+#include "output/json_report.h"
+#include "output/tolerance_report.h"
 
 namespace tran {
 
@@ -14,20 +17,65 @@ namespace {
 
 constexpr std::int16_t kBarRow = 11;  // the optimiser's bar
 
+// The analysis asked for by --tolerance, its report on `out` unless the JSON
+// document goes there; a failure is one line on `err` and status 1.
+int tolerance_outputs(const Options& options, const CircuitModel& model,
+                      std::optional<ToleranceAnalysis>& analysis, const std::string& prefix,
+                      std::FILE* out, std::FILE* err) {
+  auto outcome =
+      run_tolerance_analysis(model.kind(), tolerance_request(options), options.plot.has_value());
+  if (const std::string* failure = std::get_if<std::string>(&outcome)) {
+    std::fprintf(err, "tran: --tolerance: %s\n", failure->c_str());
+    std::fflush(err);
+    return 1;
+  }
+  analysis = std::move(std::get<ToleranceAnalysis>(outcome));
+  if (options.json && *options.json == "-") return 0;
+  std::string text = prefix;
+  text += tolerance_report_text(*analysis, model.kind());
+  return write_whole(text, out, err);
+}
+
+int json_output(const Options& options, CircuitModel& model, const ToleranceAnalysis* analysis,
+                std::FILE* out, std::FILE* err) {
+#ifdef TRAN_HAVE_JSON
+  const JsonReport report = json_report(model, options.sweep, analysis);
+#else
+  (void)model;
+  (void)analysis;
+  const JsonReport report;  // the command line refuses --json in this build
+#endif
+  int status = 0;
+  for (const std::string& what : report.not_computed) {
+    std::fprintf(err, "tran: --json: %s\n", what.c_str());
+    status = 1;
+  }
+  if (*options.json == "-") {
+    if (const int written = write_whole(report.text, out, err); written != 0) return written;
+  } else if (const auto reason = write_whole_file(*options.json, report.text)) {
+    std::fprintf(err, "tran: cannot write %s: %s\n", options.json->c_str(), reason->c_str());
+    status = 1;
+  }
+  std::fflush(err);
+  return status;
+}
+
 }  // namespace
 
 int write_extra_outputs(const Options& options, CircuitModel& model, const DesignRecord& record,
                         TextScreen& screen, bool after_bar, std::FILE* out, std::FILE* err) {
   int summary_status = 0;
+  // The first text on `out` after the bar begins on the line below it: to
+  // the start of the bar's row (limited to the window as the bar was), down
+  // one line, and clear what the terminal shows below.
+  const bool text_out = options.summary || (options.tolerance && options.json != "-");
+  if (after_bar && text_out) screen.settextposition(kBarRow, 1);
+  const std::string below_bar = after_bar && text_out ? "\n\x1b[J" : "";
   if (options.summary) {
     const DesignSummary design = design_summary(model, options.sweep, record);
-    std::string summary = design.text;
-    if (after_bar) {
-      // To the start of the bar's row (limited to the window as the bar
-      // was), down one line, and clear what the terminal shows below.
-      screen.settextposition(kBarRow, 1);
-      summary = "\n\x1b[J" + summary;
-    }
+    // Appended piece by piece: GCC 12 at -O3 gives a false -Wrestrict for a + b.
+    std::string summary = below_bar;
+    summary += design.text;
     if (const int status = write_whole(summary, out, err); status != 0) return status;
     for (const std::string& what : design.not_computed) {
       std::fprintf(err, "tran: --summary: %s\n", what.c_str());
@@ -35,8 +83,20 @@ int write_extra_outputs(const Options& options, CircuitModel& model, const Desig
     }
     std::fflush(err);
   }
-  const int exports_status = write_exports(export_request(options), model, err);
-  return summary_status != 0 ? summary_status : exports_status;
+  std::optional<ToleranceAnalysis> analysis;
+  int tolerance_status = 0;
+  if (options.tolerance) {
+    // After the summary, an empty line between the two.
+    const std::string prefix = options.summary ? "\n" : below_bar;
+    tolerance_status = tolerance_outputs(options, model, analysis, prefix, out, err);
+  }
+  const ToleranceAnalysis* tolerance = analysis ? &*analysis : nullptr;
+  const int exports_status = write_exports(export_request(options), model, err, tolerance);
+  const int json_status = options.json ? json_output(options, model, tolerance, out, err) : 0;
+  for (const int status : {summary_status, tolerance_status, exports_status}) {
+    if (status != 0) return status;
+  }
+  return json_status;
 }
 
 }  // namespace tran

@@ -8,6 +8,7 @@
 #include "output/exports.h"
 #include "structure/circuit_model.h"
 #include "structure/sweep_frequencies.h"
+#include "tolerance/tolerance_spec.h"
 
 namespace tran {
 
@@ -21,11 +22,28 @@ struct Options {
   std::optional<SweepSpec> sweep;              // frequencies for the extra outputs
   std::optional<std::string> plot;             // SVG file to write
   ModelKind model = ModelKind::classic;
-  double goal = 20;  // return loss (dB) the summary's band must keep; 0 < goal <= 100
+  std::optional<ToleranceSpec> tolerance;  // --tolerance: the analysis after the run
+  std::optional<std::int32_t> samples;     // its sample size (default 1000)
+  std::optional<std::uint64_t> seed;       // its seed (default 1)
+  std::optional<double> goal;              // return loss (dB) the band must keep (default 20)
+  std::optional<std::string> json;         // JSON document to write; "-" standard output
+  std::optional<double> conductivity;  // S/m, of both conductors: the field model's conductor loss
+  std::string metal;                   // the --metal that gave it, or empty
   // The folder to run in (-C DIR): its tran.dat and tran1.dat. The exports'
   // paths are made absolute against the folder tran was started in.
   std::optional<std::string> directory;
 };
+
+// The tolerance analysis the options ask for, with the defaults for what
+// they leave out.
+inline ToleranceRequest tolerance_request(const Options& options) {
+  ToleranceRequest request;
+  if (options.tolerance) request.tolerance = *options.tolerance;
+  if (options.samples) request.samples = *options.samples;
+  if (options.seed) request.seed = *options.seed;
+  if (options.goal) request.goal_db = *options.goal;
+  return request;
+}
 
 // The exports the options ask for.
 inline ExportRequest export_request(const Options& options) {

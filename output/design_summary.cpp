@@ -16,6 +16,7 @@
 #include "model/field/field_model.h"
 #include "model/two_port.h"
 #include "optim/search_state.h"
+#include "structure/field_walk.h"
 #include "structure/line_cutoff.h"
 #include "structure/problem_state.h"
 #include "structure/response.h"
@@ -253,8 +254,15 @@ std::string frequency_table(CircuitModel& model, const std::optional<SweepSpec>&
             right(fixed(vswr(s11), 4), 10) + right(fixed(20 * std::log10(s21), 4), 12) +
             right(fixed(phase, 2), 17) + "\n";
   }
-  // The TEM model of every line holds only below its first higher-order mode.
-  if (const auto warning = cutoff_warning(F)) text += *warning + "\n";
+  // The TEM model of every line holds only below its higher-order modes, and
+  // only for junctions apart.
+  for (const CutoffWarning& warning : cutoff_warnings(F)) text += warning.text + "\n";
+  if (!F.empty()) {
+    for (const InteractionWarning& warning :
+         interaction_warnings(*std::max_element(F.begin(), F.end()))) {
+      text += warning.text + "\n";
+    }
+  }
   return text;
 }
 
@@ -305,6 +313,24 @@ Worst dense_worst(CircuitModel& model) {
     dense.take(store(xabs(p.s.S11)), p.F);
   }
   return dense;
+}
+
+// With the conductor loss: the least and the most insertion loss
+// -20 log10 |S21| (dB) of the dense sweep of the band.
+std::string band_insertion_loss(CircuitModel& model) {
+  if (!(field_conductivity() > 0) || model.kind() != ModelKind::field) return "";
+  double least = 0, most = 0;
+  real at_least = 0, at_most = 0;
+  bool first_point = true;
+  for (const ResponsePoint& p : walk_at(model, band_sweep_frequencies(), "the band sweep")) {
+    const double loss = -20 * std::log10(static_cast<double>(store(xabs(p.s.S21))));
+    if (first_point || loss < least) least = loss, at_least = p.F;
+    if (first_point || loss > most) most = loss, at_most = p.F;
+    first_point = false;
+  }
+  return "insertion loss of " + std::to_string(kBandSweepPoints) + " points: " + fixed(least, 4) +
+         " dB at " + shortest_text(at_least) + " MHz to " + fixed(most, 4) + " dB at " +
+         shortest_text(at_most) + " MHz\n";
 }
 
 // The same two for the structure the search started from.
@@ -398,7 +424,10 @@ std::string band(CircuitModel& model, const DesignRecord& record,
   const std::string dense_label = std::to_string(kBandSweepPoints) + " points";
   std::vector<std::function<std::string()>> row_makers = {
       [&] { return worst_row("worst of the 6 objective points", objective_worst(model)); },
-      [&] { return worst_row("worst of " + dense_label, dense_worst(model)); }};
+      [&] {
+        return worst_row("worst of " + dense_label, dense_worst(model)) +
+               band_insertion_loss(model);
+      }};
   if (record.start) {
     row_makers.push_back([&] {
       return worst_row("start: worst of the 6 points", start_objective_worst(model, *record.start));
@@ -418,8 +447,8 @@ std::string band(CircuitModel& model, const DesignRecord& record,
   if (rows.empty()) return "";
   // The band the objective sees lies above a line's first higher-order mode.
   const real top = CLF.FMAX;
-  if (const auto warning = cutoff_warning(std::span<const real>(&top, 1))) {
-    rows += *warning + "\n";
+  for (const CutoffWarning& warning : cutoff_warnings(std::span<const real>(&top, 1))) {
+    rows += warning.text + "\n";
   }
   return band_row("band " + shortest_text(CLF.FMIN) + " to " + shortest_text(CLF.FMAX) + " MHz",
                   "|S11|", "return loss (dB)", "VSWR", "frequency (MHz)") +
@@ -435,7 +464,13 @@ DesignSummary design_summary(CircuitModel& model, const std::optional<SweepSpec>
   // What --check warns about stands first, where a reader of the results
   // sees it.
   for (const std::string& warning : record.file_warnings) summary.text += warning + "\n";
-  summary.text += std::string("model: ") + model.name() + "\n";
+  summary.text += std::string("model: ") + model.name();
+  if (model.kind() == ModelKind::field && field_conductivity() > 0) {
+    char loss[80];
+    std::snprintf(loss, sizeof loss, ", conductor loss of %g S/m", field_conductivity());
+    summary.text += loss;
+  }
+  summary.text += "\n";
   summary.text += structure(imax);
   summary.text += search(imax);
   summary.text += sections(model, imax);

@@ -159,7 +159,38 @@ std::vector<ObjectivePoint> objective_points(CircuitModel& model) {
   return points;
 }
 
-void export_plot(const ExportRequest& request, CircuitModel& model, std::FILE* err) {
+// What the tolerance analysis adds to the picture.
+ToleranceOverlay tolerance_overlay(const ToleranceAnalysis& a) {
+  ToleranceOverlay t;
+  if (!a.curve_p10.empty()) {
+    t.F.assign(a.F.begin(), a.F.end());
+    t.low = a.curve_p10;
+    t.high = a.curve_p90;
+    t.worst = a.worst_curve;
+  }
+  t.goal = a.request.goal_db;
+  t.samples = a.request.samples;
+  const std::size_t sections = static_cast<std::size_t>(std::max(COMMQQ.IMAX, 0)) + 1;
+  t.length_cost.assign(sections, NAN);
+  t.diameter_cost.assign(sections, NAN);
+  for (const Sensitivity& s : a.sensitivities) {
+    const double cost = s.failed ? INFINITY : a.nominal.return_loss - s.worst.return_loss;
+    switch (s.value.kind) {
+      case DimensionKind::length: t.length_cost[s.value.section] = cost; break;
+      case DimensionKind::inner_diameter: t.diameter_cost[s.value.section] = cost; break;
+      case DimensionKind::outer_diameter:
+        t.outer_note = s.failed ? format_text("outer diameter at %+g mm: the walk faults",
+                                              s.sign * s.value.tolerance)
+                                : format_text("outer diameter at %+g mm: costs %.2f dB",
+                                              s.sign * s.value.tolerance, cost);
+        break;
+    }
+  }
+  return t;
+}
+
+void export_plot(const ExportRequest& request, CircuitModel& model, std::FILE* err,
+                 const ToleranceAnalysis* tolerance) {
   const std::string what = "--plot " + *request.plot;
   refuse_run_files(*request.plot, what, err);
   const std::vector<ResponsePoint> sweep =
@@ -177,11 +208,15 @@ void export_plot(const ExportRequest& request, CircuitModel& model, std::FILE* e
                                      : band_sweep_frequencies();
   const std::vector<ResponsePoint> band_points =
       band.empty() ? std::vector<ResponsePoint>{} : walk_at(model, band, what, err);
-  write_file(*request.plot, response_plot_svg(sweep, objective, band_points, model), err);
-  // The picture marks the cut-off; the warning says it as the summary does.
+  const std::optional<ToleranceOverlay> overlay =
+      tolerance ? std::optional(tolerance_overlay(*tolerance)) : std::nullopt;
+  write_file(*request.plot,
+             response_plot_svg(sweep, objective, band_points, model, overlay ? &*overlay : nullptr),
+             err);
+  // The picture marks the cut-off; the warnings say it as the summary does.
   std::vector<real> shown;
   for (const ResponsePoint& p : sweep) shown.push_back(p.F);
-  if (const auto warning = cutoff_warning(shown)) say(err, what + ": " + *warning);
+  for (const CutoffWarning& warning : cutoff_warnings(shown)) say(err, what + ": " + warning.text);
 }
 
 // Runs one export; false when it failed (and said why).
@@ -197,10 +232,16 @@ bool attempt(Export export_one, const ExportRequest& request, CircuitModel& mode
 
 }  // namespace
 
-int write_exports(const ExportRequest& request, CircuitModel& model, std::FILE* err) {
+int write_exports(const ExportRequest& request, CircuitModel& model, std::FILE* err,
+                  const ToleranceAnalysis* tolerance) {
   bool ok = true;
   if (request.touchstone) ok = attempt(export_touchstone, request, model, err) && ok;
-  if (request.plot) ok = attempt(export_plot, request, model, err) && ok;
+  if (request.plot) {
+    const auto plot = [tolerance](const ExportRequest& r, CircuitModel& m, std::FILE* e) {
+      export_plot(r, m, e, tolerance);
+    };
+    ok = attempt(plot, request, model, err) && ok;
+  }
   return ok ? 0 : 1;
 }
 

@@ -8,6 +8,7 @@
 
 #include "structure/circuit_model.h"
 #include "structure/sweep_frequencies.h"
+#include "tolerance/tolerance_analysis.h"
 
 namespace tran {
 
@@ -24,7 +25,9 @@ struct ExportRequest {
 // state under `model`; nothing when neither is asked for. A file that cannot be made is
 // reported in one line on `err` and left as it was; the other is still
 // written. Returns the exit status: 0 when every file asked for was written,
-// 1 otherwise.
-int write_exports(const ExportRequest& request, CircuitModel& model, std::FILE* err);
+// 1 otherwise. With `tolerance`, the picture shows the samples' spread and
+// the goal, and its table the sensitivities.
+int write_exports(const ExportRequest& request, CircuitModel& model, std::FILE* err,
+                  const ToleranceAnalysis* tolerance = nullptr);
 
 }  // namespace tran

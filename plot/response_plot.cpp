@@ -42,6 +42,9 @@ constexpr const char* kDash = "\xE2\x80\x93";
 constexpr const char* kCurve = "#1f4e9c";
 constexpr const char* kBandColour = "#d9480f";
 constexpr const char* kMarker = "#c92a2a";
+constexpr const char* kSpread = "#74a9e0";       // the samples' 10th to 90th percentile
+constexpr const char* kWorstSample = "#5c5f66";  // the worst sample
+constexpr const char* kGoal = "#2b8a3e";         // the return-loss goal
 constexpr const char* kCutoffColour = "#7b2cbf";
 
 // A rectangle (px), for placing labels clear of what is drawn.
@@ -170,13 +173,25 @@ std::optional<BandPoint> worst_of_band(std::span<const ResponsePoint> sweep,
 class ReturnLossPlot {
  public:
   ReturnLossPlot(std::span<const ResponsePoint> sweep, std::span<const ObjectivePoint> objective,
-                 std::span<const ResponsePoint> band_points)
-      : sweep_(sweep), objective_(objective), worst_(worst_of_band(sweep, objective, band_points)) {
+                 std::span<const ResponsePoint> band_points, const ToleranceOverlay* tolerance)
+      : sweep_(sweep),
+        objective_(objective),
+        worst_(worst_of_band(sweep, objective, band_points)),
+        tolerance_(tolerance) {
     if (const std::optional<Cutoff> c = lowest_cutoff();
         c && c->frequency <= sweep.back().F && c->frequency >= sweep.front().F) {
       cutoff_ = c;
     }
     double lo = 0, hi = 0;
+    if (tolerance_) {
+      // The axis reaches the samples' spread, the worst sample and the goal.
+      for (const auto* curve : {&tolerance_->low, &tolerance_->worst}) {
+        for (const double rl : *curve) {
+          if (std::isfinite(rl)) lo = std::min(lo, rl);
+        }
+      }
+      hi = std::min(std::max(hi, tolerance_->goal), kReturnLossCap);
+    }
     for (const ResponsePoint& p : sweep) {
       const double rl = return_loss_db(magnitude(p.s.S11));
       if (std::isnan(rl)) continue;
@@ -211,7 +226,9 @@ class ReturnLossPlot {
     draw_band(svg);
     draw_grid(svg);
     draw_cutoff(svg);
+    draw_spread(svg);
     draw_curve(svg);
+    draw_goal(svg);
     draw_objective_points(svg);
     draw_worst(svg);
     draw_off_scale(svg);
@@ -306,6 +323,52 @@ class ReturnLossPlot {
                           {"stroke-width", "1.8"},
                           {"stroke-linejoin", "round"},
                           {"clip-path", "url(#plot-area)"}});
+  }
+
+  // Behind the curve: the band between the samples' 10th and 90th
+  // percentile at each frequency, and the worst sample.
+  void draw_spread(SvgWriter& svg) const {
+    if (!tolerance_ || tolerance_->F.empty()) return;
+    const ToleranceOverlay& t = *tolerance_;
+    std::vector<std::pair<double, double>> outline;
+    for (std::size_t k = 0; k < t.F.size(); ++k) outline.emplace_back(px(t.F[k]), py(t.high[k]));
+    for (std::size_t k = t.F.size(); k-- > 0;) outline.emplace_back(px(t.F[k]), py(t.low[k]));
+    svg.leaf("polygon", {{"class", "tolerance-spread"},
+                         {"points", polyline_points(outline)},
+                         {"fill", kSpread},
+                         {"fill-opacity", "0.45"},
+                         {"stroke", "none"},
+                         {"clip-path", "url(#plot-area)"}});
+    if (t.worst.empty()) return;
+    std::vector<std::pair<double, double>> xy;
+    for (std::size_t k = 0; k < t.F.size(); ++k) xy.emplace_back(px(t.F[k]), py(t.worst[k]));
+    svg.leaf("polyline", {{"class", "tolerance-worst"},
+                          {"points", polyline_points(xy)},
+                          {"fill", "none"},
+                          {"stroke", kWorstSample},
+                          {"stroke-width", "1.2"},
+                          {"stroke-dasharray", "5 3"},
+                          {"clip-path", "url(#plot-area)"}});
+  }
+
+  // The return-loss goal across the plot.
+  void draw_goal(SvgWriter& svg) const {
+    if (!tolerance_) return;
+    const double y = py(tolerance_->goal);
+    svg.leaf("line", {{"class", "goal"},
+                      {"x1", kLeft},
+                      {"y1", y},
+                      {"x2", kRight},
+                      {"y2", y},
+                      {"stroke", kGoal},
+                      {"stroke-width", "1.2"}});
+    svg.text("text",
+             {{"x", kLeft + 6},
+              {"y", y - 5},
+              {"font-family", kFont},
+              {"font-size", "11"},
+              {"fill", kGoal}},
+             format_text("goal %g dB", tolerance_->goal));
   }
 
   void draw_objective_points(SvgWriter& svg) const {
@@ -440,7 +503,35 @@ class ReturnLossPlot {
                                 {"stroke-dasharray", "6 4"}});
             });
     }
+    if (tolerance_) draw_tolerance_legend(svg, y + 20);
     svg.end();
+  }
+
+  void draw_tolerance_legend(SvgWriter& svg, double y) const {
+    double x = kLeft;
+    svg.leaf("rect", {{"x", x},
+                      {"y", y - 11},
+                      {"width", 24},
+                      {"height", 12},
+                      {"fill", kSpread},
+                      {"fill-opacity", "0.45"}});
+    const std::string spread =
+        format_text("10th to 90th percentile of %d samples", tolerance_->samples);
+    svg.text("text", {{"x", x + 30}, {"y", y}}, spread);
+    x += 30 + text_width(spread, 12) + 18;
+    if (!tolerance_->worst.empty()) {
+      svg.leaf("line", {{"x1", x},
+                        {"y1", y - 4},
+                        {"x2", x + 24},
+                        {"y2", y - 4},
+                        {"stroke", kWorstSample},
+                        {"stroke-dasharray", "5 3"},
+                        {"stroke-width", "1.2"}});
+      svg.text("text", {{"x", x + 30}, {"y", y}}, "worst sample");
+      x += 30 + text_width("worst sample", 12) + 18;
+    }
+    svg.leaf("line", {{"x1", x}, {"y1", y - 4}, {"x2", x + 24}, {"y2", y - 4}, {"stroke", kGoal}});
+    svg.text("text", {{"x", x + 30}, {"y", y}}, "goal");
   }
 
   struct Box {
@@ -502,6 +593,7 @@ class ReturnLossPlot {
   std::vector<std::pair<double, double>> curve_;  // the curve's points (px)
   std::optional<Cutoff> cutoff_;                  // within the sweep
   std::optional<BandPoint> worst_;
+  const ToleranceOverlay* tolerance_;
   std::size_t off_scale_ = 0;  // points of the sweep above kReturnLossCap
   Axis x_, y_;
 };
@@ -752,23 +844,35 @@ void draw_title(SvgWriter& svg, std::span<const ResponsePoint> sweep, const Circ
                program_title() + (*model.note() != 0 ? std::string(", ") + model.note() : ""));
 }
 
-void draw_section_table(SvgWriter& svg, const CircuitModel& model) {
+// A cost (dB) in the section table: "" when not toleranced, "fault" when the
+// walk at the limit faulted.
+std::string cost_cell(const std::vector<double>& costs, std::int32_t i) {
+  if (static_cast<std::size_t>(i) >= costs.size() || std::isnan(costs[i])) return "";
+  if (std::isinf(costs[i])) return "fault";
+  return format_text("%.2f", costs[i]);
+}
+
+void draw_section_table(SvgWriter& svg, const CircuitModel& model,
+                        const ToleranceOverlay* tolerance) {
   const bool diameters = CLF.DIAM1 != 0;
-  const double x = kTableX, top = kTableTop, row = kTableRow;
-  const double columns[] = {x + 50, x + 150, x + 260, x + 390};
+  // Below the legend's second row when the analysis adds one.
+  const double x = kTableX, top = kTableTop + (tolerance ? 18 : 0), row = kTableRow;
+  const double columns[] = {x + 50, x + 150, x + 260, x + 390, x + 510, x + 630};
+  const int shown = tolerance ? 6 : diameters ? 4 : 3;
   svg.begin("g", {{"class", "sections"}, {"font-family", kFont}, {"font-size", "12"}});
   svg.text("text", {{"x", x}, {"y", top - 22}, {"font-size", "14"}, {"font-weight", "bold"}},
            "Sections");
-  const std::string heads[] = {"section", "length (mm)", std::string("impedance (") + kOhm + ")",
-                               "inner diam. (mm)"};
-  for (int c = 0; c < (diameters ? 4 : 3); ++c) {
+  const std::string heads[] = {
+      "section",          "length (mm)",      std::string("impedance (") + kOhm + ")",
+      "inner diam. (mm)", "cost length (dB)", "cost diam. (dB)"};
+  for (int c = 0; c < shown; ++c) {
     svg.text("text",
              {{"x", columns[c]}, {"y", top}, {"text-anchor", "end"}, {"font-weight", "bold"}},
              heads[c]);
   }
   svg.leaf("line", {{"x1", x},
                     {"y1", top + 5},
-                    {"x2", columns[diameters ? 3 : 2]},
+                    {"x2", columns[shown - 1]},
                     {"y2", top + 5},
                     {"stroke", "#333333"}});
   if (COMMQQ.IMAX <= 0) {
@@ -777,11 +881,25 @@ void draw_section_table(SvgWriter& svg, const CircuitModel& model) {
   for (std::int32_t i = 1; i <= COMMQQ.IMAX; ++i) {
     const double y = top + row * i + 2;
     const double Z = OPT1.DPAR(i);
-    const std::string cells[] = {format_text("%d", i), format_text("%.4f", double{OPT1.PAR(i)}),
+    const std::string cells[] = {format_text("%d", i),
+                                 format_text("%.4f", double{OPT1.PAR(i)}),
                                  format_text("%.4f", Z),
-                                 format_text("%.4f", model.inner_diameter(Z, CLF.DIAM1))};
-    for (int c = 0; c < (diameters ? 4 : 3); ++c) {
+                                 format_text("%.4f", model.inner_diameter(Z, CLF.DIAM1)),
+                                 tolerance ? cost_cell(tolerance->length_cost, i) : "",
+                                 tolerance ? cost_cell(tolerance->diameter_cost, i) : ""};
+    for (int c = 0; c < shown; ++c) {
       svg.text("text", {{"x", columns[c]}, {"y", y}, {"text-anchor", "end"}}, cells[c]);
+    }
+  }
+  if (tolerance) {
+    const double y = top + row * (std::max(COMMQQ.IMAX, 1) + 1) + 6;
+    std::string note =
+        "cost: the worst return loss in band lost with that dimension alone at "
+        "its worse tolerance limit";
+    svg.text("text", {{"x", x}, {"y", y}, {"font-size", "11"}, {"fill", "#555555"}}, note);
+    if (!tolerance->outer_note.empty()) {
+      svg.text("text", {{"x", x}, {"y", y + 15}, {"font-size", "11"}, {"fill", "#555555"}},
+               tolerance->outer_note);
     }
   }
   svg.end();
@@ -801,18 +919,19 @@ double vswr(double magnitude) {
 
 std::string response_plot_svg(std::span<const ResponsePoint> sweep,
                               std::span<const ObjectivePoint> objective,
-                              std::span<const ResponsePoint> band_points,
-                              const CircuitModel& model) {
+                              std::span<const ResponsePoint> band_points, const CircuitModel& model,
+                              const ToleranceOverlay* tolerance) {
+  const double notes = tolerance ? 54 : 0;  // the legend's second row, the notes on the costs
   const double height =
-      std::max(kZoomY + kZoomR + 24, kTableTop + kTableRow * std::max(COMMQQ.IMAX, 1) + 30);
+      std::max(kZoomY + kZoomR + 24, kTableTop + kTableRow * std::max(COMMQQ.IMAX, 1) + 30 + notes);
   SvgWriter svg(kWidth, height);
   svg.text("title", {}, structure_title());
   svg.leaf("rect", {{"width", kWidth}, {"height", height}, {"fill", "white"}});
   if (sweep.empty()) return svg.finish();
   draw_title(svg, sweep, model);
-  ReturnLossPlot(sweep, objective, band_points).draw(svg);
+  ReturnLossPlot(sweep, objective, band_points, tolerance).draw(svg);
   SmithChart(sweep).draw(svg);
-  draw_section_table(svg, model);
+  draw_section_table(svg, model, tolerance);
   return svg.finish();
 }
 

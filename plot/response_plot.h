@@ -2,8 +2,10 @@
 // loss against frequency, a Smith chart of S11, the structure as a table.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "structure/circuit_model.h"
 #include "structure/response.h"
@@ -14,6 +16,21 @@ namespace tran {
 struct ObjectivePoint {
   double F = 0;  // frequency (MHz)
   real RM = 0;   // |S11| there, as the objective computes it
+};
+
+// What a tolerance analysis adds to the picture: the samples' spread behind
+// the curve, the goal as a line, and the sensitivities in the section table.
+struct ToleranceOverlay {
+  std::vector<double> F;          // frequencies of the band (MHz), increasing
+  std::vector<double> low, high;  // per frequency: 10th and 90th percentile of the return loss (dB)
+  std::vector<double> worst;  // per frequency: the worst sample's return loss (dB); may be empty
+  double goal = 20;           // return loss goal (dB)
+  std::int32_t samples = 0;
+  // Per section 1..IMAX (index 0 unused): the cost (dB) of its length and
+  // of its inner diameter alone at the worse tolerance limit; NaN when not
+  // toleranced, +inf when the walk there faulted.
+  std::vector<double> length_cost, diameter_cost;
+  std::string outer_note;  // the outer diameter's sensitivity, or empty
 };
 
 // The return loss of a reflection magnitude (dB): -20 log10 |S11|; infinite
@@ -47,7 +64,7 @@ double vswr(double magnitude);
 // frame.
 std::string response_plot_svg(std::span<const ResponsePoint> sweep,
                               std::span<const ObjectivePoint> objective,
-                              std::span<const ResponsePoint> band_points,
-                              const CircuitModel& model);
+                              std::span<const ResponsePoint> band_points, const CircuitModel& model,
+                              const ToleranceOverlay* tolerance = nullptr);
 
 }  // namespace tran

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "base/fault.h"
 #include "base/number_text.h"
 #include "optim/control_values.h"
 #include "problem/problem_file.h"
+#include "structure/field_walk.h"
 #include "structure/line_cutoff.h"
 #include "structure/problem_state.h"
 
@@ -99,12 +101,11 @@ void warn_impedance(Collector& c, const RecordItem& item, const std::string& nam
   if (!(Z > 0)) c.add(item, value_text(name, Z, "ohm") + " is not a positive impedance");
 }
 
-// The cut-off warning for frequency f (MHz), without its "warning: ".
-std::optional<std::string> above_cutoff(real f) {
-  auto warning = cutoff_warning(std::span<const real>(&f, 1));
+// A warning's text without its "warning: ".
+std::string without_prefix(std::string text) {
   constexpr std::string_view kPrefix = "warning: ";
-  if (warning && warning->starts_with(kPrefix)) warning->erase(0, kPrefix.size());
-  return warning;
+  if (text.starts_with(kPrefix)) text.erase(0, kPrefix.size());
+  return text;
 }
 
 void warn_frequencies(Collector& c) {
@@ -138,16 +139,27 @@ void warn_frequencies(Collector& c) {
                            shortest_text(lowest) + " MHz): typed in GHz? tran.dat takes MHz");
     }
   }
-  // The first listed frequency above the lowest TE11 cut-off of the lines,
-  // and the band the optimiser works over when it reaches above it.
-  for (int k = 1; k <= DRIVER.NEF; ++k) {
-    if (const auto text = above_cutoff(DRIVER.F(k))) {
-      c.add(&DRIVER.F(k), indexed("F", k) + " = " + *text);
-      break;
-    }
+  // The first listed frequency above the lowest TE11 cut-off of the lines and
+  // the first above the lowest TM01 cut-off, and the band the optimiser
+  // works over when it reaches above them.
+  std::vector<real> listed;
+  for (int k = 1; k <= DRIVER.NEF; ++k) listed.push_back(DRIVER.F(k));
+  for (const CutoffWarning& warning : cutoff_warnings(listed)) {
+    const int k = static_cast<int>(warning.index) + 1;
+    c.add(&DRIVER.F(k), indexed("F", k) + " = " + without_prefix(warning.text));
   }
   if (band) {
-    if (const auto text = above_cutoff(CLF.FMAX)) c.add(&CLF.FMAX, "FMAX = " + *text);
+    for (const CutoffWarning& warning : cutoff_warnings(std::span<const real>(&CLF.FMAX, 1))) {
+      c.add(&CLF.FMAX, "FMAX = " + without_prefix(warning.text));
+    }
+  }
+  // Junctions too close for their TM01 fields, at the highest frequency.
+  real top = band ? CLF.FMAX : 0;
+  for (const real f : listed) top = std::max(top, f);
+  if (top > 0) {
+    for (const InteractionWarning& warning : interaction_warnings(top)) {
+      c.add(&OPT1.PAR(warning.section), without_prefix(warning.text));
+    }
   }
 }
 
@@ -180,6 +192,10 @@ std::vector<ProblemWarning> problem_warnings(const ItemSource& source) {
   warn_impedance(c, &CLF.R1, "R1", CLF.R1);
   warn_impedance(c, &CLF.R2, "R2", CLF.R2);
   if (CLF.DIAM1 < 0) c.add(&CLF.DIAM1, value_text("DIAM1", CLF.DIAM1, "mm") + " is negative");
+  if (CLF.DIAM1 == 0 && field_conductivity() > 0) {
+    c.add(&CLF.DIAM1,
+          "DIAM1 = 0 mm: the conductor loss needs the outer diameter; the run rejects it");
+  }
   warn_frequencies(c);
   warn_sections(c);
   return c.take();

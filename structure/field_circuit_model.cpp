@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdio>
+#include <string>
 
 #include "model/field/field_model.h"
 #include "structure/band_points.h"
@@ -15,9 +17,17 @@ namespace {
 
 class FieldModel final : public CircuitModel {
  public:
+  // The exports name the conductor loss the model was made with.
+  FieldModel() {
+    if (field_conductivity() > 0) {
+      char loss[64];
+      std::snprintf(loss, sizeof loss, " with conductors of %g S/m", field_conductivity());
+      note_ += loss;
+    }
+  }
   ModelKind kind() const override { return ModelKind::field; }
   const char* name() const override { return "field"; }
-  const char* note() const override { return "field model"; }
+  const char* note() const override { return note_.c_str(); }
   void check_input() const override { check_field_input(); }
 
   TwoPort response(const Structure& s, real F) override { return to_single(field_walk(F, s)); }
@@ -36,6 +46,9 @@ class FieldModel final : public CircuitModel {
   double inner_diameter(double Z, double D) const override {
     return D * std::exp(-Z / field::kAirLineImpedancePerNeper);
   }
+
+ private:
+  std::string note_ = "field model";
 };
 
 }  // namespace

@@ -29,9 +29,19 @@ void check_impedance(int i, int imax, double Z) {
                       " ohm; the field model needs impedances above 0 ohm");
 }
 
+double conductivity = 0;  // S/m; 0: lossless
+
 }  // namespace
 
+void set_field_conductivity(double sigma) { conductivity = sigma; }
+
+double field_conductivity() { return conductivity; }
+
 void check_field_input() {
+  if (conductivity > 0 && !(CLF.DIAM1 > 0)) {
+    throw InputRejected("tran.dat: DIAM1 = " + number(CLF.DIAM1) +
+                        "; the conductor loss needs the outer diameter DIAM1 above 0 mm");
+  }
   auto reject = [](const std::string& what) {
     throw InputRejected("tran.dat: " + what + "; the field model needs impedances above 0 ohm " +
                         "and an outer diameter DIAM1 of 0 (no step capacitances) or more");
@@ -44,32 +54,76 @@ void check_field_input() {
   if (!(CLF.R2 > 0)) reject("R2 = " + number(CLF.R2));
 }
 
-field::FieldTwoPort field_walk(double f, const Structure& structure) {
+FieldStructure::FieldStructure(const Structure& structure) {
   const double D = structure.DIAM1;
-  if (!(structure.R1 > 0) || !(D >= 0)) check_field_input();
-  const double omega = 2 * field::kPi * f * 1e6;  // rad/s
-  const int last = structure.IMAX + 1;
-
-  field::FieldTwoPort s0;  // the through-connection
-  field::FieldTwoPort s;
+  if (!(structure.R1 > 0) || !(D >= 0) || (conductivity > 0 && !(D > 0))) check_field_input();
+  // The reader keeps IMAX to 0..9; the arrays hold no more.
+  if (structure.IMAX > kMaxSections) {
+    throw InputRejected("field model: IMAX = " + std::to_string(structure.IMAX) +
+                        " is outside 0 to " + std::to_string(kMaxSections));
+  }
+  junctions_ = structure.IMAX + 1;
+  sigma_ = conductivity;
+  D_ = D;
   double Z1 = structure.R1;
-  for (int i = 1; i <= last; ++i) {
+  for (int i = 1; i <= junctions_; ++i) {
     const double Z2 = structure.DPAR(i);
     check_impedance(i, structure.IMAX, Z2);
-    const double C = D != 0 ? field::step_capacitance(Z1, Z2, D) : 0;
-    s = field::junction(Z1, Z2, C, omega);
-    field::cascade(s0, s);
-    if (i == last) break;
+    junction_[i - 1] = {Z1, Z2, field::field_step(Z1, Z2, D),
+                        i < junctions_ ? static_cast<double>(structure.PAR(i)) * 1e-3 : 0};
+    Z1 = Z2;
+  }
+}
 
-    // Electrical length of section I (rad), the length being in mm.
-    const double theta =
-        omega * (static_cast<double>(structure.PAR(i)) * 1e-3) / field::kSpeedOfLight;
+field::FieldTwoPort FieldStructure::at(double f) const {
+  if (sigma_ > 0 && f != 0) return lossy_at(f);
+  const double omega = 2 * field::kPi * f * 1e6;  // rad/s
+  field::FieldTwoPort s0;                         // the through-connection
+  field::FieldTwoPort s;
+  for (int i = 0; i < junctions_; ++i) {
+    const Junction& j = junction_[i];
+    s = field::junction(j.Z1, j.Z2, field::capacitance_at(j.step, omega), omega);
+    field::cascade(s0, s);
+    if (i == junctions_ - 1) break;
+
+    // Electrical length of the section after the junction (rad).
+    const double theta = omega * j.length / field::kSpeedOfLight;
     s0.S11 = s.S11;
     s0.S21 = s.S21 * std::polar(1.0, -theta);
     s0.S22 = s.S22 * std::polar(1.0, -2 * theta);
-    Z1 = Z2;
   }
   return s;
+}
+
+field::FieldTwoPort FieldStructure::lossy_at(double f) const {
+  // The response at a negative frequency is the conjugate of that at the
+  // positive one; the loss is defined for the positive one.
+  const double omega = 2 * field::kPi * std::fabs(f) * 1e6;  // rad/s
+  field::FieldTwoPort s0;
+  field::FieldTwoPort s;
+  // The ports are referred to the real R1 and R2 at the first and the last
+  // junction; the sections to their own complex impedances.
+  field::Cplx Z1 = junction_[0].Z1;
+  for (int i = 0; i < junctions_; ++i) {
+    const Junction& j = junction_[i];
+    const bool last = i == junctions_ - 1;
+    const field::LossyLine line =
+        last ? field::LossyLine{j.Z2, 0} : field::lossy_line(j.Z2, D_, sigma_, omega);
+    s = field::junction(Z1, line.Zc, field::capacitance_at(j.step, omega), omega);
+    field::cascade(s0, s);
+    if (last) break;
+    const field::Cplx e = std::exp(-line.gamma * j.length);
+    s0.S11 = s.S11;
+    s0.S21 = s.S21 * e;
+    s0.S22 = s.S22 * e * e;
+    Z1 = line.Zc;
+  }
+  if (f < 0) s = {std::conj(s.S11), std::conj(s.S21), std::conj(s.S22)};
+  return s;
+}
+
+field::FieldTwoPort field_walk(double f, const Structure& structure) {
+  return FieldStructure(structure).at(f);
 }
 
 TwoPort to_single(const field::FieldTwoPort& s) {

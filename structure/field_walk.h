@@ -26,12 +26,46 @@ inline field::FieldTwoPort field_walk(double f, const RealArray10& PAR, const Re
   return field_walk(f, {CLF.R1, CLF.DIAM1, COMMQQ.IMAX, PAR, DPAR});
 }
 
+// The same walk in two parts, for several frequencies of one structure: what
+// does not depend on the frequency (the impedances, lengths and steps of
+// the junctions) taken once, with the faults of field_walk; then the
+// response at any frequency f (MHz), equal to field_walk's to the bit.
+//
+// With a conductivity set (set_field_conductivity), every section has the
+// skin-effect loss of both conductors (field::lossy_line) and is referred to
+// its complex characteristic impedance; the ports stay referred to the real
+// R1 and R2, so that |S11|^2 + |S21|^2 is 1 less the power the conductors
+// take. Needs DIAM1 above 0 (InputRejected otherwise).
+class FieldStructure {
+ public:
+  explicit FieldStructure(const Structure& s);
+  field::FieldTwoPort at(double f) const;
+
+ private:
+  field::FieldTwoPort lossy_at(double f) const;
+  double sigma_ = 0;  // S/m, 0: lossless
+  double D_ = 0;      // mm
+  struct Junction {
+    double Z1 = 0, Z2 = 0;  // ohm, of the lines before and after
+    field::FieldStep step;  // its step capacitance
+    double length = 0;      // m, of the section after it (0 after the last)
+  };
+  int junctions_ = 0;
+  Junction junction_[11];
+};
+
 inline field::FieldTwoPort field_walk(double f) { return field_walk(f, OPT1.PAR, OPT1.DPAR); }
 
 // Rejects (InputRejected) a problem the field model has no geometry for: an
 // impedance R1, DPAR(1..IMAX) or R2 that is not positive, or a negative
-// DIAM1.
+// DIAM1; with a conductivity, a DIAM1 of 0.
 void check_field_input();
+
+// The conductivity (S/m, > 0) of both conductors of every section for the
+// field model's conductor loss, for the whole process; 0 (the default): no
+// loss, the walk exactly as without.
+void set_field_conductivity(double sigma);
+double field_conductivity();
 
 // The two-port rounded to single precision, part by part, for the outputs
 // that carry single-precision values.

@@ -7,12 +7,13 @@
 
 namespace tran {
 
-std::optional<Cutoff> lowest_cutoff() {
+std::optional<Cutoff> lowest_cutoff(CutoffMode mode) {
   if (!(CLF.DIAM1 > 0)) return std::nullopt;
   std::optional<Cutoff> lowest;
   auto consider = [&](const std::string& line, double Z) {
     if (!(Z > 0)) return;
-    const double f = field::te11_cutoff(Z, CLF.DIAM1);
+    const double f = mode == CutoffMode::te11 ? field::te11_cutoff(Z, CLF.DIAM1)
+                                              : field::tm01_cutoff(Z, CLF.DIAM1);
     if (!lowest || f < lowest->frequency) lowest = Cutoff{f, Z, line};
   };
   consider("R1", CLF.R1);
@@ -21,20 +22,49 @@ std::optional<Cutoff> lowest_cutoff() {
   return lowest;
 }
 
-std::optional<std::string> cutoff_warning(std::span<const real> F) {
-  const std::optional<Cutoff> cutoff = lowest_cutoff();
-  if (!cutoff) return std::nullopt;
-  for (const real f : F) {
-    if (f <= cutoff->frequency) continue;
-    char text[256];
-    std::snprintf(text, sizeof text,
-                  "warning: %g MHz is above %.1f MHz, the cut-off of the first higher-order mode "
-                  "(TE11) of line %s (%g ohm); the TEM model does not hold there",
-                  static_cast<double>(f), cutoff->frequency, cutoff->line.c_str(),
-                  cutoff->impedance);
-    return std::string(text);
+std::vector<CutoffWarning> cutoff_warnings(std::span<const real> F) {
+  std::vector<CutoffWarning> warnings;
+  for (const CutoffMode mode : {CutoffMode::te11, CutoffMode::tm01}) {
+    const std::optional<Cutoff> cutoff = lowest_cutoff(mode);
+    if (!cutoff) continue;
+    for (std::size_t k = 0; k < F.size(); ++k) {
+      if (!(F[k] > cutoff->frequency)) continue;
+      const char* what =
+          mode == CutoffMode::te11
+              ? "TE11 of line %s (%g ohm): a concentric structure does not excite TE11 and the "
+                "model holds for it, but not with any eccentricity or a support bead"
+              : "TM01 of line %s (%g ohm), which every step excites: the model does not hold "
+                "there";
+      char tail[256];
+      std::snprintf(tail, sizeof tail, what, cutoff->line.c_str(), cutoff->impedance);
+      char text[400];
+      std::snprintf(text, sizeof text, "warning: %g MHz is above %.1f MHz, the cut-off of %s",
+                    static_cast<double>(F[k]), cutoff->frequency, tail);
+      warnings.push_back({k, text});
+      break;
+    }
   }
-  return std::nullopt;
+  return warnings;
+}
+
+std::vector<InteractionWarning> interaction_warnings(double f) {
+  std::vector<InteractionWarning> warnings;
+  if (!(CLF.DIAM1 > 0)) return warnings;
+  for (int i = 1; i <= COMMQQ.IMAX; ++i) {
+    const double Z = OPT1.DPAR(i), L = OPT1.PAR(i);
+    // A section of no length joins its junctions into one step.
+    if (!(Z > 0) || !(L > 0)) continue;
+    const double decay = field::tm01_decay(Z, CLF.DIAM1, L, f);
+    if (!(decay > 0.01)) continue;
+    char text[400];
+    std::snprintf(text, sizeof text,
+                  "warning: section %d (%g mm, %g ohm): at %g MHz the TM01 field of junction %d "
+                  "has decayed only to %.3g%% at junction %d; the junctions interact and the "
+                  "model, which takes them apart, loses accuracy",
+                  i, L, Z, f, i, 100 * decay, i + 1);
+    warnings.push_back({i, text});
+  }
+  return warnings;
 }
 
 }  // namespace tran

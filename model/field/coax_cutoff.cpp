@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "model/field/field_model.h"
@@ -18,7 +19,57 @@ double cross_product(double x, double c) {
 // The lowest root of J1'(x) = 0: TE11 of the hollow tube.
 constexpr double kHollowRoot = 1.8411837813406593;
 
+// The TM0n condition for k b = x with c = a / b: zero at the cut-offs.
+double tm_condition(double x, double c) {
+  return std::cyl_bessel_j(0.0, x * c) * std::cyl_neumann(0.0, x) -
+         std::cyl_neumann(0.0, x * c) * std::cyl_bessel_j(0.0, x);
+}
+
+// k b at the TM01 cut-off of the line with a / b = c.
+double tm01_root(double c) {
+  // A gap this narrow is a parallel-plate line: half a wavelength across it.
+  if (1 - c < 1e-6) return kPi / (1 - c);
+  // A wire too thin to represent: the hollow tube's J0 root.
+  if (c < 1e-300) return 2.404825557695773;
+  // The root lies above 2.4 (the hollow tube's) and near pi / (1 - c); steps
+  // of a sixteenth of that meet the first sign change alone.
+  const double h = kPi / (1 - c) / 16;
+  double lo = std::min(2.0, kPi / (1 - c) / 2), hi = lo;
+  double f_lo = tm_condition(lo, c);
+  for (int k = 0; k < 64; ++k) {
+    hi = lo + h;
+    const double f_hi = tm_condition(hi, c);
+    if ((f_lo < 0) != (f_hi < 0)) break;
+    lo = hi;
+    f_lo = f_hi;
+  }
+  for (int k = 0; k < 80; ++k) {
+    const double mid = 0.5 * (lo + hi);
+    const double f_mid = tm_condition(mid, c);
+    if ((f_lo < 0) == (f_mid < 0)) {
+      lo = mid;
+      f_lo = f_mid;
+    } else {
+      hi = mid;
+    }
+  }
+  return 0.5 * (lo + hi);
+}
+
 }  // namespace
+
+double tm01_cutoff(double Z, double D) {
+  const double b = D / 2 * 1e-3;  // m
+  return tm01_root(std::exp(-Z / 60)) / b * kSpeedOfLight / (2 * kPi) * 1e-6;
+}
+
+double tm01_decay(double Z, double D, double L, double f) {
+  const double fc = tm01_cutoff(Z, D);
+  if (f >= fc) return 1;
+  const double to_k = 2 * kPi * 1e6 / kSpeedOfLight;           // rad/m per MHz
+  const double alpha = to_k * std::sqrt((fc - f) * (fc + f));  // 1/m
+  return std::exp(-alpha * L * 1e-3);
+}
 
 double te11_cutoff(double Z, double D) {
   const double c = std::exp(-Z / 60);  // a / b

@@ -18,6 +18,26 @@ FieldTwoPort junction(double Z1, double Z2, double C, double omega) {
   return step;
 }
 
+FieldTwoPort junction(Cplx Z1, Cplx Z2, double C, double omega) {
+  const Cplx two_y = 2.0 / Z1;
+  const Cplx yc{0, omega * C};
+  const Cplx ds = yc + two_y;
+  const FieldTwoPort shunt{-yc / ds, two_y / ds, -yc / ds};
+  const Cplx rho = (Z2 - Z1) / (Z2 + Z1);
+  FieldTwoPort step{rho, 2.0 * std::sqrt(Z1) * std::sqrt(Z2) / (Z1 + Z2), -rho};
+  if (C != 0) cascade(shunt, step);
+  return step;
+}
+
+LossyLine lossy_line(double Z, double D, double sigma, double omega) {
+  const double b = D / 2 * 1e-3, a = b * std::exp(-Z / 60);  // m
+  const double Rs = std::sqrt(omega * kMu0 / (2 * sigma));   // ohm
+  const double R = Rs * (1 / a + 1 / b) / (2 * kPi);         // ohm/m
+  const double L = Z / kSpeedOfLight, Cp = 1 / (Z * kSpeedOfLight);
+  const Cplx series{R, R + omega * L}, shunt{0, omega * Cp};
+  return {std::sqrt(series / shunt), std::sqrt(series * shunt)};
+}
+
 void cascade(const FieldTwoPort& a, FieldTwoPort& b) {
   // The multiple reflections between a and b sum to 1 / ds.
   const Cplx ds = 1.0 - a.S22 * b.S11;

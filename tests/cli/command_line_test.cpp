@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -15,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/number_text.h"
 #include "tests/support/test_support.h"
 
 namespace tran {
@@ -36,7 +38,19 @@ std::string describe(const Options& o) {
   }
   if (o.plot) add("plot=" + *o.plot);
   if (o.model == ModelKind::field) add("model=field");
-  if (o.goal != 20) add("goal=" + std::to_string(o.goal));
+  if (o.tolerance) {
+    add(format_text("tolerance=%g,%g", o.tolerance->length, o.tolerance->diameter) +
+        (o.tolerance->outer ? format_text(",%g", *o.tolerance->outer) : ""));
+  }
+  if (o.samples) add("samples=" + std::to_string(*o.samples));
+  if (o.seed) add("seed=" + std::to_string(*o.seed));
+  if (o.goal) add(format_text("goal=%g", *o.goal));
+  if (o.json) add("json=" + *o.json);
+  if (o.conductivity) {
+    char sigma[32];
+    std::snprintf(sigma, sizeof sigma, "%g", *o.conductivity);
+    add(std::string("conductivity=") + sigma + (o.metal.empty() ? "" : "(" + o.metal + ")"));
+  }
   if (o.directory) add("directory=" + *o.directory);
   return d;
 }
@@ -48,14 +62,62 @@ struct ParseCase {
 
 TEST(CommandLine, ParsesOrNamesTheFirstError) {
   const std::string sweep_form = "expected START:STOP:POINTS (MHz, MHz, count), e.g. 1000:3000:201";
+  const std::string tolerance_form =
+      "expected LENGTH_MM,DIAMETER_MM[,OUTER_MM] (mm), e.g. 0.02,0.01";
   const ParseCase cases[] = {
       {{}, ""},
+      {{"--tolerance", "0.02,0.01"}, "tolerance=0.02,0.01"},
+      {{"--tolerance=0,0.01,+0.03", "--samples", "20", "--seed", "18446744073709551615", "--goal",
+        "25.5"},
+       "tolerance=0,0.01,0.03 samples=20 seed=18446744073709551615 goal=25.5"},
+      {{"--json", "-", "--tolerance", "0,0"}, "tolerance=0,0 json=-"},
+      {{"--json", "out.json", "--sweep", "1:2:3"}, "sweep=1.000000:2.000000:3 json=out.json"},
+      {{"--tolerance", "0.02"}, "error: invalid --tolerance '0.02': " + tolerance_form},
+      {{"--tolerance", "1,2,3,4"}, "error: invalid --tolerance '1,2,3,4': " + tolerance_form},
+      {{"--tolerance", "0.02,"},
+       "error: invalid --tolerance '0.02,': DIAMETER_MM '' is not a number"},
+      {{"--tolerance", "0.02,abc"},
+       "error: invalid --tolerance '0.02,abc': DIAMETER_MM 'abc' is not a number"},
+      {{"--tolerance", "nan,0.01"},
+       "error: invalid --tolerance 'nan,0.01': LENGTH_MM 'nan' is not a number"},
+      {{"--tolerance", "0.01,0.01,-0.01"},
+       "error: invalid --tolerance '0.01,0.01,-0.01': OUTER_MM must not be negative"},
+      {{"--tolerance", "-0.01,0.01"},
+       "error: invalid --tolerance '-0.01,0.01': LENGTH_MM must not be negative"},
+      {{"--tolerance"}, "error: option '--tolerance' requires an argument"},
+      {{"--tolerance", "0,0", "--samples", "0"},
+       "error: invalid --samples '0': expected a whole number from 1 to 1000000"},
+      {{"--tolerance", "0,0", "--samples", "1000001"},
+       "error: invalid --samples '1000001': expected a whole number from 1 to 1000000"},
+      {{"--tolerance", "0,0", "--samples", "1e3"},
+       "error: invalid --samples '1e3': expected a whole number from 1 to 1000000"},
+      {{"--tolerance", "0,0", "--seed", "-1"},
+       "error: invalid --seed '-1': expected a whole number from 0 to 18446744073709551615"},
+      {{"--tolerance", "0,0", "--goal", "0"},
+       "error: invalid --goal '0': expected a return loss in dB above 0 and at most 100"},
+      {{"--tolerance", "0,0", "--goal", "100.5"},
+       "error: invalid --goal '100.5': expected a return loss in dB above 0 and at most 100"},
+      {{"--tolerance", "0,0", "--goal", "twenty"},
+       "error: invalid --goal 'twenty': expected a return loss in dB above 0 and at most 100"},
+      {{"--samples", "10"}, "error: --samples needs --tolerance"},
+      {{"--seed", "10"}, "error: --seed needs --tolerance"},
+      {{"--goal", "30"}, "error: --goal needs --summary or --tolerance"},
+      {{"--json="}, "error: option '--json' needs a file name, or - for the standard output"},
+      {{"--json", "-", "--summary"},
+       "error: --json - and --summary would both write the standard output"},
+      {{"--check", "--tolerance", "0,0"}, "error: --check does not combine with --tolerance"},
+      {{"--check", "--json", "a.json"}, "error: --check does not combine with --json"},
+      {{"--json", "tran1.dat"}, "error: --json would overwrite tran1.dat"},
+      {{"--json", "a.x", "--plot", "./a.x"}, "error: --json and --plot name the same file"},
       {{"--"}, ""},
       {{"--summary"}, "summary"},
       {{"--sum"}, "summary"},
       {{"-hV"}, "help version"},
       {{"--check", "--model=classic"}, "check"},
       {{"--model", "field", "--summary"}, "summary model=field"},
+      {{"--model=field", "--conductivity", "5.8e7"}, "model=field conductivity=5.8e+07"},
+      {{"--metal=silver", "--model=field"}, "model=field conductivity=6.3e+07(silver)"},
+      {{"--model=field", "--metal", "brass"}, "model=field conductivity=1.62e+07(brass)"},
       {{"--touchstone=a.s2p", "--summary"}, "summary touchstone=a.s2p"},
       {{"--touchstone", "-a.s2p"}, "touchstone=-a.s2p"},
       {{"--touchstone", "a", "--touchstone", "b"}, "touchstone=b"},
@@ -64,9 +126,8 @@ TEST(CommandLine, ParsesOrNamesTheFirstError) {
       {{"--sweep=0:1e3:1001", "--plot", "p.svg"}, "sweep=0.000000:1000.000000:1001 plot=p.svg"},
       {{"--sweep", "1:2:100001", "--summary"}, "summary sweep=1.000000:2.000000:100001"},
       {{"--touchstone", "-", "--plot=-"}, "touchstone=- plot=-"},
-      {{"--goal", "25", "--summary"}, "summary goal=25.000000"},
-      {{"--summary", "--go=100"}, "summary goal=100.000000"},
-      {{"--summary", "--goal=20"}, "summary"},
+      {{"--goal", "25", "--summary"}, "summary goal=25"},
+      {{"--summary", "--go=100"}, "summary goal=100"},
       {{"-C", ".", "--summary"}, "summary directory=."},
       {{"-C."}, "directory=."},
       {{"-VC", "."}, "version directory=."},
@@ -119,13 +180,16 @@ TEST(CommandLine, ParsesOrNamesTheFirstError) {
       {{"--touchstone", "a", "--touchstone-reference", "nan"},
        "error: invalid --touchstone-reference 'nan': expected a positive number of ohms"},
       {{"--model", "spice"}, "error: invalid --model 'spice': expected classic or field"},
-      {{"--summary", "--goal", "0"},
-       "error: invalid --goal '0': expected a return loss in dB above 0 and at most 100"},
-      {{"--summary", "--goal", "100.5"},
-       "error: invalid --goal '100.5': expected a return loss in dB above 0 and at most 100"},
-      {{"--summary", "--goal", "20dB"},
-       "error: invalid --goal '20dB': expected a return loss in dB above 0 and at most 100"},
-      {{"--goal", "20"}, "error: --goal needs --summary"},
+      {{"--conductivity", "5.8e7"}, "error: --conductivity needs --model field"},
+      {{"--metal", "gold", "--model=classic"}, "error: --metal needs --model field"},
+      {{"--model=field", "--conductivity", "0"},
+       "error: invalid --conductivity '0': expected a positive number of siemens per metre"},
+      {{"--model=field", "--conductivity", "inf"},
+       "error: invalid --conductivity 'inf': expected a positive number of siemens per metre"},
+      {{"--model=field", "--metal", "tin"},
+       "error: invalid --metal 'tin': expected copper, silver, gold, aluminium or brass"},
+      {{"--model=field", "--metal", "gold", "--conductivity", "1e7"},
+       "error: --conductivity does not combine with --metal"},
       {{"-C"}, "error: option requires an argument -- 'C'"},
       {{"--directory"}, "error: option '--directory' requires an argument"},
       {{"-C", ""}, "error: option '-C' needs a folder name"},
@@ -133,7 +197,7 @@ TEST(CommandLine, ParsesOrNamesTheFirstError) {
       {{"-C", "/dev/null"}, "error: -C '/dev/null': not a folder"},
       {{"-C", ".", "--plot", "tran1.dat"}, "error: --plot would overwrite ./tran1.dat"},
       {{"--touchstone-reference=50"}, "error: --touchstone-reference needs --touchstone"},
-      {{"--sweep=0:1:2"}, "error: --sweep needs --summary, --touchstone or --plot"},
+      {{"--sweep=0:1:2"}, "error: --sweep needs --summary, --touchstone, --plot or --json"},
       {{"--check", "--summary"}, "error: --check does not combine with --summary"},
       {{"--check", "--plot", "p.svg"}, "error: --check does not combine with --plot"},
       {{"--touchstone", "tran1.dat"}, "error: --touchstone would overwrite tran1.dat"},
@@ -155,7 +219,8 @@ TEST(CommandLine, HelpNamesEveryOptionInLinesOf80Columns) {
   for (const char* option :
        {"-h, --help", "-V, --version", "--check", "--summary", "--touchstone FILE",
         "--touchstone-reference OHMS", "--sweep START:STOP:POINTS", "--plot FILE",
-        "--model classic|field", "--goal DB", "-C, --directory DIR", "README"}) {
+        "--model classic|field", "--tolerance L,D[,O]", "--samples N", "--seed S", "--goal DB",
+        "--json FILE", "--conductivity S_PER_M", "--metal NAME", "-C, --directory DIR", "README"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
   std::size_t start = 0;
@@ -207,6 +272,11 @@ TEST(CommandLine, WholeCommandLinesOfTheProgram) {
        "tran: extra operand 'tran.dat' (tran reads tran.dat in the current directory)" + kUsage,
        true},
       {{"--touchstone"}, 2, "", "tran: option '--touchstone' requires an argument" + kUsage, true},
+      {{"--metal", "copper", "--summary"},
+       2,
+       "",
+       "tran: --metal needs --model field" + kUsage,
+       true},
       {{"--summary", "--sweep", "3000:1000:5"},
        2,
        "",

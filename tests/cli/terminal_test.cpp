@@ -236,5 +236,27 @@ TEST(Terminal, SummaryBelowTheBar) {
   EXPECT_TRUE(rows[12].starts_with(U"structure: R1 = 75 ohm"));
 }
 
+// With --tolerance alone its report begins on the line below the bar.
+TEST(Terminal, ToleranceReportBelowTheBar) {
+  if (!tmux_installed()) GTEST_SKIP() << "tmux is not installed";
+
+  const fs::path folder = fs::path(source_dir()) / "tests/reference/optim-lengths-only";
+  const FinalScreen final = final_screen(folder);
+  TempDir dir;
+  fs::copy_file(folder / "tran.dat", dir.file("tran.dat"));
+  TmuxServer server;
+  ASSERT_TRUE(run_in_pane(server, dir, " --tolerance 0.01,0.01 --samples 50", 60))
+      << "no report after 60 s";
+
+  const auto [bar, row8] = expected_rows(final);
+  const std::vector<std::u32string> rows = pane_rows_showing(server, [](const auto& rows) {
+    return rows.size() >= 13 && rows[12].starts_with(U"50 samples");
+  });
+  ASSERT_GE(rows.size(), 13u);
+  EXPECT_TRUE(rows[7] == row8);
+  EXPECT_TRUE(rows[10] == bar);
+  EXPECT_TRUE(rows[11].starts_with(U"tolerance analysis: lengths +-0.01 mm"));
+}
+
 }  // namespace
 }  // namespace tran::testing

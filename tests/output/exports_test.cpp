@@ -25,6 +25,7 @@
 #include "structure/sweep_frequencies.h"
 #include "tests/support/test_support.h"
 #include "tests/support/xml_tree.h"
+#include "tolerance/tolerance_analysis.h"
 
 namespace tran::testing {
 namespace {
@@ -674,6 +675,57 @@ TEST(PlotExport, NothingToDrawOverIsAnErrorWhileTheOtherExportIsWritten) {
   EXPECT_NE(run.err.find("--sweep"), std::string::npos);
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
   EXPECT_EQ(listing(dir.path()), std::set<std::string>{"x.s2p"});
+}
+
+TEST(PlotExport, ToleranceAddsTheSpreadTheWorstSampleTheGoalAndTheCosts) {
+  run_problem(example("optimise-50-to-25"));  // 3 sections, band 1500..2500 MHz
+  ToleranceRequest request;
+  request.tolerance = {0.02, 0.02, 0.02};
+  request.samples = 100;
+  request.goal_db = 33;
+  const ToleranceAnalysis a = analyse_tolerances(problem_structure(), ModelKind::classic,
+                                                 band_sweep_frequencies(), request, 2, true);
+  TempDir dir;
+  Options options;
+  options.plot = dir.file("p.svg");
+  std::FILE* err = std::tmpfile();
+  ASSERT_EQ(
+      write_exports(export_request(options), *make_circuit_model(ModelKind::classic), err, &a), 0);
+  EXPECT_EQ(rest_of(err), "");
+  const XmlElement root = parse_xml(read_file(dir.file("p.svg")));
+
+  // The band between the percentiles: the upper edge over the band, then the
+  // lower one back, never crossing (px grow downwards).
+  const auto spread = with_class(root, "tolerance-spread");
+  ASSERT_EQ(spread.size(), 1u);
+  std::istringstream in(spread[0]->attribute("points"));
+  std::vector<double> y;
+  for (std::string pair; in >> pair;) y.push_back(std::stod(pair.substr(pair.find(',') + 1)));
+  ASSERT_EQ(y.size(), 2 * 1001u);
+  for (std::size_t k = 0; k < 1001; ++k) EXPECT_LE(y[k], y[2 * 1001 - 1 - k]) << k;
+  const auto worst = with_class(root, "tolerance-worst");
+  ASSERT_EQ(worst.size(), 1u);
+  EXPECT_EQ(point_count(*worst[0]), 1001u);
+  const auto goal = with_class(root, "goal");
+  ASSERT_EQ(goal.size(), 1u);
+  EXPECT_EQ(goal[0]->attribute("y1"), goal[0]->attribute("y2"));
+
+  // Every section's two costs in the table, as the analysis has them.
+  const auto table = with_class(root, "sections");
+  ASSERT_EQ(table.size(), 1u);
+  std::set<std::string> cells;
+  for (const auto& child : table[0]->children) cells.insert(child.text);
+  EXPECT_TRUE(cells.count("cost length (dB)"));
+  ASSERT_EQ(a.sensitivities.size(), 7u);
+  for (const Sensitivity& s : a.sensitivities) {
+    const std::string cost = fixed("%.2f", a.nominal.return_loss - s.worst.return_loss);
+    if (s.value.kind == DimensionKind::outer_diameter) {
+      EXPECT_TRUE(
+          cells.count(fixed("outer diameter at %+g mm: costs ", s.sign * 0.02) + cost + " dB"));
+    } else {
+      EXPECT_TRUE(cells.count(cost)) << dimension_name(s.value) << " " << cost;
+    }
+  }
 }
 
 // The README's picture is the program's picture of its example as it draws

@@ -188,9 +188,7 @@ TEST(PictureLayout, LabelsBoxAndCurveStayApartAndTheLegendNamesWhatIsDrawn) {
     args.insert(args.end(), {"--plot", "p.svg"});
     const RunResult run = run_tran(dir.path(), args);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err.find("the cut-off of the first higher-order mode") != std::string::npos,
-              c.cutoff)
-        << run.err;
+    EXPECT_EQ(run.err.find("the cut-off of TE11") != std::string::npos, c.cutoff) << run.err;
     const Picture p = picture_of(read_file(dir.file("p.svg")));
 
     // The legend names what is drawn, and only that.

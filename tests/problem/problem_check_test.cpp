@@ -219,10 +219,24 @@ TEST(ProblemCheck, WarnsAboutWhatIsProbablyNotMeant) {
         "tran.dat:7:1: warning: F(4) = -5 MHz is a negative frequency"}},
       {"a listed frequency and an optimised band above the first higher-order mode",
        "4 1000 30000\n0.1 0.5 0.001 10 10\n50 25 1 2 7\n1000\n20000" + section,
-       {"tran.dat:1:8: warning: FMAX = 30000 MHz is above 16542.1 MHz, the cut-off of the first "
-        "higher-order mode (TE11) of line R2 (25 ohm); the TEM model does not hold there",
-        "tran.dat:5:1: warning: F(2) = 20000 MHz is above 16542.1 MHz, the cut-off of the first "
-        "higher-order mode (TE11) of line R2 (25 ohm); the TEM model does not hold there"}},
+       {"tran.dat:1:8: warning: FMAX = 30000 MHz is above 16542.1 MHz, the cut-off of TE11 of "
+        "line R2 (25 ohm): a concentric structure does not excite TE11 and the model holds for "
+        "it, but not with any eccentricity or a support bead",
+        "tran.dat:5:1: warning: F(2) = 20000 MHz is above 16542.1 MHz, the cut-off of TE11 of "
+        "line R2 (25 ohm): a concentric structure does not excite TE11 and the model holds for "
+        "it, but not with any eccentricity or a support bead"}},
+      {"a listed frequency above the cut-off of TM01 as well",
+       analysis + "50 25 1 2 7\n20000\n80000" + section,
+       {"tran.dat:4:1: warning: F(1) = 20000 MHz is above 16542.1 MHz, the cut-off of TE11 of "
+        "line R2 (25 ohm): a concentric structure does not excite TE11 and the model holds for "
+        "it, but not with any eccentricity or a support bead",
+        "tran.dat:5:1: warning: F(2) = 80000 MHz is above 75108.4 MHz, the cut-off of TM01 of "
+        "line R1 (50 ohm), which every step excites: the model does not hold there"}},
+      {"a section too short for the junctions' TM01 fields to decay",
+       analysis + "50 25 1 1 7\n16000\n1.5 1\n40 1\n0\n",
+       {"tran.dat:5:1: warning: section 1 (1.5 mm, 40 ohm): at 16000 MHz the TM01 field of "
+        "junction 1 has decayed only to 6.68% at junction 2; the junctions interact and the model, "
+        "which takes them apart, loses accuracy"}},
       {"frequencies outside the band when only analysing",
        analysis + "50 25 1 1 7\n5000" + section,
        {}},

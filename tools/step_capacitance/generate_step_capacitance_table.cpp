@@ -12,7 +12,6 @@
 // spread evenly in their logarithm, so small steps are checked as much as
 // large ones.
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +24,7 @@
 #include "model/field/field_model.h"
 #include "model/field/step_capacitance_table.h"
 #include "tools/step_capacitance/coax_step_field.h"
+#include "tools/step_capacitance/table_support.h"
 
 namespace {
 
@@ -35,33 +35,6 @@ constexpr double kTolerance = 1e-4;
 ConvergedStep solve(double zs, double zl) {
   const StepGeometry g{std::exp(-zs / 60), std::exp(-zl / 60), 1};
   return converged_step(g, kTolerance, 0, 3);
-}
-
-// Runs job(k) for k = 0..n-1 on `threads` threads.
-template <typename Job>
-void parallel(int n, int threads, Job job) {
-  std::atomic<int> next{0};
-  std::vector<std::thread> pool;
-  for (int t = 0; t < threads; ++t) {
-    pool.emplace_back([&] {
-      for (int k = next++; k < n; k = next++) job(k);
-    });
-  }
-  for (auto& th : pool) th.join();
-}
-
-// Derivative at node i of values f spaced h apart, fourth order: central
-// where there is room, one-sided at the ends.
-double derivative(const std::vector<double>& f, std::size_t i, double h) {
-  const std::size_t n = f.size();
-  if (i >= 2 && i + 2 < n) return (f[i - 2] - 8 * f[i - 1] + 8 * f[i + 1] - f[i + 2]) / (12 * h);
-  if (i == 0) return (-25 * f[0] + 48 * f[1] - 36 * f[2] + 16 * f[3] - 3 * f[4]) / (12 * h);
-  if (i == 1) return (-3 * f[0] - 10 * f[1] + 18 * f[2] - 6 * f[3] + f[4]) / (12 * h);
-  if (i == n - 1) {
-    return (25 * f[n - 1] - 48 * f[n - 2] + 36 * f[n - 3] - 16 * f[n - 4] + 3 * f[n - 5]) /
-           (12 * h);
-  }
-  return (3 * f[n - 1] + 10 * f[n - 2] - 18 * f[n - 3] + 6 * f[n - 4] - f[n - 5]) / (12 * h);
 }
 
 int write_table(const char* path, int threads) {

@@ -1,0 +1,183 @@
+#include "output/json_report.h"
+
+#include <cmath>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <numbers>
+
+#include "base/fault.h"
+#include "base/fault_text.h"
+#include "base/number_text.h"
+#include "base/version.h"
+#include "structure/problem_state.h"
+#include "structure/response.h"
+#include "structure/sweep_frequencies.h"
+
+namespace tran {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+// A number, or null when it is not finite (JSON has no infinity).
+json value(double x) { return std::isfinite(x) ? json(x) : json(nullptr); }
+
+double loss(double s11) { return -20 * std::log10(s11); }
+double vswr(double s11) { return s11 >= 1 ? INFINITY : (1 + s11) / (1 - s11); }
+
+json complex(const Complex& z) { return json::array({value(z.re), value(z.im)}); }
+
+json structure(const CircuitModel& model) {
+  json sections = json::array();
+  double total = 0;
+  for (int i = 1; i <= COMMQQ.IMAX; ++i) {
+    total += OPT1.PAR(i);
+    json section = {{"length", value(OPT1.PAR(i))}, {"impedance", value(OPT1.DPAR(i))}};
+    if (CLF.DIAM1 != 0) {
+      section["inner_diameter"] = value(model.inner_diameter(OPT1.DPAR(i), CLF.DIAM1));
+    }
+    sections.push_back(section);
+  }
+  return {{"R1", value(CLF.R1)},
+          {"R2", value(CLF.R2)},
+          {"DIAM1", value(CLF.DIAM1)},
+          {"sections", sections},
+          {"total_length", value(total)}};
+}
+
+// The step capacitance (F) of every junction as the chosen model takes it.
+json capacitances(const CircuitModel& model) {
+  json junctions = json::array();
+  if (CLF.DIAM1 == 0) return junctions;
+  real AR1 = CLF.R1;
+  for (int i = 1; i <= COMMQQ.IMAX + 1; ++i) {
+    const real AR2 = OPT1.DPAR(i);
+    const double C = model.step_capacitance(AR1, AR2, CLF.DIAM1);
+    junctions.push_back({{"junction", i},
+                         {"input_side", value(AR1)},
+                         {"output_side", value(AR2)},
+                         {"capacitance", value(C)}});
+    AR1 = AR2;
+  }
+  return junctions;
+}
+
+json frequencies(CircuitModel& model, const std::optional<SweepSpec>& sweep) {
+  json rows = json::array();
+  for (const ResponsePoint& p : response_at(model, output_frequencies(sweep))) {
+    const double s11 = store(xabs(p.s.S11));
+    const double s21 = store(xabs(p.s.S21));
+    rows.push_back({{"frequency", value(p.F)},
+                    {"S11", complex(p.s.S11)},
+                    {"S21", complex(p.s.S21)},
+                    {"S22", complex(p.s.S22)},
+                    {"return_loss", value(loss(s11))},
+                    {"vswr", value(vswr(s11))},
+                    {"S21_db", value(20 * std::log10(s21))},
+                    {"S21_phase", value(std::atan2(static_cast<double>(p.s.S21.im), p.s.S21.re) *
+                                        180 / std::numbers::pi)}});
+  }
+  return rows;
+}
+
+json worst(double s11, double f) {
+  return {{"s11", value(s11)},
+          {"return_loss", value(loss(s11))},
+          {"vswr", value(vswr(s11))},
+          {"frequency", value(f)}};
+}
+
+// The objective's six points, in its own arithmetic.
+json objective_worst(CircuitModel& model) {
+  double m = -1, at = 0;
+  for (int M = 1; M <= kBandPoints; ++M) {
+    const real f = static_cast<real>(model.band_point_frequency(M));
+    const double RM = model.band_point_reflection(M, OPT1.PAR, OPT1.DPAR);
+    if (RM > m) m = RM, at = f;
+  }
+  return worst(m, at);
+}
+
+json dense_worst(CircuitModel& model) {
+  double m = -1, at = 0;
+  for (const ResponsePoint& p : response_at(model, band_sweep_frequencies())) {
+    const double s11 = store(xabs(p.s.S11));
+    if (s11 > m) m = s11, at = p.F;
+  }
+  json w = worst(m, at);
+  w["points"] = kBandSweepPoints;
+  return w;
+}
+
+json band_limit(const BandWorst& w) { return worst(w.s11, w.frequency); }
+
+json tolerance_block(const ToleranceAnalysis& a) {
+  const ToleranceRequest& r = a.request;
+  json t = {{"length_tolerance", value(r.tolerance.length)},
+            {"diameter_tolerance", value(r.tolerance.diameter)},
+            {"outer_tolerance", r.tolerance.outer ? value(*r.tolerance.outer) : json(nullptr)},
+            {"samples", r.samples},
+            {"seed", r.seed},
+            {"goal", value(r.goal_db)},
+            {"points", a.F.size()},
+            {"nominal", band_limit(a.nominal)},
+            {"worst", value(a.worst)},
+            {"percentile_1", value(a.p1)},
+            {"percentile_10", value(a.p10)},
+            {"median", value(a.p50)},
+            {"failed", a.failed},
+            {"passed", a.passed},
+            {"yield", value(a.yield)},
+            {"yield_interval", json::array({value(a.interval.low), value(a.interval.high)})}};
+  if (a.failed > 0) t["first_fault"] = a.first_fault;
+  json sensitivities = json::array();
+  for (const Sensitivity& s : a.sensitivities) {
+    json entry = {{"dimension", dimension_name(s.value)},
+                  {"nominal", value(s.value.nominal)},
+                  {"limit", value(s.sign * s.value.tolerance)},
+                  {"failed", s.failed}};
+    if (s.failed) {
+      entry["fault"] = s.fault;
+    } else {
+      entry["worst"] = band_limit(s.worst);
+      entry["cost"] = value(a.nominal.return_loss - s.worst.return_loss);
+    }
+    sensitivities.push_back(entry);
+  }
+  t["sensitivities"] = sensitivities;
+  return t;
+}
+
+}  // namespace
+
+JsonReport json_report(CircuitModel& model, const std::optional<SweepSpec>& sweep,
+                       const ToleranceAnalysis* tolerance) {
+  JsonReport report;
+  json document = {{"program", std::string("tran ") + program_version()},
+                   {"model", model.name()},
+                   {"structure", structure(model)}};
+  // Each block apart: one that meets a fault is left out and named.
+  const std::pair<const char*, std::function<json()>> blocks[] = {
+      {"capacitances", [&model] { return capacitances(model); }},
+      {"frequencies", [&] { return frequencies(model, sweep); }},
+      {"band", [&model] {
+         if (!(CLF.FMIN < CLF.FMAX)) return json(nullptr);
+         return json{{"fmin", value(CLF.FMIN)},
+                     {"fmax", value(CLF.FMAX)},
+                     {"objective_worst", objective_worst(model)},
+                     {"dense_worst", dense_worst(model)}};
+       }}};
+  for (const auto& [key, block] : blocks) {
+    try {
+      document[key] = block();
+    } catch (const Fault& fault) {
+      document[key] = nullptr;
+      report.not_computed.push_back(std::string("the ") + key + ": " + fault_text(fault));
+    }
+  }
+  if (tolerance) document["tolerance"] = tolerance_block(*tolerance);
+  report.text = document.dump(2) + "\n";
+  return report;
+}
+
+}  // namespace tran

@@ -1,0 +1,93 @@
+#include "output/tolerance_report.h"
+
+#include <cmath>
+
+#include "base/number_text.h"
+#include "optim/search_threads.h"
+#include "structure/problem_state.h"
+#include "structure/sweep_frequencies.h"
+
+namespace tran {
+
+namespace {
+
+std::string mm(double x) { return format_text("%g mm", x); }
+
+// A return loss (dB) with 2 decimals; "failed" for a failed sample's -inf.
+std::string db(double x) {
+  if (std::isinf(x)) return x > 0 ? "inf" : "failed";
+  return format_text("%.2f", x);
+}
+
+std::string percent(double share) { return format_text("%.2f%%", 100 * share); }
+
+std::string row(const std::string& label, const std::string& value, const std::string& note = "") {
+  return format_text("%-22s%12s", label.c_str(), value.c_str()) +
+         (note.empty() ? "" : "  " + note) + "\n";
+}
+
+std::string tolerances(const ToleranceSpec& t) {
+  std::string text = "lengths +-" + mm(t.length) + ", inner diameters +-" + mm(t.diameter);
+  if (t.outer) text += ", outer diameter +-" + mm(*t.outer);
+  return text + ", each uniform";
+}
+
+std::string sensitivity_rows(const ToleranceAnalysis& a) {
+  if (a.sensitivities.empty()) return "";
+  std::string text = "\nsensitivity: each dimension alone at its worse limit, costliest first\n";
+  text += format_text("%-18s%14s%12s%18s%11s\n", "dimension", "nominal (mm)", "limit (mm)",
+                      "return loss (dB)", "cost (dB)");
+  for (const Sensitivity& s : a.sensitivities) {
+    const std::string limit = format_text("%+g", s.sign * s.value.tolerance);
+    const std::string loss = s.failed ? "failed" : db(s.worst.return_loss);
+    const std::string cost = s.failed ? "" : db(a.nominal.return_loss - s.worst.return_loss);
+    text += format_text("%-18s%14.4f%12s%18s%11s", dimension_name(s.value).c_str(), s.value.nominal,
+                        limit.c_str(), loss.c_str(), cost.c_str());
+    text += s.failed ? "  (" + s.fault + ")\n" : "\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+std::variant<ToleranceAnalysis, std::string> run_tolerance_analysis(ModelKind model,
+                                                                    const ToleranceRequest& request,
+                                                                    bool with_curves) {
+  const std::vector<real> F = band_sweep_frequencies();
+  if (F.empty()) {
+    return "no band: FMIN = " + shortest_text(CLF.FMIN) +
+           " MHz is not below FMAX = " + shortest_text(CLF.FMAX) + " MHz";
+  }
+  try {
+    return analyse_tolerances(problem_structure(), model, F, request, search_threads(),
+                              with_curves);
+  } catch (const ToleranceError& error) {
+    return std::string(error.what());
+  }
+}
+
+std::string tolerance_report_text(const ToleranceAnalysis& a, ModelKind model) {
+  const ToleranceRequest& r = a.request;
+  std::string text = "tolerance analysis: " + tolerances(r.tolerance) + "\n";
+  text += std::to_string(r.samples) + " samples (seed " + std::to_string(r.seed) + ", " +
+          model_kind_name(model) + " model); worst return loss over " + std::to_string(a.F.size()) +
+          " points of " + shortest_text(a.F.front()) + " to " + shortest_text(a.F.back()) +
+          " MHz\n";
+  text += row("", "return loss (dB)");
+  text += row("nominal", db(a.nominal.return_loss),
+              "at " + shortest_text(static_cast<real>(a.nominal.frequency)) + " MHz");
+  text += row("worst sample", db(a.worst));
+  text += row("1st percentile", db(a.p1));
+  text += row("10th percentile", db(a.p10));
+  text += row("median", db(a.p50));
+  text += row("yield at " + format_text("%g", r.goal_db) + " dB", percent(a.yield),
+              std::to_string(a.passed) + " of " + std::to_string(r.samples) + "; 95% interval " +
+                  percent(a.interval.low) + " to " + percent(a.interval.high) + " (Wilson score)");
+  if (a.failed > 0) {
+    text += row("failed samples", std::to_string(a.failed),
+                "the walk faulted (first: " + a.first_fault + "); counted below the goal");
+  }
+  return text + sensitivity_rows(a);
+}
+
+}  // namespace tran

@@ -1,0 +1,29 @@
+// The tolerance analysis after the run (--tolerance): run on the final
+// structure over the summary's dense sweep of the band, and its report.
+#pragma once
+
+#include <string>
+#include <variant>
+
+#include "structure/circuit_model.h"
+#include "tolerance/tolerance_analysis.h"
+
+namespace tran {
+
+// The analysis of the final structure in the problem state under the chosen
+// model, over the kBandSweepPoints points of the band, on the search's
+// threads (TRAN_THREADS); with the percentile curves when `with_curves` (for
+// the picture). Returns the analysis, or why it could not run
+// (one line: no band, tolerances that do not fit, a nominal walk that
+// faults).
+std::variant<ToleranceAnalysis, std::string> run_tolerance_analysis(ModelKind model,
+                                                                    const ToleranceRequest& request,
+                                                                    bool with_curves);
+
+// The report on the standard output: the tolerances and the sample, the
+// nominal and the spread of the samples' worst return loss over the band,
+// the yield at the goal with its interval, the failed samples, and the
+// sensitivities, costliest first.
+std::string tolerance_report_text(const ToleranceAnalysis& analysis, ModelKind model);
+
+}  // namespace tran

@@ -1,0 +1,46 @@
+// |S11| of a structure at a list of frequencies, by the chosen circuit model,
+// for a structure given as a value: many structures on many threads at once,
+// one evaluator per thread.
+#pragma once
+
+#include <memory>
+#include <span>
+
+#include "base/numeric.h"
+#include "structure/circuit_model.h"
+#include "structure/structure.h"
+
+namespace tran {
+
+class BandReflection {
+ public:
+  virtual ~BandReflection() = default;
+
+  // |S11| (stored single value) of `s` at each frequency F (MHz) into
+  // S11 (as many values as F), port 1 referred to R1. Faults: those of the
+  // model's walk (a Fault), at the first frequency where one occurs.
+  virtual void reflections(const Structure& s, std::span<const real> F, std::span<real> S11) = 0;
+};
+
+// How the classic model is computed.
+enum class Arithmetic {
+  // The circuit model itself (CircuitModel::response): the summary's
+  // values to the bit.
+  exact,
+  // Its junction parts (step capacitance, admittance, impedance step) as
+  // exact, the cascade over the frequencies in double precision with the
+  // same formulas and constants: |S11| within a few single-precision steps
+  // of the exact walk (a few 1e-7) and about 15 times as fast, for the many
+  // walks of a sample. The field model's walk with its step capacitances
+  // looked up once per structure: the same bits as exact.
+  sampling,
+};
+
+// An evaluator of the classic model or of the field model. Reads nothing of
+// the problem state after it is made. With Arithmetic::sampling a
+// response that is not finite is raised as the fault of the operation
+// (invalid for NaN, else overflow) at its frequency.
+std::unique_ptr<BandReflection> make_band_reflection(ModelKind model,
+                                                     Arithmetic arithmetic = Arithmetic::exact);
+
+}  // namespace tran

@@ -1,0 +1,114 @@
+#include "tolerance/toleranced_values.h"
+
+#include <cmath>
+
+#include "base/number_text.h"
+
+namespace tran {
+
+namespace {
+
+// Z = 60 ln(D/d) (ohm) of the air line.
+constexpr double kAirLine = 60;
+
+double inner_of(const Structure& s, int section) {
+  return static_cast<double>(s.DIAM1) * std::exp(-static_cast<double>(s.DPAR(section)) / kAirLine);
+}
+
+std::string mm(double x) { return format_text("%.6g mm", x); }
+
+}  // namespace
+
+std::string dimension_name(const TolerancedValue& value) {
+  switch (value.kind) {
+    case DimensionKind::length: return "length " + std::to_string(value.section);
+    case DimensionKind::inner_diameter: return "inner diameter " + std::to_string(value.section);
+    case DimensionKind::outer_diameter: return "outer diameter";
+  }
+  return {};
+}
+
+std::vector<TolerancedValue> toleranced_values(const Structure& s, const ToleranceSpec& spec) {
+  std::vector<TolerancedValue> values;
+  if (spec.length > 0) {
+    for (int i = 1; i <= s.IMAX; ++i) {
+      values.push_back({DimensionKind::length, i, s.PAR(i), spec.length});
+    }
+  }
+  if (spec.diameter > 0) {
+    for (int i = 1; i <= s.IMAX; ++i) {
+      values.push_back({DimensionKind::inner_diameter, i, inner_of(s, i), spec.diameter});
+    }
+  }
+  if (spec.outer && *spec.outer > 0) {
+    values.push_back({DimensionKind::outer_diameter, 0, s.DIAM1, *spec.outer});
+  }
+  return values;
+}
+
+std::string tolerance_problem(const Structure& s, const ToleranceSpec& spec) {
+  const double D = s.DIAM1;
+  if (!(D > 0)) {
+    return "DIAM1 = " + shortest_text(s.DIAM1) +
+           ": the inner diameters to machine need an outer diameter above 0";
+  }
+  const double outer = spec.outer.value_or(0);
+  if (!(D - outer > 0)) return "the outer diameter " + mm(D) + " -" + mm(outer) + " can be 0";
+  auto impedance = [](const std::string& name, real Z) {
+    return Z > 0 ? std::string()
+                 : name + " = " + shortest_text(Z) + " ohm: an air line needs an impedance above 0";
+  };
+  if (std::string e = impedance("R1", s.R1); !e.empty()) return e;
+  if (std::string e = impedance("R2", s.DPAR(s.IMAX + 1)); !e.empty()) return e;
+  for (int i = 1; i <= s.IMAX; ++i) {
+    const std::string section = "section " + std::to_string(i);
+    if (std::string e = impedance("DPAR(" + std::to_string(i) + ")", s.DPAR(i)); !e.empty()) {
+      return e;
+    }
+    if (s.PAR(i) - spec.length < 0) {
+      return section + ": the length " + mm(s.PAR(i)) + " -" + mm(spec.length) +
+             " can become negative";
+    }
+    const double d = inner_of(s, i);
+    if (!(d - spec.diameter > 0)) {
+      return section + ": the inner diameter " + mm(d) + " -" + mm(spec.diameter) + " can be 0";
+    }
+    if (!(d + spec.diameter < D - outer)) {
+      return section + ": the inner diameter " + mm(d) + " +" + mm(spec.diameter) +
+             " can touch the outer diameter " + mm(D) + (outer > 0 ? " -" + mm(outer) : "");
+    }
+  }
+  return {};
+}
+
+Structure machined(const Structure& s, const std::vector<TolerancedValue>& values,
+                   const std::vector<double>& deviations) {
+  Structure m = s;
+  const double D = s.DIAM1;
+  double inner_shift[kMaxSections + 1] = {};  // ln(d'/d) per section
+  double outer_shift = 0;                     // ln(D'/D)
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    const TolerancedValue& v = values[k];
+    const double delta = deviations[k];
+    switch (v.kind) {
+      case DimensionKind::length:
+        m.PAR(v.section) = static_cast<real>(s.PAR(v.section) + delta);
+        break;
+      case DimensionKind::inner_diameter:
+        inner_shift[v.section] = std::log1p(delta / v.nominal);
+        break;
+      case DimensionKind::outer_diameter:
+        m.DIAM1 = static_cast<real>(D + delta);
+        // The outer diameter as stored, so that Z' is that of the walked line.
+        outer_shift = std::log1p((static_cast<double>(m.DIAM1) - D) / D);
+        break;
+    }
+  }
+  for (int i = 1; i <= s.IMAX; ++i) {
+    const double shift = outer_shift - inner_shift[i];
+    if (shift != 0) m.DPAR(i) = static_cast<real>(s.DPAR(i) + kAirLine * shift);
+  }
+  return m;
+}
+
+}  // namespace tran

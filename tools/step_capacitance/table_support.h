@@ -1,0 +1,39 @@
+// What the table generators share: a pool of threads over the nodes and the
+// derivatives at the nodes for bicubic Hermite interpolation.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <thread>
+#include <vector>
+
+namespace tran::field {
+
+// Runs job(k) for k = 0..n-1 on `threads` threads.
+template <typename Job>
+void parallel(int n, int threads, Job job) {
+  std::atomic<int> next{0};
+  std::vector<std::thread> pool;
+  for (int t = 0; t < threads; ++t) {
+    pool.emplace_back([&] {
+      for (int k = next++; k < n; k = next++) job(k);
+    });
+  }
+  for (auto& th : pool) th.join();
+}
+
+// Derivative at node i of values f spaced h apart (at least 5 values), fourth
+// order: central where there is room, one-sided at the ends.
+inline double derivative(const std::vector<double>& f, std::size_t i, double h) {
+  const std::size_t n = f.size();
+  if (i >= 2 && i + 2 < n) return (f[i - 2] - 8 * f[i - 1] + 8 * f[i + 1] - f[i + 2]) / (12 * h);
+  if (i == 0) return (-25 * f[0] + 48 * f[1] - 36 * f[2] + 16 * f[3] - 3 * f[4]) / (12 * h);
+  if (i == 1) return (-3 * f[0] - 10 * f[1] + 18 * f[2] - 6 * f[3] + f[4]) / (12 * h);
+  if (i == n - 1) {
+    return (25 * f[n - 1] - 48 * f[n - 2] + 36 * f[n - 3] - 16 * f[n - 4] + 3 * f[n - 5]) /
+           (12 * h);
+  }
+  return (3 * f[n - 1] + 10 * f[n - 2] - 18 * f[n - 3] + 6 * f[n - 4] - f[n - 5]) / (12 * h);
+}
+
+}  // namespace tran::field
