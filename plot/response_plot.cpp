@@ -210,6 +210,21 @@ class ReturnLossPlot {
     for (const ResponsePoint& p : sweep_) {
       curve_.emplace_back(px(p.F), py(return_loss_db(magnitude(p.s.S11))));
     }
+    // What the tolerance analysis adds, which the worst's label keeps clear of
+    // as of the curve: the spread's edges, the worst sample, the goal's line
+    // and its label.
+    if (tolerance_) {
+      for (const auto* values : {&tolerance_->low, &tolerance_->high, &tolerance_->worst}) {
+        std::vector<std::pair<double, double>> xy;
+        for (std::size_t k = 0; k < values->size() && k < tolerance_->F.size(); ++k) {
+          xy.emplace_back(px(tolerance_->F[k]), py((*values)[k]));
+        }
+        other_lines_.push_back(std::move(xy));
+      }
+      const double y = py(tolerance_->goal);
+      other_lines_.push_back({{kLeft, y}, {kRight, y}});
+      other_lines_.push_back({{kLeft + 6, y - 14}, {kLeft + 80, y - 14}});
+    }
     // The objective's points are the search's: drawn only after one.
     for (const ObjectivePoint& p : objective_) {
       if (OPT.OPTREG != 0 && p.F >= x_.lo && p.F <= x_.hi) shown_objective_.push_back(p);
@@ -571,6 +586,7 @@ class ReturnLossPlot {
       b.y = std::clamp(b.y, kTop + 4, kBottom - 4 - kLabelHeight);
       const Rect r = Rect{b.x, b.y, b.x + kLabelWidth, b.y + kLabelHeight}.grown(3);
       double met = static_cast<double>(segments_meeting(r, curve_));
+      for (const auto& line : other_lines_) met += static_cast<double>(segments_meeting(r, line));
       for (const Rect& m : markers) met += r.overlaps(m) ? 1 : 0;
       if (cutoff_ &&
           segment_meets(r, {px(cutoff_->frequency), kTop}, {px(cutoff_->frequency), kBottom})) {
@@ -589,9 +605,10 @@ class ReturnLossPlot {
 
   std::span<const ResponsePoint> sweep_;
   std::span<const ObjectivePoint> objective_;
-  std::vector<ObjectivePoint> shown_objective_;   // those within the sweep
-  std::vector<std::pair<double, double>> curve_;  // the curve's points (px)
-  std::optional<Cutoff> cutoff_;                  // within the sweep
+  std::vector<ObjectivePoint> shown_objective_;                      // those within the sweep
+  std::vector<std::pair<double, double>> curve_;                     // the curve's points (px)
+  std::vector<std::vector<std::pair<double, double>>> other_lines_;  // more to keep clear of
+  std::optional<Cutoff> cutoff_;                                     // within the sweep
   std::optional<BandPoint> worst_;
   const ToleranceOverlay* tolerance_;
   std::size_t off_scale_ = 0;  // points of the sweep above kReturnLossCap

@@ -57,6 +57,7 @@ struct Text {
 struct Picture {
   std::vector<Text> texts;
   std::vector<Point> curve;               // the return loss (px)
+  std::vector<Point> worst_sample;        // with --tolerance (px)
   std::vector<std::vector<Point>> zoom;   // the magnified trace's polylines
   std::vector<std::vector<Point>> smith;  // the chart's trace
   std::vector<Box> markers;               // objective points and the worst's ring
@@ -89,6 +90,8 @@ void collect(const XmlElement& e, double size, std::string anchor, std::string g
         {e.all_text(), group, text_box(e.all_text(), number("x"), number("y"), size, anchor)});
   } else if (e.name == "polyline" && cls == "return-loss") {
     picture.curve = points_of(e.attribute("points"));
+  } else if (e.name == "polyline" && cls == "tolerance-worst") {
+    picture.worst_sample = points_of(e.attribute("points"));
   } else if (e.name == "polyline" && group == "smith-zoom-trace") {
     picture.zoom.push_back(points_of(e.attribute("points")));
   } else if (e.name == "polyline" && group == "smith-trace") {
@@ -172,6 +175,13 @@ TEST(PictureLayout, LabelsBoxAndCurveStayApartAndTheLegendNamesWhatIsDrawn) {
        false,
        true,
        true},
+      {"with the tolerance analysis",
+       example("optimise-50-to-25"),
+       {"--tolerance", "0.02,0.02", "--samples", "200"},
+       true,
+       true,
+       false,
+       true},
       {"a band outside the sweep",
        example("optimise-50-to-25"),
        {"--sweep", "5000:6000:101"},
@@ -228,6 +238,12 @@ TEST(PictureLayout, LabelsBoxAndCurveStayApartAndTheLegendNamesWhatIsDrawn) {
         }
       }
       for (const Box& m : p.markers) EXPECT_FALSE(box.overlaps(m)) << "a marker under the label";
+      for (std::size_t k = 0; k + 1 < p.worst_sample.size(); ++k) {
+        if (meets(box, p.worst_sample[k], p.worst_sample[k + 1])) {
+          ADD_FAILURE() << "the worst point's label covers the worst sample";
+          break;
+        }
+      }
     }
     // The labels of the chart's axis and of the magnified centre stay off
     // their traces.
