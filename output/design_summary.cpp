@@ -141,7 +141,9 @@ std::string wrapped(const std::string& head, const std::vector<std::string>& nam
   for (std::size_t k = 0; k < names.size(); ++k) {
     const std::string item = names[k] + (k + 1 < names.size() ? "," : "");
     if (column + 1 + item.size() > 80 && column > head.size()) {
-      text += "\n" + std::string(head.size(), ' ');
+      // Piece by piece: GCC 12 at -O3 gives a false -Wrestrict for "\n" + a.
+      text += '\n';
+      text.append(head.size(), ' ');
       column = head.size();
     }
     text += " " + item;
@@ -474,7 +476,8 @@ DesignSummary design_summary(CircuitModel& model, const std::optional<SweepSpec>
   summary.text += structure(imax);
   summary.text += search(imax);
   summary.text += sections(model, imax);
-  summary.text += "\n" + lines_notes(imax);
+  summary.text += '\n';
+  summary.text += lines_notes(imax);
   // The blocks apart by an empty line; a block that meets a fault is left
   // out, the others are still given.
   const std::function<std::string()> blocks[] = {

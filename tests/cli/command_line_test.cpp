@@ -405,7 +405,7 @@ TEST(CommandLine, ExportsToTheStandardOutputAppendToTheStream) {
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << line;
   };
-  const std::string tran = "'" + testing::tran_binary() + "'";
+  const std::string tran = std::string("'").append(testing::tran_binary()).append("'");
   shell(tran + " --summary >summary && " + tran + " --touchstone t.s2p --plot p.svg");
   const std::string summary = testing::read_file(dir.file("summary"));
   const std::string touchstone = testing::read_file(dir.file("t.s2p"));
@@ -471,7 +471,7 @@ TEST(CommandLine, DirectoryOptionRunsThereWithExportsWhereStarted) {
   fs::create_directories(start.file("pictures"));
   const std::string example = testing::source_dir() + "/examples/quarter-wave-50-to-25";
   fs::copy_file(example + "/tran.dat", start.file("problem/tran.dat"));
-  const std::string tran = "'" + testing::tran_binary() + "'";
+  const std::string tran = std::string("'").append(testing::tran_binary()).append("'");
   const auto shell = [&](const std::string& line) {
     const std::string command = "cd '" + start.path() + "' && " + line;
     const int status = std::system(command.c_str());
