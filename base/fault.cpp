@@ -2,8 +2,7 @@
 
 namespace tran {
 
-namespace {
-const char* fp_kind_text(FpFaultKind kind) {
+const char* fault_words(FpFaultKind kind) {
   switch (kind) {
     case FpFaultKind::invalid: return "invalid";
     case FpFaultKind::divide_by_zero: return "divide by 0";
@@ -12,7 +11,7 @@ const char* fp_kind_text(FpFaultKind kind) {
   return "invalid";
 }
 
-const char* math_kind_text(MathErrorKind kind) {
+const char* fault_words(MathErrorKind kind) {
   switch (kind) {
     case MathErrorKind::domain: return "DOMAIN error";
     case MathErrorKind::singularity: return "SING error";
@@ -21,20 +20,19 @@ const char* math_kind_text(MathErrorKind kind) {
   }
   return "DOMAIN error";
 }
-}  // namespace
 
 // Every report ends its lines with CR LF, as the report file does.
 int FpFault::report(std::FILE*, std::FILE* err) const {
   const int n = static_cast<int>(kind_);
   std::fprintf(err, "\r\nrun-time error M61%02d: MATH\r\n- floating-point error: %s\r\n", n,
-               fp_kind_text(kind_));
+               fault_words(kind_));
   std::fflush(err);
   return 128 + n;
 }
 
 int MathFault::report(std::FILE*, std::FILE* err) const {
   std::fprintf(err, "\r\nrun-time error M620%d: MATH\r\n- %s: %s\r\n", static_cast<int>(kind_),
-               function_.c_str(), math_kind_text(kind_));
+               function_.c_str(), fault_words(kind_));
   std::fflush(err);
   return 1;
 }

@@ -51,6 +51,11 @@ class MathFault : public Fault {
   std::string function_;
 };
 
+// The words of each fault in its report ("divide by 0", "SING error"), the
+// one table the report and the outputs beyond it share.
+const char* fault_words(FpFaultKind kind);
+const char* fault_words(MathErrorKind kind);
+
 [[noreturn]] void raise_fp_fault(FpFaultKind kind);
 [[noreturn]] void raise_math_error(MathErrorKind kind, const char* function);
 

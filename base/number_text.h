@@ -16,6 +16,16 @@ std::string shortest_text(T v) {
   return std::string(text, result.ptr);
 }
 
+// `text`, a number printf wrote, without the minus of a value that rounded to
+// zero: "-0.00" reads "0.00", "-0" reads "0"; any other text as it is.
+inline std::string without_negative_zero(std::string text) {
+  if (!text.empty() && text.front() == '-' &&
+      text.find_first_not_of("0.", 1) == std::string::npos) {
+    text.erase(0, 1);
+  }
+  return text;
+}
+
 // printf's text for `pattern` and its arguments, of any length.
 std::string format_text(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 

@@ -123,12 +123,6 @@ inline xreal xexp(xreal x) {
 // The x87 reduction of cos and sin gives up at 2^63: total loss of precision.
 inline constexpr xreal kTrigLimit = 9223372036854775808.0L;  // 2^63
 
-inline xreal xcos(xreal x) {
-  if (std::fabs(x) >= kTrigLimit) [[unlikely]]
-    raise_math_error(MathErrorKind::total_loss, "cos");
-  return cosl(x);
-}
-
 // cos and sin of one argument; the C library's sincosl gives the very values
 // of cosl and sinl, with one argument reduction instead of two.
 inline void xcossin(xreal x, xreal& c, xreal& s) {

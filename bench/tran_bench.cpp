@@ -107,6 +107,7 @@ void BM_Tolerance(benchmark::State& state, tran::ModelKind model, int threads) {
   set_up_nine_sections();
   const tran::Structure nominal = tran::problem_structure();
   std::vector<float> F;
+  F.reserve(1001);
   for (int k = 0; k < 1001; ++k) F.push_back(1000 + 3.0f * static_cast<float>(k));
   tran::ToleranceRequest request;
   request.tolerance = {0.02, 0.02, 0.02};

@@ -76,7 +76,8 @@ constexpr Metal kMetals[] = {
 
 constexpr std::int32_t kMaxSweepPoints = 100001;
 
-std::string in_quotes(std::string_view text) {
+// A text of the command line in apostrophes, as the usage errors show it.
+std::string in_apostrophes(std::string_view text) {
   std::string quoted(1, '\'');
   quoted.append(text);
   quoted += '\'';
@@ -84,7 +85,7 @@ std::string in_quotes(std::string_view text) {
 }
 
 // A decimal number, all of the text, finite (a leading + is allowed).
-std::optional<double> number(std::string_view text, bool* out_of_range = nullptr) {
+std::optional<double> parse_number(std::string_view text, bool* out_of_range = nullptr) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   double value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -94,7 +95,7 @@ std::optional<double> number(std::string_view text, bool* out_of_range = nullptr
   return value;
 }
 
-std::optional<std::int64_t> whole_number(std::string_view text) {
+std::optional<std::int64_t> parse_whole_number(std::string_view text) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   std::int64_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -106,7 +107,7 @@ std::optional<std::int64_t> whole_number(std::string_view text) {
 
 // START:STOP:POINTS; returns the error, or an empty text.
 std::string parse_sweep(std::string_view text, SweepSpec& sweep) {
-  const std::string head = "invalid --sweep " + in_quotes(text) + ": ";
+  const std::string head = "invalid --sweep " + in_apostrophes(text) + ": ";
   const std::size_t first = text.find(':');
   const std::size_t second = first == std::string_view::npos ? first : text.find(':', first + 1);
   if (second == std::string_view::npos || text.find(':', second + 1) != std::string_view::npos) {
@@ -116,14 +117,14 @@ std::string parse_sweep(std::string_view text, SweepSpec& sweep) {
   const std::string_view stop_text = text.substr(first + 1, second - first - 1);
   const std::string_view points_text = text.substr(second + 1);
   bool out_of_range = false;
-  const auto start = number(start_text, &out_of_range);
+  const auto start = parse_number(start_text, &out_of_range);
   if (out_of_range) return head + "START is beyond the single-precision range";
-  if (!start) return head + "START " + in_quotes(start_text) + " is not a number";
-  const auto stop = number(stop_text, &out_of_range);
+  if (!start) return head + "START " + in_apostrophes(start_text) + " is not a number";
+  const auto stop = parse_number(stop_text, &out_of_range);
   if (out_of_range) return head + "STOP is beyond the single-precision range";
-  if (!stop) return head + "STOP " + in_quotes(stop_text) + " is not a number";
-  const auto points = whole_number(points_text);
-  if (!points) return head + "POINTS " + in_quotes(points_text) + " is not a whole number";
+  if (!stop) return head + "STOP " + in_apostrophes(stop_text) + " is not a number";
+  const auto points = parse_whole_number(points_text);
+  if (!points) return head + "POINTS " + in_apostrophes(points_text) + " is not a whole number";
   if (*start < 0) return head + "START must not be negative";
   if (!(*start < *stop)) return head + "START must be below STOP";
   // The frequencies are single-precision values, as every frequency of the run.
@@ -141,7 +142,7 @@ std::string parse_sweep(std::string_view text, SweepSpec& sweep) {
 
 // LENGTH_MM,DIAMETER_MM[,OUTER_MM]; returns the error, or an empty text.
 std::string parse_tolerance(std::string_view text, ToleranceSpec& spec) {
-  const std::string head = "invalid --tolerance " + in_quotes(text) + ": ";
+  const std::string head = "invalid --tolerance " + in_apostrophes(text) + ": ";
   std::vector<std::string_view> parts;
   for (std::size_t from = 0;;) {
     const std::size_t comma = text.find(',', from);
@@ -155,8 +156,8 @@ std::string parse_tolerance(std::string_view text, ToleranceSpec& spec) {
   constexpr const char* kNames[] = {"LENGTH_MM", "DIAMETER_MM", "OUTER_MM"};
   double values[3] = {};
   for (std::size_t k = 0; k < parts.size(); ++k) {
-    const auto value = number(parts[k]);
-    if (!value) return head + kNames[k] + " " + in_quotes(parts[k]) + " is not a number";
+    const auto value = parse_number(parts[k]);
+    if (!value) return head + kNames[k] + " " + in_apostrophes(parts[k]) + " is not a number";
     if (*value < 0) return head + kNames[k] + " must not be negative";
     values[k] = *value;
   }
@@ -178,9 +179,9 @@ std::string apply(const OptionEntry& entry, std::string_view value, Options& opt
       (entry.id == Id::touchstone ? options.touchstone : options.plot) = std::string(value);
       return {};
     case Id::touchstone_reference: {
-      const auto ohms = number(value);
+      const auto ohms = parse_number(value);
       if (!ohms || !(*ohms > 0) || *ohms > std::numeric_limits<float>::max()) {
-        return "invalid --touchstone-reference " + in_quotes(value) +
+        return "invalid --touchstone-reference " + in_apostrophes(value) +
                ": expected a positive number of ohms";
       }
       options.touchstone_reference = *ohms;
@@ -202,7 +203,7 @@ std::string apply(const OptionEntry& entry, std::string_view value, Options& opt
       } else if (value == "field") {
         options.model = ModelKind::field;
       } else {
-        return "invalid --model " + in_quotes(value) + ": expected classic or field";
+        return "invalid --model " + in_apostrophes(value) + ": expected classic or field";
       }
       return {};
     case Id::tolerance: {
@@ -212,10 +213,10 @@ std::string apply(const OptionEntry& entry, std::string_view value, Options& opt
       return error;
     }
     case Id::samples: {
-      const auto n = whole_number(value);
+      const auto n = parse_whole_number(value);
       if (!n || *n < 1 || *n > kMostSamples) {
-        return "invalid --samples " + in_quotes(value) + ": expected a whole number from 1 to " +
-               std::to_string(kMostSamples);
+        return "invalid --samples " + in_apostrophes(value) +
+               ": expected a whole number from 1 to " + std::to_string(kMostSamples);
       }
       options.samples = static_cast<std::int32_t>(*n);
       return {};
@@ -224,17 +225,17 @@ std::string apply(const OptionEntry& entry, std::string_view value, Options& opt
       std::uint64_t seed = 0;
       const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seed);
       if (value.empty() || error != std::errc() || end != value.data() + value.size()) {
-        return "invalid --seed " + in_quotes(value) + ": expected a whole number from 0 to " +
+        return "invalid --seed " + in_apostrophes(value) + ": expected a whole number from 0 to " +
                std::to_string(std::numeric_limits<std::uint64_t>::max());
       }
       options.seed = seed;
       return {};
     }
     case Id::goal: {
-      const auto db = number(value);
+      const auto db = parse_number(value);
       // Up to the top of the picture's scale (100 dB), where the goal is drawn.
       if (!db || !(*db > 0) || *db > 100) {
-        return "invalid --goal " + in_quotes(value) +
+        return "invalid --goal " + in_apostrophes(value) +
                ": expected a return loss in dB above 0 and at most 100";
       }
       options.goal = *db;
@@ -248,9 +249,9 @@ std::string apply(const OptionEntry& entry, std::string_view value, Options& opt
       options.json = std::string(value);
       return {};
     case Id::conductivity: {
-      const auto sigma = number(value);
+      const auto sigma = parse_number(value);
       if (!sigma || !(*sigma > 0)) {
-        return "invalid --conductivity " + in_quotes(value) +
+        return "invalid --conductivity " + in_apostrophes(value) +
                ": expected a positive number of siemens per metre";
       }
       if (!options.metal.empty()) return "--conductivity does not combine with --metal";
@@ -265,7 +266,7 @@ std::string apply(const OptionEntry& entry, std::string_view value, Options& opt
         options.metal = std::string(value);
         return {};
       }
-      return "invalid --metal " + in_quotes(value) +
+      return "invalid --metal " + in_apostrophes(value) +
              ": expected copper, silver, gold, aluminium or brass";
   }
   return {};
@@ -275,7 +276,7 @@ std::string apply(const OptionEntry& entry, std::string_view value, Options& opt
 // is the whole argument, for the message.
 std::string find_long(std::string_view arg, std::string_view name, const OptionEntry*& found) {
   found = nullptr;
-  if (name.empty()) return "unrecognized option " + in_quotes(arg);
+  if (name.empty()) return "unrecognized option " + in_apostrophes(arg);
   std::vector<const OptionEntry*> candidates;
   for (const OptionEntry& entry : kOptions) {
     if (entry.name == name) {
@@ -288,7 +289,7 @@ std::string find_long(std::string_view arg, std::string_view name, const OptionE
     found = candidates.front();
     return {};
   }
-  if (candidates.empty()) return "unrecognized option " + in_quotes(arg);
+  if (candidates.empty()) return "unrecognized option " + in_apostrophes(arg);
   std::string error = "option '--" + std::string(name) + "' is ambiguous; possibilities:";
   for (const OptionEntry* entry : candidates) error += " '--" + std::string(entry->name) + "'";
   return error;
@@ -344,7 +345,7 @@ std::string check_combination(const Options& o) {
   if (o.directory) {
     std::error_code error;
     if (!std::filesystem::is_directory(*o.directory, error)) {
-      return "-C " + in_quotes(*o.directory) + ": " +
+      return "-C " + in_apostrophes(*o.directory) + ": " +
              (std::filesystem::exists(*o.directory, error) ? "not a folder" : "no such folder");
     }
   }
@@ -382,8 +383,8 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
   for (std::size_t k = 0; k < args.size() && line.error.empty(); ++k) {
     const std::string_view arg = args[k];
     if (options_end || arg.size() < 2 || arg.front() != '-') {
-      line.error =
-          "extra operand " + in_quotes(arg) + " (tran reads tran.dat in the current directory)";
+      line.error = "extra operand " + in_apostrophes(arg) +
+                   " (tran reads tran.dat in the current directory)";
     } else if (arg == "--") {
       options_end = true;
     } else if (arg.starts_with("--")) {

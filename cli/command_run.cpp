@@ -86,6 +86,8 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
   if (const std::string error = tolerance_needs_outer_diameter(options); !error.empty()) {
     return report_usage_error(error, err);
   }
+  // Only the run may search, so only the run reads TRAN_THREADS.
+  if (const int status = take_search_threads(err); status != 0) return status;
 
   // The file's warnings are judged on the file before the search changes the
   // sections; the summary also gives the structure the search started from.

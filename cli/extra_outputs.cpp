@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "display/gr.h"
 #include "io/stream_output.h"
 #include "io/whole_file.h"
 #include "output/design_summary.h"
@@ -14,8 +15,6 @@
 namespace tran {
 
 namespace {
-
-constexpr std::int16_t kBarRow = 11;  // the optimiser's bar
 
 // The analysis asked for by --tolerance, its report on `out` unless the JSON
 // document goes there; a failure is one line on `err` and status 1.

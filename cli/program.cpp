@@ -1,5 +1,6 @@
 #include "cli/program.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "base/fault.h"
@@ -7,6 +8,7 @@
 #include "optim/control_values.h"
 #include "optim/ffmk.h"
 #include "optim/model_objective.h"
+#include "optim/search_threads.h"
 #include "output/sweep.h"
 #include "problem/problem_file.h"
 #include "structure/problem_state.h"
@@ -35,6 +37,19 @@ void run_program(TextScreen& screen, CircuitModel& model,
   if (after_reading) after_reading();
   if (OPT.OPTREG != 0) optimise(screen, model);
   sweep_and_report(model);
+}
+
+int take_search_threads(std::FILE* err) {
+  const char* threads = std::getenv("TRAN_THREADS");
+  if (threads == nullptr || *threads == 0) return 0;
+  const auto count = parse_search_threads(threads);
+  if (!count) {
+    std::fprintf(err, "tran: TRAN_THREADS = %s is not a whole number from 1 to %d\r\n", threads,
+                 kMostSearchThreads);
+    return 1;
+  }
+  set_search_threads(*count);
+  return 0;
 }
 
 int run_and_report(TextScreen& screen, std::FILE* out, std::FILE* err) {

@@ -18,6 +18,12 @@ namespace tran {
 void run_program(TextScreen& screen, CircuitModel& model,
                  const std::function<void()>& after_reading = {});
 
+// Sets the threads of the search from the environment variable TRAN_THREADS,
+// for a run that may search: unset or empty leaves the count as it is (all
+// processors). A value that is no count (parse_search_threads) is reported on
+// `err` in one line and gives the exit status 1; otherwise 0.
+int take_search_threads(std::FILE* err);
+
 // The plain run: run_program() with the classic model and every early end
 // turned into its report on the two streams; returns the exit status.
 int run_and_report(TextScreen& screen, std::FILE* out, std::FILE* err);

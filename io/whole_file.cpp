@@ -10,29 +10,13 @@
 #include <cstring>
 #include <filesystem>
 
+#include "io/write_all.h"
+
 namespace tran {
 
 namespace {
 
 std::string reason(int error) { return std::strerror(error); }
-
-// Writes all of `content` to fd; false with errno set on failure.
-bool write_all(int fd, std::string_view content) {
-  std::size_t done = 0;
-  while (done < content.size()) {
-    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) {
-      errno = ENOSPC;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 std::optional<std::string> write_directly(const std::string& path, std::string_view content) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);

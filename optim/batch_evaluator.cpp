@@ -25,15 +25,16 @@ namespace {
 constexpr std::int32_t kFewestTrialsInParallel = 32;
 }  // namespace
 
-std::unique_ptr<BatchEvaluator> make_batch_evaluator(const SearchState& st, Objective objective) {
-  if (objective == CELF && OPT.LIM >= kFewestTrialsInParallel && OPT.LIM1 >= 1) {
+std::unique_ptr<BatchEvaluator> make_batch_evaluator(const SearchState& st,
+                                                     SearchObjective objective) {
+  if (objective.celf_on_threads() && OPT.LIM >= kFewestTrialsInParallel && OPT.LIM1 >= 1) {
     const int threads = search_threads();
     if (threads > 1) {
       auto parallel = ParallelBatches::start(st, threads);
       if (parallel) return parallel;
     }
   }
-  return std::make_unique<OneByOneBatches>(objective);
+  return std::make_unique<OneByOneBatches>(objective.evaluate());
 }
 
 }  // namespace tran

@@ -38,8 +38,9 @@ class OneByOneBatches final : public BatchEvaluator {
 };
 
 // The evaluator for a search from `st` with `objective`: on several threads
-// when the objective is CELF, the batches are large enough and threads can
-// be had (search_threads()), otherwise one by one.
-std::unique_ptr<BatchEvaluator> make_batch_evaluator(const SearchState& st, Objective objective);
+// when the objective may run there (SearchObjective::celf()), the batches are
+// large enough and threads can be had (search_threads()), otherwise one by one.
+std::unique_ptr<BatchEvaluator> make_batch_evaluator(const SearchState& st,
+                                                     SearchObjective objective);
 
 }  // namespace tran

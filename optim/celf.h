@@ -16,6 +16,29 @@ void CELF(real& F, const real& F0);
 // The objective as the optimiser sees it, replaceable for testing.
 using Objective = void (*)(real& F, const real& F0);
 
+// The objective of a search and how its trials may be evaluated: any
+// objective one trial after another; CELF's band maximum (celf()) also on
+// several threads, where the parallel batches evaluate CELF's band points
+// themselves, to the same result.
+class SearchObjective {
+ public:
+  // `evaluate`, one trial after another; implicit, so that a plain objective
+  // function serves where a SearchObjective is asked for.
+  SearchObjective(Objective evaluate) : evaluate_(evaluate) {}
+  // CELF, on threads where the search has them.
+  static SearchObjective celf() {
+    SearchObjective objective(CELF);
+    objective.celf_on_threads_ = true;
+    return objective;
+  }
+  Objective evaluate() const { return evaluate_; }
+  bool celf_on_threads() const { return celf_on_threads_; }
+
+ private:
+  Objective evaluate_;
+  bool celf_on_threads_ = false;
+};
+
 // The objective built up point by point: the largest |S11| so far, and the
 // stop at the first point whose |S11| reaches the threshold. The one place
 // of that rule, for every way the objective is evaluated.

@@ -25,15 +25,14 @@ void end_batch(SearchState& st) {
 
 }  // namespace
 
-void FFMK(TextScreen& screen, Objective objective) {
+void FFMK(TextScreen& screen, SearchObjective objective) {
   const StagePlan plan = plan_stages(OPT.H1, OPT.RED, OPT.EPS);
   const std::int32_t LENN = plan.LENN;
-  const std::int16_t ROW = 11;
   std::int16_t COL = 23;
 
   SearchState st = start_search();
-  objective(st.F0, st.F);
-  GR(ROW, COL, st.F0, screen);
+  objective.evaluate()(st.F0, st.F);
+  GR(kBarRow, COL, st.F0, screen);
   ++COL;
 
   const std::unique_ptr<BatchEvaluator> batches = make_batch_evaluator(st, objective);
@@ -46,7 +45,7 @@ void FFMK(TextScreen& screen, Objective objective) {
     }
     st.HR = store(static_cast<xreal>(OPT.RED) * st.HR);
     for (std::int64_t n = 1; n <= LENN; ++n) {
-      GR(ROW, COL, st.F0, screen);
+      GR(kBarRow, COL, st.F0, screen);
       ++COL;
     }
   } while (OPT.EPS < st.HR);
@@ -55,7 +54,7 @@ void FFMK(TextScreen& screen, Objective objective) {
     OPT1.PAR(i) = st.X0(i);
     OPT1.DPAR(i) = st.X0D(i);
   }
-  GR(ROW, COL, st.F0, screen);
+  GR(kBarRow, COL, st.F0, screen);
 }
 
 }  // namespace tran

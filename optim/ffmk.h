@@ -13,8 +13,8 @@ namespace tran {
 // its progress on the screen. A trial whose objective exceeds 100 ends the
 // run (OptimiserStop); unusable control values are rejected before anything
 // is shown (UnusableControlValues). Each call is a search of its own, from the
-// generator's start value; with CELF its batches run on search_threads()
-// threads, to the same result.
-void FFMK(TextScreen& screen, Objective objective = CELF);
+// generator's start value; with SearchObjective::celf() its batches run on
+// search_threads() threads, to the same result.
+void FFMK(TextScreen& screen, SearchObjective objective = SearchObjective::celf());
 
 }  // namespace tran

@@ -30,6 +30,10 @@ bool populate(const void* begin, const void* end, int advice) {
   const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
   const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(begin) / page * page;
   const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(end);
+  // madvise takes a page-aligned address, which only rounding the address as
+  // an integer gives (stepping a pointer back out of its object would be
+  // undefined): the start of the page that holds `begin`.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   return ::madvise(reinterpret_cast<void*>(first), last - first, advice) == 0;
 }
 

@@ -4,12 +4,12 @@
 
 namespace tran {
 
-Objective model_objective(const CircuitModel& model) {
+SearchObjective model_objective(const CircuitModel& model) {
   switch (model.kind()) {
     case ModelKind::field: return field_objective;
     case ModelKind::classic: break;
   }
-  return CELF;
+  return SearchObjective::celf();
 }
 
 }  // namespace tran

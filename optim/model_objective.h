@@ -6,7 +6,8 @@
 
 namespace tran {
 
-// CELF for the classic model, field_objective for the field model.
-Objective model_objective(const CircuitModel& model);
+// CELF for the classic model (on threads where the search has them),
+// field_objective for the field model.
+SearchObjective model_objective(const CircuitModel& model);
 
 }  // namespace tran

@@ -8,9 +8,6 @@ namespace tran {
 
 class RandomGenerator {
  public:
-  // Back to the start value 0.5.
-  void restart() { S = 0.5f; }
-
   // The next deviate N1: sqrt(-2 ln S) cos(e^9 S), then 2 N1 - 1.
   real draw();
 

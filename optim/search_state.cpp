@@ -7,21 +7,24 @@
 
 namespace tran {
 
+bool search_varies_length(int i) {
+  const std::int32_t mode = OPT.OPTREG;
+  return mode != 2 && (mode != 3 || OPT1.MASKA(i) != 0);
+}
+
+bool search_varies_impedance(int i) {
+  const std::int32_t mode = OPT.OPTREG;
+  return mode != 1 && (mode != 3 || OPT1.DMASKA(i) != 0);
+}
+
 DrawPlan plan_draws() {
   DrawPlan plan;
   const std::int32_t imax = COMMQQ.IMAX;
-  const std::int32_t mode = OPT.OPTREG;
-  if (mode != 2) {
-    for (int i = 1; i <= imax; ++i) {
-      if (mode == 3 && OPT1.MASKA(i) == 0) continue;
-      plan.order[plan.count++] = {true, i};
-    }
+  for (int i = 1; i <= imax; ++i) {
+    if (search_varies_length(i)) plan.order[plan.count++] = {true, i};
   }
-  if (mode != 1) {
-    for (int i = 1; i <= imax; ++i) {
-      if (mode == 3 && OPT1.DMASKA(i) == 0) continue;
-      plan.order[plan.count++] = {false, i};
-    }
+  for (int i = 1; i <= imax; ++i) {
+    if (search_varies_impedance(i)) plan.order[plan.count++] = {false, i};
   }
   return plan;
 }

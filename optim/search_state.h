@@ -26,7 +26,16 @@ struct DrawPlan {
   Entry order[2 * kMaxSections] = {};
 };
 
-// The plan of the problem state's OPTREG, IMAX, MASKA and DMASKA.
+// Whether a search varies PAR(i), or DPAR(i) (1 <= i <= IMAX), by the mode
+// OPTREG of the problem state: 1 the lengths alone, 2 the impedances alone,
+// 3 those whose mask MASKA(i), or DMASKA(i), is not exactly 0, any other mode
+// every length and impedance. Says nothing of whether a search runs (OPTREG
+// not 0).
+bool search_varies_length(int i);
+bool search_varies_impedance(int i);
+
+// The plan of the problem state's OPTREG, IMAX, MASKA and DMASKA: the
+// lengths and then the impedances that the search varies.
 DrawPlan plan_draws();
 
 struct SearchState {

@@ -12,6 +12,7 @@
 #include "base/fault.h"
 #include "base/fault_text.h"
 #include "base/number_text.h"
+#include "base/reflection_measures.h"
 #include "model/constants.h"
 #include "model/field/field_model.h"
 #include "model/two_port.h"
@@ -35,10 +36,8 @@ constexpr double kLargestFixed = 1e6;
 std::string fixed(double value, int decimals) {
   if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
   if (std::fabs(value) >= kLargestFixed) return format_text("%.4e", value);
-  std::string text = format_text("%.*f", decimals, value);
   // A value that rounds to zero reads "0.00", never "-0.00".
-  if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
-  return text;
+  return without_negative_zero(format_text("%.*f", decimals, value));
 }
 
 // `text` right-aligned in `width` columns, with at least one blank before it
@@ -55,13 +54,6 @@ std::string first(const std::string& text, std::size_t width) {
 // `text` left-aligned in `width` columns, with at least one blank after it.
 std::string left(const std::string& text, std::size_t width) {
   return text + std::string(text.size() < width ? width - text.size() : 1, ' ');
-}
-
-double return_loss_db(double magnitude) { return -20 * std::log10(magnitude); }
-
-double vswr(double magnitude) {
-  if (magnitude >= 1) return INFINITY;
-  return (1 + magnitude) / (1 - magnitude);
 }
 
 std::string structure(int imax) {
@@ -226,9 +218,10 @@ std::string capacitances(const CircuitModel& model, int imax) {
   return text;
 }
 
-// The walk at F; a fault there names `what` and the frequency.
-std::vector<ResponsePoint> walk_at(CircuitModel& model, const std::vector<real>& F,
-                                   const std::string& what) {
+// The response at F, or what was not computed: a fault names `what` and the
+// frequency.
+std::vector<ResponsePoint> response_or_not_computed(CircuitModel& model, const std::vector<real>& F,
+                                                    const std::string& what) {
   real at = 0;
   try {
     return response_at(model, F, at);
@@ -240,7 +233,7 @@ std::vector<ResponsePoint> walk_at(CircuitModel& model, const std::vector<real>&
 std::string frequency_table(CircuitModel& model, const std::optional<SweepSpec>& sweep) {
   const std::vector<real> F = output_frequencies(sweep);
   if (F.empty()) return "no frequencies listed\n";
-  const std::vector<ResponsePoint> points = walk_at(
+  const std::vector<ResponsePoint> points = response_or_not_computed(
       model, F,
       sweep ? "the response at the --sweep frequencies" : "the response at the listed frequencies");
   std::string text = sweep ? "at the " + std::to_string(F.size()) + " frequencies of --sweep\n"
@@ -311,7 +304,7 @@ Worst objective_worst(CircuitModel& model) {
 Worst dense_worst(CircuitModel& model) {
   const std::vector<real> F = band_sweep_frequencies();
   Worst dense;
-  for (const ResponsePoint& p : walk_at(model, F, "the band sweep")) {
+  for (const ResponsePoint& p : response_or_not_computed(model, F, "the band sweep")) {
     dense.take(store(xabs(p.s.S11)), p.F);
   }
   return dense;
@@ -324,7 +317,8 @@ std::string band_insertion_loss(CircuitModel& model) {
   double least = 0, most = 0;
   real at_least = 0, at_most = 0;
   bool first_point = true;
-  for (const ResponsePoint& p : walk_at(model, band_sweep_frequencies(), "the band sweep")) {
+  for (const ResponsePoint& p :
+       response_or_not_computed(model, band_sweep_frequencies(), "the band sweep")) {
     const double loss = -20 * std::log10(static_cast<double>(store(xabs(p.s.S21))));
     if (first_point || loss < least) least = loss, at_least = p.F;
     if (first_point || loss > most) most = loss, at_most = p.F;
@@ -374,7 +368,7 @@ std::string goal_stretch(CircuitModel& model, double goal) {
   const double hi = std::min<double>(CLF.FMAX + width, std::numeric_limits<real>::max());
   const auto steps = static_cast<std::int32_t>(std::lround((hi - lo) / (width / 1000)));
   const std::vector<real> F = sweep_frequencies({lo, hi, steps + 1});
-  const std::vector<ResponsePoint> points = walk_at(model, F, "the goal's sweep");
+  const std::vector<ResponsePoint> points = response_or_not_computed(model, F, "the goal's sweep");
   std::vector<bool> meets(points.size());
   for (std::size_t k = 0; k < points.size(); ++k) {
     meets[k] = return_loss_db(store(xabs(points[k].s.S11))) >= goal;

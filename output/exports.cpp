@@ -39,9 +39,10 @@ void say(std::FILE* err, const std::string& line) {
   throw ExportFailed{};
 }
 
-// The walk at F; a fault there ends this export only.
-std::vector<ResponsePoint> walk_at(CircuitModel& model, const std::vector<real>& F,
-                                   const std::string& what, std::FILE* err) {
+// The response at F, or the failure of this export (a fault there ends this
+// export only).
+std::vector<ResponsePoint> response_or_fail(CircuitModel& model, const std::vector<real>& F,
+                                            const std::string& what, std::FILE* err) {
   try {
     return response_at(model, F);
   } catch (const Fault& fault) {
@@ -117,7 +118,7 @@ void export_touchstone(const ExportRequest& request, CircuitModel& model, std::F
     fail(err, "--touchstone-reference: the reference impedance must be positive");
   }
   const std::vector<ResponsePoint> points =
-      walk_at(model, touchstone_frequencies(request, err), what, err);
+      response_or_fail(model, touchstone_frequencies(request, err), what, err);
   write_file(*request.touchstone, touchstone_text(points, reference, model), err);
 }
 
@@ -194,7 +195,7 @@ void export_plot(const ExportRequest& request, CircuitModel& model, std::FILE* e
   const std::string what = "--plot " + *request.plot;
   refuse_run_files(*request.plot, what, err);
   const std::vector<ResponsePoint> sweep =
-      walk_at(model, plot_frequencies(request, err), what, err);
+      response_or_fail(model, plot_frequencies(request, err), what, err);
   std::vector<ObjectivePoint> objective;
   try {
     objective = objective_points(model);
@@ -207,7 +208,7 @@ void export_plot(const ExportRequest& request, CircuitModel& model, std::FILE* e
                                      ? std::vector<real>{CLF.FMIN, CLF.FMAX}
                                      : band_sweep_frequencies();
   const std::vector<ResponsePoint> band_points =
-      band.empty() ? std::vector<ResponsePoint>{} : walk_at(model, band, what, err);
+      band.empty() ? std::vector<ResponsePoint>{} : response_or_fail(model, band, what, err);
   const std::optional<ToleranceOverlay> overlay =
       tolerance ? std::optional(tolerance_overlay(*tolerance)) : std::nullopt;
   write_file(*request.plot,

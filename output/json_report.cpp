@@ -8,6 +8,7 @@
 #include "base/fault.h"
 #include "base/fault_text.h"
 #include "base/number_text.h"
+#include "base/reflection_measures.h"
 #include "base/version.h"
 #include "structure/problem_state.h"
 #include "structure/response.h"
@@ -21,9 +22,6 @@ using json = nlohmann::ordered_json;
 
 // A number, or null when it is not finite (JSON has no infinity).
 json value(double x) { return std::isfinite(x) ? json(x) : json(nullptr); }
-
-double loss(double s11) { return -20 * std::log10(s11); }
-double vswr(double s11) { return s11 >= 1 ? INFINITY : (1 + s11) / (1 - s11); }
 
 json complex(const Complex& z) { return json::array({value(z.re), value(z.im)}); }
 
@@ -71,7 +69,7 @@ json frequencies(CircuitModel& model, const std::optional<SweepSpec>& sweep) {
                     {"S11", complex(p.s.S11)},
                     {"S21", complex(p.s.S21)},
                     {"S22", complex(p.s.S22)},
-                    {"return_loss", value(loss(s11))},
+                    {"return_loss", value(return_loss_db(s11))},
                     {"vswr", value(vswr(s11))},
                     {"S21_db", value(20 * std::log10(s21))},
                     {"S21_phase", value(std::atan2(static_cast<double>(p.s.S21.im), p.s.S21.re) *
@@ -82,7 +80,7 @@ json frequencies(CircuitModel& model, const std::optional<SweepSpec>& sweep) {
 
 json worst(double s11, double f) {
   return {{"s11", value(s11)},
-          {"return_loss", value(loss(s11))},
+          {"return_loss", value(return_loss_db(s11))},
           {"vswr", value(vswr(s11))},
           {"frequency", value(f)}};
 }

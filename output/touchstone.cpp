@@ -1,7 +1,5 @@
 #include "output/touchstone.h"
 
-#include <cstdio>
-
 #include "base/number_text.h"
 #include "base/version.h"
 #include "model/renormalisation.h"
@@ -11,15 +9,9 @@ namespace tran {
 
 namespace {
 
-std::string format(const char* pattern, double v) {
-  char text[64];
-  std::snprintf(text, sizeof text, pattern, v);
-  return text;
-}
-
 // Nine significant digits: enough for any single value to read back exactly.
-std::string value9(double v) { return format("% .8e", v); }
-std::string frequency9(double v) { return format("%-15.9g", v); }
+std::string value9(double v) { return format_text("% .8e", v); }
+std::string frequency9(double v) { return format_text("%-15.9g", v); }
 
 std::string structure_comments(const CircuitModel& model) {
   std::string s;
@@ -36,10 +28,8 @@ std::string structure_comments(const CircuitModel& model) {
   if (n > 0) {
     s += "! section  length (mm)      impedance (ohm)\n";
     for (std::int32_t i = 1; i <= n; ++i) {
-      char line[128];
-      std::snprintf(line, sizeof line, "! %7d  %-15s  %s\n", i, shortest_text(OPT1.PAR(i)).c_str(),
-                    shortest_text(OPT1.DPAR(i)).c_str());
-      s += line;
+      s += format_text("! %7d  %-15s  %s\n", i, shortest_text(OPT1.PAR(i)).c_str(),
+                       shortest_text(OPT1.DPAR(i)).c_str());
     }
   }
   return s;
@@ -51,9 +41,7 @@ std::string column_heads() {
   s.resize(15, ' ');
   for (const char* name : {"S11", "S21", "S12", "S22"}) {
     for (const char* part : {"re", "im"}) {
-      char cell[32];
-      std::snprintf(cell, sizeof cell, "  %15s", (std::string(name) + " " + part).c_str());
-      s += cell;
+      s += format_text("  %15s", (std::string(name) + " " + part).c_str());
     }
   }
   return s + "\n";

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/number_text.h"
+
 namespace tran {
 
 namespace {
@@ -53,10 +55,8 @@ std::string Axis::label(double value) const {
   if (exponent) return exponent_label(value, step);
   char text[64];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  std::string s = text;
   // A tick just below zero would read "-0" or "-0.0".
-  if (s.find_first_not_of("-0.") == std::string::npos && s.front() == '-') s.erase(0, 1);
-  return s;
+  return without_negative_zero(text);
 }
 
 Axis make_axis(double lo, double hi, int max_ticks, AxisEnds ends) {

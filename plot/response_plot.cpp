@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/number_text.h"
+#include "base/reflection_measures.h"
 #include "base/version.h"
 #include "plot/plot_axis.h"
 #include "plot/svg_writer.h"
@@ -923,16 +924,6 @@ void draw_section_table(SvgWriter& svg, const CircuitModel& model,
 }
 
 }  // namespace
-
-double return_loss_db(double magnitude) {
-  if (magnitude == 0) return std::numeric_limits<double>::infinity();
-  return -20 * std::log10(magnitude);
-}
-
-double vswr(double magnitude) {
-  if (magnitude >= 1) return std::numeric_limits<double>::infinity();
-  return (1 + magnitude) / (1 - magnitude);
-}
 
 std::string response_plot_svg(std::span<const ResponsePoint> sweep,
                               std::span<const ObjectivePoint> objective,

@@ -33,13 +33,6 @@ struct ToleranceOverlay {
   std::string outer_note;  // the outer diameter's sensitivity, or empty
 };
 
-// The return loss of a reflection magnitude (dB): -20 log10 |S11|; infinite
-// for 0.
-double return_loss_db(double magnitude);
-
-// The standing-wave ratio (1 + |S11|) / (1 - |S11|); infinite from |S11| = 1.
-double vswr(double magnitude);
-
 // The SVG document: return loss over `sweep` (at least one point, increasing
 // frequencies), with the band FMIN..FMAX of the problem state shaded when
 // FMIN < FMAX, `objective` marked and the worst point in the band (without a

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/number_text.h"
+
 namespace tran {
 
 Attr::Attr(std::string_view n, double v) : name(n), value(svg_number(v)) {}
@@ -32,8 +34,7 @@ std::string svg_number(double v) {
   std::string s = text;
   while (s.back() == '0') s.pop_back();
   if (s.back() == '.') s.pop_back();
-  if (s == "-0") s = "0";
-  return s;
+  return without_negative_zero(s);
 }
 
 SvgWriter::SvgWriter(double width, double height) {

@@ -12,8 +12,6 @@ namespace {
 
 using namespace file_errors;
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
 // A text in apostrophes or a value in parentheses (a character or complex
 // constant) where a number is expected.
 bool starts_foreign_constant(std::string_view value) {

@@ -22,6 +22,10 @@ namespace tran {
 
 struct FileError;
 
+// A blank between values: a space or a tab. A line end, a comma and a slash
+// are separators of their own.
+inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
 // One item of a record: the variable that receives the value.
 using RecordItem = std::variant<std::int32_t*, float*>;
 

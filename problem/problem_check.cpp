@@ -214,7 +214,7 @@ std::string place_prefix(const Place& at) {
 
 // A text from tran.dat in quotes, its unprintable bytes escaped (\0, \t,
 // \x1b, ...) so that none reaches the terminal or cuts the line.
-std::string in_quotes(std::string_view text) {
+std::string escaped_in_quotes(std::string_view text) {
   std::string quoted = "\"";
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
@@ -241,18 +241,19 @@ std::string in_quotes(std::string_view text) {
 // fault) for the error `number`.
 std::string value_problem(int number, std::string_view token, Place& at) {
   switch (number) {
-    case file_errors::kInvalidNumber.number: return in_quotes(token) + " is not a number";
+    case file_errors::kInvalidNumber.number: return escaped_in_quotes(token) + " is not a number";
     case file_errors::kRepeatNotPositive.number:
-      return in_quotes(token) + ": the repeat count is not positive";
+      return escaped_in_quotes(token) + ": the repeat count is not positive";
     case file_errors::kMultipleRepeat.number:
-      return in_quotes(token) + ": more than one repeat count";
+      return escaped_in_quotes(token) + ": more than one repeat count";
     default: break;
   }
   std::string_view value = token;
   if (const std::size_t star = token.find('*'); star != std::string_view::npos) {
     std::int32_t count = 0;
     if (parse_integer(token.substr(0, star), count) != NumberStatus::ok) {
-      return in_quotes(token) + ": the repeat count " + in_quotes(token.substr(0, star)) +
+      return escaped_in_quotes(token) + ": the repeat count " +
+             escaped_in_quotes(token.substr(0, star)) +
              (number == file_errors::kIntegerOverflow.number ? " is beyond the INTEGER range"
                                                              : " is not an INTEGER");
     }
@@ -260,13 +261,14 @@ std::string value_problem(int number, std::string_view token, Place& at) {
     at.column += star + 1;
   }
   switch (number) {
-    case file_errors::kInvalidInteger.number: return in_quotes(value) + " is not an INTEGER";
+    case file_errors::kInvalidInteger.number:
+      return escaped_in_quotes(value) + " is not an INTEGER";
     case file_errors::kIntegerOverflow.number:
-      return in_quotes(value) + " is beyond the INTEGER range -2147483647 to 2147483647";
-    case file_errors::kInvalidReal.number: return in_quotes(value) + " is not a REAL";
+      return escaped_in_quotes(value) + " is beyond the INTEGER range -2147483647 to 2147483647";
+    case file_errors::kInvalidReal.number: return escaped_in_quotes(value) + " is not a REAL";
     case file_errors::kRealOverflow.number:
-      return in_quotes(value) + " is beyond the largest REAL, 3.4028235e+38";
-    default: return in_quotes(value) + ": " + "cannot be read";
+      return escaped_in_quotes(value) + " is beyond the largest REAL, 3.4028235e+38";
+    default: return escaped_in_quotes(value) + ": " + "cannot be read";
   }
 }
 
@@ -328,8 +330,6 @@ std::string listing_line(std::size_t number, const RecordSeen& r) {
   }
   return line;
 }
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 bool is_digits(std::string_view text) {
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
@@ -394,7 +394,7 @@ std::string decimal_comma_hint(const RecordSeen& r) {
       r.rest[1] >= '0' && r.rest[1] <= '9') {
     std::size_t offset = 0;
     const std::string_view after = first_value(r.rest, offset);
-    return " (a decimal comma? " + in_quotes(v.back().text + "," + std::string(after)) +
+    return " (a decimal comma? " + escaped_in_quotes(v.back().text + "," + std::string(after)) +
            " reads as " + item_name(r.items[v.back().item]).name + " = " + v.back().text + ")";
   }
   return {};
@@ -422,8 +422,8 @@ void reader_warnings(const Tracer& tracer, const std::string& trailing, const Pl
     if (!left.empty()) {
       Place at = r.rest_at;
       at.column += offset;
-      warnings.push_back({at, label + ": " + in_quotes(left) + " after its last value on line " +
-                                  std::to_string(at.line) +
+      warnings.push_back({at, label + ": " + escaped_in_quotes(left) +
+                                  " after its last value on line " + std::to_string(at.line) +
                                   " is not read: each record starts on a new line" +
                                   decimal_comma_hint(r)});
       if (unread_lines != nullptr) unread_lines->push_back(at.line);
@@ -431,7 +431,7 @@ void reader_warnings(const Tracer& tracer, const std::string& trailing, const Pl
   }
   if (reads_as_number(trailing)) {
     warnings.push_back({trailing_at, "the file goes on after its last record with " +
-                                         in_quotes(trailing) +
+                                         escaped_in_quotes(trailing) +
                                          ": are NEF or IMAX lower than meant?"});
   }
 }

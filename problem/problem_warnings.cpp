@@ -8,6 +8,7 @@
 #include "base/fault.h"
 #include "base/number_text.h"
 #include "optim/control_values.h"
+#include "optim/search_state.h"
 #include "problem/problem_file.h"
 #include "structure/field_walk.h"
 #include "structure/line_cutoff.h"
@@ -16,9 +17,6 @@
 namespace tran {
 
 namespace {
-
-// The lowest impedance (ohm) the optimiser gives a trial.
-constexpr real kImpedanceFloor = 5;
 
 std::string indexed(const char* name, int i) {
   return std::string(name) + "(" + std::to_string(i) + ")";
@@ -50,13 +48,9 @@ class Collector {
 
 bool optimising() { return OPT.OPTREG != 0; }
 
-bool length_varies(int i) {
-  return optimising() && OPT.OPTREG != 2 && (OPT.OPTREG != 3 || OPT1.MASKA(i) != 0);
-}
+bool length_varies(int i) { return optimising() && search_varies_length(i); }
 
-bool impedance_varies(int i) {
-  return optimising() && OPT.OPTREG != 1 && (OPT.OPTREG != 3 || OPT1.DMASKA(i) != 0);
-}
+bool impedance_varies(int i) { return optimising() && search_varies_impedance(i); }
 
 std::string mode_text() { return "OPTREG = " + std::to_string(OPT.OPTREG); }
 
@@ -170,16 +164,19 @@ void warn_sections(Collector& c) {
     if (length < 0) {
       c.add(&OPT1.PAR(i), value_text(par, length, "mm") + " is a negative length");
     } else if (length == 0 && length_varies(i)) {
-      c.add(&OPT1.PAR(i), par + " = 0 mm: every trial length of this section is 1e-06 mm");
+      c.add(&OPT1.PAR(i), par + " = 0 mm: every trial length of this section is " +
+                              shortest_text(kMinLength) + " mm");
     }
     const real Z = OPT1.DPAR(i);
     const std::string dpar = indexed("DPAR", i);
     warn_impedance(c, &OPT1.DPAR(i), dpar, Z);
     // The floor matters only to an impedance the optimiser varies.
-    if (Z > 0 && Z <= kImpedanceFloor && impedance_varies(i)) {
-      c.add(&OPT1.DPAR(i), value_text(dpar, Z, "ohm") +
-                               " is at or below the optimiser's floor of 5 ohm: no trial goes "
-                               "below 5 ohm");
+    if (Z > 0 && Z <= kMinImpedance && impedance_varies(i)) {
+      const std::string floor = shortest_text(kMinImpedance);
+      c.add(&OPT1.DPAR(i),
+            format_text("%s is at or below the optimiser's floor of %s ohm: no trial goes below "
+                        "%s ohm",
+                        value_text(dpar, Z, "ohm").c_str(), floor.c_str(), floor.c_str()));
     }
   }
 }

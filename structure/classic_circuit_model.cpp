@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "model/coax_diameter.h"
 #include "model/constants.h"
 #include "model/vcs.h"
 #include "structure/band_points.h"
@@ -38,9 +39,7 @@ class ClassicModel final : public CircuitModel {
     return C;
   }
 
-  double inner_diameter(double Z, double D) const override {
-    return D * std::exp(-Z / kAirLineImpedance);
-  }
+  double inner_diameter(double Z, double D) const override { return coax_inner_diameter(Z, D); }
 
  private:
   JunctionWalk walk_;

@@ -1,21 +1,18 @@
 #include "structure/field_walk.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "base/fault.h"
+#include "base/number_text.h"
 #include "io/input_rejected.h"
 
 namespace tran {
 
 namespace {
 
-std::string number(double x) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", x);
-  return text;
-}
+// A value of the problem in a message: six significant digits.
+std::string six_digits(double x) { return format_text("%g", x); }
 
 std::string line_name(int i, int imax) {
   return i > imax ? "R2" : "DPAR(" + std::to_string(i) + ")";
@@ -25,8 +22,8 @@ std::string line_name(int i, int imax) {
 // before the run.
 void check_impedance(int i, int imax, double Z) {
   if (Z > 0) return;
-  throw InputRejected("field model: the search reached " + line_name(i, imax) + " = " + number(Z) +
-                      " ohm; the field model needs impedances above 0 ohm");
+  throw InputRejected("field model: the search reached " + line_name(i, imax) + " = " +
+                      six_digits(Z) + " ohm; the field model needs impedances above 0 ohm");
 }
 
 double conductivity = 0;  // S/m; 0: lossless
@@ -39,19 +36,19 @@ double field_conductivity() { return conductivity; }
 
 void check_field_input() {
   if (conductivity > 0 && !(CLF.DIAM1 > 0)) {
-    throw InputRejected("tran.dat: DIAM1 = " + number(CLF.DIAM1) +
+    throw InputRejected("tran.dat: DIAM1 = " + six_digits(CLF.DIAM1) +
                         "; the conductor loss needs the outer diameter DIAM1 above 0 mm");
   }
   auto reject = [](const std::string& what) {
     throw InputRejected("tran.dat: " + what + "; the field model needs impedances above 0 ohm " +
                         "and an outer diameter DIAM1 of 0 (no step capacitances) or more");
   };
-  if (!(CLF.DIAM1 >= 0)) reject("DIAM1 = " + number(CLF.DIAM1));
-  if (!(CLF.R1 > 0)) reject("R1 = " + number(CLF.R1));
+  if (!(CLF.DIAM1 >= 0)) reject("DIAM1 = " + six_digits(CLF.DIAM1));
+  if (!(CLF.R1 > 0)) reject("R1 = " + six_digits(CLF.R1));
   for (int i = 1; i <= COMMQQ.IMAX; ++i) {
-    if (!(OPT1.DPAR(i) > 0)) reject(line_name(i, COMMQQ.IMAX) + " = " + number(OPT1.DPAR(i)));
+    if (!(OPT1.DPAR(i) > 0)) reject(line_name(i, COMMQQ.IMAX) + " = " + six_digits(OPT1.DPAR(i)));
   }
-  if (!(CLF.R2 > 0)) reject("R2 = " + number(CLF.R2));
+  if (!(CLF.R2 > 0)) reject("R2 = " + six_digits(CLF.R2));
 }
 
 FieldStructure::FieldStructure(const Structure& structure) {

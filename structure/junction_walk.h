@@ -37,10 +37,6 @@ class JunctionWalk {
     return walk(FC, slot, s.R1, s.DIAM1, s.IMAX, s.PAR, s.DPAR);
   }
 
-  // The step capacitance of junction I (F) from the latest walk that computed
-  // it (0 when DIAM1 was 0).
-  real capacitance(int i) const { return cache_.latest_parts(i).C; }
-
  private:
   // The parts of a walk, defined (and taken in) where the walk is.
   TwoPort walk(real FC, int slot, const real& R1, const real& B, std::int32_t IMAX,

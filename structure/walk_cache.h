@@ -10,9 +10,7 @@
 // itself: the walk asks it, and hands it what it computed.
 #pragma once
 
-#include <bit>
-#include <cstdint>
-
+#include "base/same_bits.h"
 #include "model/section.h"
 #include "model/trcap.h"
 #include "structure/problem_state.h"
@@ -21,11 +19,6 @@ namespace tran {
 
 class WalkCache {
  public:
-  // Whether two keys are the same value to the bit.
-  static bool same_bits(const real& a, const real& b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
-  }
-
   // The band points of the objective, each with values of its own.
   static constexpr int kSlots = kBandPoints;
 
@@ -63,8 +56,6 @@ class WalkCache {
     p.key = key;
     p.parts = parts;
   }
-  // The parts last kept for junction I (all 0 before any).
-  const JunctionParts& latest_parts(int i) const { return parts_[i - 1].parts; }
 
   // The whole two-port of junction I at band point `slot` (0 to kSlots - 1;
   // a negative slot keeps nothing) and FC.

@@ -8,6 +8,7 @@
 #include "base/fault.h"
 #include "base/fault_text.h"
 #include "base/number_text.h"
+#include "base/reflection_measures.h"
 #include "tolerance/band_reflection.h"
 #include "tolerance/parallel_jobs.h"
 #include "tolerance/sample_draws.h"
@@ -20,8 +21,11 @@ constexpr double kMinusInf = -std::numeric_limits<double>::infinity();
 
 using Evaluator = std::unique_ptr<BandReflection>;
 
-// -20 log10 |S11| (dB); +inf for 0.
-double return_loss_db(double s11) { return -20 * std::log10(s11); }
+// Where a sensitivity sorts: by its worst return loss, a failed walk first.
+double rank(const Sensitivity& s) {
+  if (s.failed) return kMinusInf;
+  return s.worst.return_loss;
+}
 
 // The worst point of |S11| over F, the first of equal ones.
 BandWorst band_worst(std::span<const real> F, std::span<const real> S11) {
@@ -132,11 +136,7 @@ void take_sensitivities(ToleranceAnalysis& a, const std::vector<Walk>& walks,
     a.sensitivities.push_back(s);
   }
   std::stable_sort(a.sensitivities.begin(), a.sensitivities.end(),
-                   [](const Sensitivity& x, const Sensitivity& y) {
-                     const double rx = x.failed ? kMinusInf : x.worst.return_loss;
-                     const double ry = y.failed ? kMinusInf : y.worst.return_loss;
-                     return rx < ry;
-                   });
+                   [](const Sensitivity& x, const Sensitivity& y) { return rank(x) < rank(y); });
 }
 
 }  // namespace

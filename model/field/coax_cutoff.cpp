@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/coax_diameter.h"
 #include "model/field/field_model.h"
 
 namespace tran::field {
@@ -72,7 +73,7 @@ double tm01_decay(double Z, double D, double L, double f) {
 }
 
 double te11_cutoff(double Z, double D) {
-  const double c = std::exp(-Z / 60);  // a / b
+  const double c = diameter_ratio(Z);  // a / b
   double x;                            // k b at the cut-off
   if (c < 1e-6) {
     // A wire this thin no longer moves the root of the tube noticeably.

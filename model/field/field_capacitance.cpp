@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/constants.h"
 #include "model/field/field_model.h"
 #include "model/field/step_capacitance_table.h"
 #include "model/field/step_rise_table.h"
@@ -99,7 +100,8 @@ double parallel_plate_step(double alpha) {
 double thin_gap_step(double Z1, double Z2) {
   const double zs = std::min(Z1, Z2), zl = std::max(Z1, Z2);
   // Gaps b - a in units of b, with a = b exp(-Z / 60).
-  const double alpha = std::expm1(-zs / 60) / std::expm1(-zl / 60);
+  const double alpha =
+      std::expm1(-zs / double{kAirLineImpedance}) / std::expm1(-zl / double{kAirLineImpedance});
   return 2 * kPi * parallel_plate_step(alpha);
 }
 

@@ -13,6 +13,7 @@
 #include <numbers>
 #include <vector>
 
+#include "model/vcs.h"
 #include "structure/junction_walk.h"
 #include "structure/problem_state.h"
 
@@ -131,6 +132,15 @@ TEST_F(PhysicsCheck, IdealLinesAgreeWithTheirChainMatrices) {
   }
 }
 
+// The step capacitance of junction I (F) of the loaded structure as the walk
+// takes it: VCS with the output side's impedance first.
+real step_capacitance(int i) {
+  const real input_side = i == 1 ? CLF.R1 : OPT1.DPAR(i - 1);
+  real C = 0;
+  VCS(OPT1.DPAR(i), input_side, C, CLF.DIAM1);  // DPAR(IMAX+1) is R2
+  return C;
+}
+
 TEST_F(PhysicsCheck, StepCapacitancesActAsShuntsAtTheirJunctions) {
   // The capacitance values themselves come from the model (they have no
   // simpler closed form); where and how they act is checked here.
@@ -145,7 +155,7 @@ TEST_F(PhysicsCheck, StepCapacitancesActAsShuntsAtTheirJunctions) {
       const std::size_t n = s.Z.size();
       double largest = 0;
       for (std::size_t i = 0; i <= n; ++i) {
-        const double C = walk.capacitance(static_cast<int>(i) + 1);
+        const double C = step_capacitance(static_cast<int>(i) + 1);
         largest = std::max(largest, C);
         m = m * shunt(cd(0, w * C));
         if (i < n) m = m * line(s.Z[i], theta(f, s.l[i]));

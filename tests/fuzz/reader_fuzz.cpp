@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/same_bits.h"
 #include "io/file_fault.h"
 #include "io/input_rejected.h"
 #include "problem/problem_file.h"
@@ -84,8 +85,6 @@ bool is_read_fault_number(int n) {
     default: return false;
   }
 }
-
-bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // What a filled state must satisfy whatever the text was.
 void check_filled_state() {

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "base/fault.h"
+#include "base/number_text.h"
 #include "cli/options.h"
 #include "io/input_rejected.h"
 #include "io/report_file.h"
@@ -586,7 +587,10 @@ std::vector<ReadValue> parse_line(const std::string& line, std::size_t n,
     const std::size_t first = field.find_first_not_of(' ');
     if (first == std::string_view::npos) finding("an empty field, " + where);
     const auto value = parse_value(field.substr(first));
-    if (!value) finding("a field that is no number of the report, " + where + ": " + line);
+    if (!value) {
+      finding(format_text("a field that is no number of the report, %s: %s", where.c_str(),
+                          line.c_str()));
+    }
     values.push_back(*value);
   }
   return values;

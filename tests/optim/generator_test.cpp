@@ -60,7 +60,7 @@ TEST(Generator, FirstFiveStatesAndDeviatesFromTheStartValue) {
     EXPECT_EQ(bits(random.draw()), bits(parse(deviates[i])));
     EXPECT_EQ(bits(random.state()), bits(S));
   }
-  random.restart();
+  random = RandomGenerator();  // a generator starts at 0.5, whatever came before
   EXPECT_EQ(random.state(), 0.5f);
   EXPECT_EQ(bits(random.draw()), bits(parse(deviates[0])));
 }
@@ -117,7 +117,9 @@ TEST(Generator, StateZeroOnDraw131072IsSteppedOver) {
 real generator_deviate_extended(real S) {
   static const xreal e9 = expl(9.0L);
   const xreal s = S;
-  const real n = store(xsqrt(-2 * xlog(s)) * xcos(e9 * s));
+  xreal cosine = 0, sine = 0;
+  xcossin(e9 * s, cosine, sine);
+  const real n = store(xsqrt(-2 * xlog(s)) * cosine);
   return store(2 * static_cast<xreal>(n) - 1);
 }
 
@@ -216,6 +218,7 @@ TEST(GeneratorTable, ThreadsAskingAtOnceGetTheSameDeviates) {
   constexpr int kThreads = 4;
   std::vector<std::int64_t> differing(kThreads, 0);
   std::vector<std::thread> threads;
+  threads.reserve(kThreads);
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
       for (std::int64_t i = 0; i < kDraws; ++i) {

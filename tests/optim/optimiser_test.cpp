@@ -17,6 +17,7 @@
 #include "optim/control_values.h"
 #include "optim/ffmk.h"
 #include "optim/random_generator.h"
+#include "optim/search_state.h"
 #include "structure/problem_state.h"
 #include "tests/support/recording_screen.h"
 #include "tests/support/test_support.h"
@@ -170,6 +171,11 @@ TEST_F(Optimiser, ModesAndMasksChooseWhichParametersDraw) {
       OPT1.MASKA(i + 1) = c.maska[i];
       OPT1.DMASKA(i + 1) = c.dmaska[i];
     }
+    // The rules the check's warnings apply to say the same as the draws.
+    EXPECT_EQ(search_varies_length(1), c.varies[0]);
+    EXPECT_EQ(search_varies_length(2), c.varies[1]);
+    EXPECT_EQ(search_varies_impedance(1), c.varies[2]);
+    EXPECT_EQ(search_varies_impedance(2), c.varies[3]);
     const std::array<real, 4> start = {10, 20, 40, 60};
     FFMK(screen(), scripted_objective);
 

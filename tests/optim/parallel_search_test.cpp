@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <random>
@@ -133,7 +132,8 @@ std::string report_of(const Fault& fault) {
   return text;
 }
 
-SearchEnd search(const std::string& problem, int threads, Objective objective = CELF) {
+SearchEnd search(const std::string& problem, int threads,
+                 SearchObjective objective = SearchObjective::celf()) {
   ThreadsOfTheSearch use(threads);
   start_problem_state();
   read_problem_text(problem);
@@ -148,10 +148,6 @@ SearchEnd search(const std::string& problem, int threads, Objective objective = 
   end.DPAR = OPT1.DPAR;
   end.screen = screen.log();
   return end;
-}
-
-bool same_bits(const RealArray10& a, const RealArray10& b) {
-  return std::memcmp(a.v, b.v, sizeof a.v) == 0;
 }
 
 // The trial at which the one-by-one search of the problem meets its fault
@@ -185,8 +181,8 @@ void expect_same_end_at_every_thread_count(const EndCase& c) {
     SCOPED_TRACE(std::to_string(threads) + " threads");
     const SearchEnd many = search(c.problem, threads);
     EXPECT_EQ(many.fault, one.fault);
-    EXPECT_TRUE(same_bits(many.PAR, one.PAR));
-    EXPECT_TRUE(same_bits(many.DPAR, one.DPAR));
+    EXPECT_TRUE(same_bits(many.PAR.v, one.PAR.v));
+    EXPECT_TRUE(same_bits(many.DPAR.v, one.DPAR.v));
     EXPECT_EQ(many.screen, one.screen);
   }
 }
@@ -233,24 +229,26 @@ TEST(ParallelSearch, AFaultInATrialEndsTheSearchAtTheSameTrial) {
   for (const EndCase& c : cases) expect_same_end_at_every_thread_count(c);
 }
 
-// Which evaluator a search gets: on threads only for CELF, batches of 32
-// trials or more, and more than one thread; never more threads than a batch
-// has trials.
+// Which evaluator a search gets: on threads only for CELF as the search's
+// objective (SearchObjective::celf()), batches of 32 trials or more, and more
+// than one thread; never more threads than a batch has trials.
 TEST(ParallelSearch, EvaluatorChosenForTheSearch) {
   struct Case {
     const char* name;
     int threads;
     std::int32_t LIM, LIM1;
-    Objective objective;
+    SearchObjective objective;
     int expected;  // threads of the parallel evaluator; 0: one by one
   };
+  const SearchObjective celf = SearchObjective::celf();
   const Case cases[] = {
-      {"three threads", 3, 40, 2, CELF, 3},
-      {"one thread", 1, 40, 2, CELF, 0},
-      {"small batches", 3, 31, 2, CELF, 0},
-      {"no batches", 3, 40, 0, CELF, 0},
+      {"three threads", 3, 40, 2, celf, 3},
+      {"one thread", 1, 40, 2, celf, 0},
+      {"small batches", 3, 31, 2, celf, 0},
+      {"no batches", 3, 40, 0, celf, 0},
       {"an objective of its own", 3, 40, 2, counting_celf, 0},
-      {"more threads than trials", 50, 40, 2, CELF, 40},
+      {"CELF as an objective of its own", 3, 40, 2, CELF, 0},
+      {"more threads than trials", 50, 40, 2, celf, 40},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -305,11 +303,34 @@ TEST(SearchThreads, TheProgramTakesItsThreadsFromTranThreads) {
                            " is not a whole number from 1 to 4096\r\n");
     EXPECT_FALSE(run.report.has_value());
   }
-  // The help and the version run no search: TRAN_THREADS has no say there.
+  // Only a run that may search reads TRAN_THREADS: the help, the version
+  // (with any prefix the parser takes) and the check do not, and a usage
+  // error is reported as such; a run with options reports it as the plain run
+  // does, before tran.dat is read.
   TempDir dir;
-  for (const char* option : {"--help", "-V"}) {
-    SCOPED_TRACE(option);
-    EXPECT_EQ(run_tran(dir.path(), {option}, {{"TRAN_THREADS", "abc"}}).status, 0);
+  write_file(dir.file("tran.dat"), problem);
+  const std::string unusable = "tran: TRAN_THREADS = abc is not a whole number from 1 to 4096\r\n";
+  struct OptionCase {
+    std::vector<std::string> args;
+    int status;
+    bool reported;
+  };
+  const OptionCase cases[] = {
+      {{"--help"}, 0, false},  {{"--hel"}, 0, false},    {{"-V"}, 0, false},
+      {{"--vers"}, 0, false},  {{"-hV"}, 0, false},      {{"--check"}, 0, false},
+      {{"--bogus"}, 2, false}, {{"--summary"}, 1, true}, {{"--model", "field"}, 1, true},
+  };
+  for (const OptionCase& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    const RunResult run = run_tran(dir.path(), c.args, {{"TRAN_THREADS", "abc"}});
+    EXPECT_EQ(run.status, c.status);
+    if (c.reported) {
+      EXPECT_EQ(run.err, unusable);
+      EXPECT_EQ(run.out, "");
+    } else {
+      EXPECT_EQ(run.err.find("TRAN_THREADS"), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("tran1.dat")));
   }
 }
 

@@ -67,7 +67,7 @@ struct Report {
 Report parse_report(const std::string& text, int nef) {
   Report r;
   const std::vector<std::string> lines = lines_of(text);
-  for (int m = 0; m < nef; ++m) {
+  for (std::size_t m = 0; m < static_cast<std::size_t>(nef); ++m) {
     const auto s11 = words(lines[3 * m]);
     const auto s21 = words(lines[3 * m + 1]);
     r.S11.push_back({number(s11[0]), number(s11[1]), number(s11[2])});
@@ -277,7 +277,7 @@ TEST(DesignSummary, SweepGivesTheFrequencies) {
   const auto listed_rows = block(listed.out, "return loss (dB)");
   ASSERT_EQ(rows.size(), 5u);
   const char* frequencies[] = {"1000", "1500", "2000", "2500", "3000"};
-  for (int k = 0; k < 5; ++k) {
+  for (std::size_t k = 0; k < 5; ++k) {
     EXPECT_EQ(rows[k][0], frequencies[k]);
     // The listed frequencies are 1000, 1250, ..., 3000.
     EXPECT_EQ(rows[k], listed_rows[2 * k]);

@@ -18,6 +18,7 @@
 #include <set>
 #include <sstream>
 
+#include "base/number_text.h"
 #include "cli/options.h"
 #include "model/renormalisation.h"
 #include "structure/problem_state.h"
@@ -268,7 +269,7 @@ TEST(TouchstoneExport, FrequenciesAreSortedOnceEachAndNotNegative) {
       {SweepSpec{0, 3000, 301}, sweep_frequencies({0, 3000, 301}), ""},
       // Single values are 2 apart from 2^24 on.
       {SweepSpec{16777216, 16777218, 5},
-       {16777216, 16777218},
+       {16777216.0f, 16777218.0f},
        ": 3 of the 5 --sweep points coincide in single precision with the one before and are "
        "left out\n"},
   };
@@ -451,8 +452,9 @@ TEST(ExportFiles, TheRunsOwnFilesAreNeverWritten) {
       (plot ? options.plot : options.touchstone) = target;
       const ExportRun run = run_exports(options);
       EXPECT_EQ(run.status, 1);
-      EXPECT_EQ(run.err, std::string("tran: ") + (plot ? "--plot " : "--touchstone ") + target +
-                             ": that is " + name + ", which the exports never write\n");
+      EXPECT_EQ(run.err,
+                format_text("tran: %s %s: that is %s, which the exports never write\n",
+                            plot ? "--plot" : "--touchstone", target.c_str(), name.c_str()));
     }
   }
   fs::current_path(previous);

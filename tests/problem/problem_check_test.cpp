@@ -184,6 +184,10 @@ TEST(ProblemCheck, WarnsAboutWhatIsProbablyNotMeant) {
        analysis + "50 25 1 1 7\n1500\n30 1 40, 1 0 PAR MASKA DPAR 7\n40 1\n0\n",
        {"tran.dat:5:6: warning: record 5 (PAR(1) MASKA(1)): \"40, 1 0\" after its last value on "
         "line 5 is not read: each record starts on a new line"}},
+      {"two frequencies on one line, apart by a tab and a blank",
+       analysis + "50 25 1 2 7\n1500\t 2000\n1800" + section,
+       {"tran.dat:4:7: warning: record 4 (F(1)): \"2000\" after its last value on line 4 is not "
+        "read: each record starts on a new line"}},
       {"a record over two lines",
        "0 1000 2000\n0.1 0.5 0.001\n10 10\n50 25 1 1 7\n1500" + section,
        {"tran.dat:2:1: warning: record 2 (H1 RED EPS LIM LIM1) runs over lines 2 to 3: is a "

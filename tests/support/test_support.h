@@ -10,22 +10,17 @@
 #include <utility>
 #include <vector>
 
+#include "base/same_bits.h"
 #include "model/two_port.h"
 #include "structure/circuit_model.h"
 
 namespace tran::testing {
 
+using tran::same_bits;
 // The same bits in every part of the two two-ports (0 and -0 differ).
 inline bool same_bits(const TwoPort& a, const TwoPort& b) {
-  const Complex pa[] = {a.S11, a.S21, a.S22};
-  const Complex pb[] = {b.S11, b.S21, b.S22};
-  for (int k = 0; k < 3; ++k) {
-    if (std::bit_cast<std::uint32_t>(pa[k].re) != std::bit_cast<std::uint32_t>(pb[k].re) ||
-        std::bit_cast<std::uint32_t>(pa[k].im) != std::bit_cast<std::uint32_t>(pb[k].im)) {
-      return false;
-    }
-  }
-  return true;
+  return tran::same_bits(a.S11, b.S11) && tran::same_bits(a.S21, b.S21) &&
+         tran::same_bits(a.S22, b.S22);
 }
 
 // A fresh directory under the system's temporary directory, removed with

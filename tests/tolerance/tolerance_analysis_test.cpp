@@ -205,6 +205,7 @@ TEST(WilsonInterval, PublishedValues) {
 bool same(const ToleranceAnalysis& a, const ToleranceAnalysis& b) {
   auto bits = [](const std::vector<double>& v) {
     std::vector<std::uint64_t> out;
+    out.reserve(v.size());
     for (const double x : v) out.push_back(std::bit_cast<std::uint64_t>(x));
     return out;
   };
@@ -300,6 +301,7 @@ TEST(ToleranceAnalysis, PercentilesAreTheNearestRanksOfTheSamples) {
         analyse_tolerances(OneSection().structure(), make, OneSection::band(), request, 4, false);
     ASSERT_EQ(given.size(), static_cast<std::size_t>(n));
     std::vector<double> losses;  // worst first
+    losses.reserve(given.size());
     for (const real m : given) losses.push_back(-20 * std::log10(static_cast<double>(m)));
     std::sort(losses.begin(), losses.end());
     // The k-th worst with k = ceil(p n): for 30 samples the 1st, 3rd and 15th.

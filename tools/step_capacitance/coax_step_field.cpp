@@ -48,7 +48,9 @@ class GradedSide {
     const long base = std::max(1L, static_cast<long>(std::ceil(total * per_unit)));
     const long n = base << level;
     std::vector<double> d(static_cast<std::size_t>(n + 1));
-    for (long k = 0; k <= n; ++k) d[static_cast<std::size_t>(k)] = distance(total * k / n);
+    for (long k = 0; k <= n; ++k)
+      d[static_cast<std::size_t>(k)] =
+          distance(total * static_cast<double>(k) / static_cast<double>(n));
     d.back() = length_;
     return d;
   }

@@ -38,7 +38,7 @@ ConvergedStep solve(double zs, double zl) {
 }
 
 int write_table(const char* path, int threads) {
-  std::vector<double> q(kTableZ * kTableStep), change(q.size());
+  std::vector<double> q(static_cast<std::size_t>(kTableZ) * kTableStep), change(q.size());
   std::mutex out;
   int done = 0;
   parallel(static_cast<int>(q.size()), threads, [&](int n) {

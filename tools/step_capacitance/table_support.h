@@ -14,6 +14,7 @@ template <typename Job>
 void parallel(int n, int threads, Job job) {
   std::atomic<int> next{0};
   std::vector<std::thread> pool;
+  pool.reserve(static_cast<std::size_t>(threads));
   for (int t = 0; t < threads; ++t) {
     pool.emplace_back([&] {
       for (int k = next++; k < n; k = next++) job(k);

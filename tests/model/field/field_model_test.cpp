@@ -247,8 +247,12 @@ TEST_F(FieldModel, ObjectiveIsTheBandMaximumWithItsStop) {
   const real first = static_cast<real>(std::abs(field_walk(1000).S11));
   field_objective(F, first);
   EXPECT_EQ(F, first);
-  EXPECT_EQ(model_objective(*make_circuit_model(ModelKind::field)), field_objective);
-  EXPECT_EQ(model_objective(*make_circuit_model(ModelKind::classic)), CELF);
+  const SearchObjective field = model_objective(*make_circuit_model(ModelKind::field));
+  EXPECT_EQ(field.evaluate(), field_objective);
+  EXPECT_FALSE(field.celf_on_threads());
+  const SearchObjective classic = model_objective(*make_circuit_model(ModelKind::classic));
+  EXPECT_EQ(classic.evaluate(), CELF);
+  EXPECT_TRUE(classic.celf_on_threads());
 }
 
 TEST_F(FieldModel, ResponseFollowsTheChoice) {
