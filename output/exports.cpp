@@ -216,6 +216,7 @@ void export_plot(const ExportRequest& request, CircuitModel& model, std::FILE* e
              err);
   // The picture marks the cut-off; the warnings say it as the summary does.
   std::vector<real> shown;
+  shown.reserve(sweep.size());
   for (const ResponsePoint& p : sweep) shown.push_back(p.F);
   for (const CutoffWarning& warning : cutoff_warnings(shown)) say(err, what + ": " + warning.text);
 }
