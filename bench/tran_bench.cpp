@@ -1,10 +1,12 @@
 // Speed of the search: one full objective evaluation (classic and field
 // model), one lookup of the field model's step capacitance, one draw of the
-// generator, and whole runs of the bundled optimisation problems; and the
-// tolerance analysis of nine sections (1000 samples over 1001 points).
+// generator, whole runs of the bundled optimisation problems, the design mode
+// (--design) on each of them with either model, and the tolerance analysis of
+// nine sections (1000 samples over 1001 points).
 //
 //   build/bench/tran_bench                 all figures
 //   build/bench/tran_bench --benchmark_filter=Run/heavy9
+//   build/bench/tran_bench --benchmark_filter=Design/heavy9
 //
 // Each whole run is measured with the search on one thread and on one thread
 // per processor; the processors are those the bench may run on, so
@@ -22,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_run.h"
 #include "cli/program.h"
 #include "display/text_screen.h"
 #include "model/field/field_model.h"
@@ -169,6 +172,30 @@ void BM_Run(benchmark::State& state, const fs::path& problem, long trials, int t
                                                   benchmark::Counter::kIsRate);
 }
 
+// A whole run with --design (read, design, report) on one processor, with
+// the classic or the field model.
+void BM_Design(benchmark::State& state, const fs::path& problem, const char* model) {
+  tran::set_search_threads(1);
+  const fs::path work =
+      fs::temp_directory_path() / ("tran-bench-design-" + std::to_string(::getpid()));
+  fs::create_directories(work);
+  fs::copy_file(problem / "tran.dat", work / "tran.dat", fs::copy_options::overwrite_existing);
+  const fs::path home = fs::current_path();
+  fs::current_path(work);
+  std::FILE* sink = std::fopen("/dev/null", "w");
+  tran::NoScreen screen;
+  const std::vector<std::string_view> args = {"--design", "--model", model};
+  for (auto _ : state) {
+    if (tran::run_command_line(args, screen, false, sink, sink) != 0) {
+      state.SkipWithError("design failed");
+    }
+  }
+  std::fclose(sink);
+  tran::set_search_threads(0);
+  fs::current_path(home);
+  fs::remove_all(work);
+}
+
 // The number of trials of a problem: its stages times LIM1 times LIM.
 long trials_of(const fs::path& problem) {
   std::ifstream in(problem / "tran.dat", std::ios::binary);
@@ -195,6 +222,13 @@ void register_runs() {
   for (const auto& problem : problems) {
     const long trials = trials_of(problem);
     if (tran::OPT.OPTREG == 0) continue;
+    for (const char* model : {"classic", "field"}) {
+      if (!TRAN_HAVE_DESIGN) break;  // tran is built without --design
+      const std::string name = "Design/" + problem.filename().string() + "/" + model;
+      benchmark::RegisterBenchmark(name.c_str(), [problem, model](benchmark::State& s) {
+        BM_Design(s, problem, model);
+      })->Unit(benchmark::kMillisecond);
+    }
     for (const int threads : {1, 0}) {
       const std::string name =
           "Run/" + problem.filename().string() + (threads == 1 ? "/one_thread" : "/all_processors");

@@ -27,6 +27,13 @@ enum class Id {
   sweep,
   plot,
   model,
+  design,
+  start,
+  min_inner_diameter,
+  min_gap,
+  min_length,
+  max_total_length,
+  save_problem,
   tolerance,
   samples,
   seed,
@@ -54,6 +61,13 @@ constexpr OptionEntry kOptions[] = {
     {"sweep", 0, true, Id::sweep},
     {"plot", 0, true, Id::plot},
     {"model", 0, true, Id::model},
+    {"design", 0, false, Id::design},
+    {"start", 0, true, Id::start},
+    {"min-inner-diameter", 0, true, Id::min_inner_diameter},
+    {"min-gap", 0, true, Id::min_gap},
+    {"min-length", 0, true, Id::min_length},
+    {"max-total-length", 0, true, Id::max_total_length},
+    {"save-problem", 0, true, Id::save_problem},
     {"tolerance", 0, true, Id::tolerance},
     {"samples", 0, true, Id::samples},
     {"seed", 0, true, Id::seed},
@@ -175,9 +189,38 @@ std::string apply(const OptionEntry& entry, std::string_view value, Options& opt
     case Id::summary: options.summary = true; return {};
     case Id::touchstone:
     case Id::plot:
+    case Id::save_problem:
       if (value.empty()) return "option '--" + std::string(entry.name) + "' needs a file name";
-      (entry.id == Id::touchstone ? options.touchstone : options.plot) = std::string(value);
+      (entry.id == Id::touchstone ? options.touchstone
+       : entry.id == Id::plot     ? options.plot
+                                  : options.save_problem) = std::string(value);
       return {};
+    case Id::design: options.design.design = true; return {};
+    case Id::start:
+      if (value == "chebyshev") {
+        options.design.start = design::StartKind::chebyshev;
+      } else if (value == "binomial") {
+        options.design.start = design::StartKind::binomial;
+      } else {
+        return "invalid --start " + in_apostrophes(value) + ": expected chebyshev or binomial";
+      }
+      return {};
+    case Id::min_inner_diameter:
+    case Id::min_gap:
+    case Id::min_length:
+    case Id::max_total_length: {
+      const auto mm = parse_number(value);
+      if (!mm || *mm < 0 || *mm > std::numeric_limits<float>::max()) {
+        return "invalid --" + std::string(entry.name) + " " + in_apostrophes(value) +
+               ": expected a number of millimetres, 0 or more";
+      }
+      design::WorkshopLimits& limits = options.design.limits;
+      (entry.id == Id::min_inner_diameter ? limits.min_inner_diameter
+       : entry.id == Id::min_gap          ? limits.min_gap
+       : entry.id == Id::min_length       ? limits.min_length
+                                          : limits.max_total_length) = *mm;
+      return {};
+    }
     case Id::touchstone_reference: {
       const auto ohms = parse_number(value);
       if (!ohms || !(*ohms > 0) || *ohms > std::numeric_limits<float>::max()) {
@@ -323,6 +366,7 @@ std::string check_combination(const Options& o) {
     if (o.touchstone) return "--check does not combine with --touchstone";
     if (o.plot) return "--check does not combine with --plot";
     if (o.sweep) return "--check does not combine with --sweep";
+    if (o.save_problem) return "--check does not combine with --save-problem";
     if (o.tolerance) return "--check does not combine with --tolerance";
     if (o.json) return "--check does not combine with --json";
   }
@@ -350,7 +394,10 @@ std::string check_combination(const Options& o) {
     }
   }
   const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
-      {"--touchstone", &o.touchstone}, {"--plot", &o.plot}, {"--json", &o.json}};
+      {"--touchstone", &o.touchstone},
+      {"--plot", &o.plot},
+      {"--json", &o.json},
+      {"--save-problem", &o.save_problem}};
   const std::string folder = o.directory ? *o.directory + "/" : "";
   for (const auto& [option, file] : outputs) {
     if (!*file || (*file == "-" && file == &o.json)) continue;
@@ -371,6 +418,14 @@ std::string check_combination(const Options& o) {
       return "--json and --touchstone name the same file";
     }
     if (o.plot && same_file(*o.json, *o.plot)) return "--json and --plot name the same file";
+  }
+  if (o.save_problem) {
+    for (const auto& [option, file] : outputs) {
+      if (file == &o.save_problem || !*file || (*file == "-" && file == &o.json)) continue;
+      if (same_file(*o.save_problem, **file)) {
+        return std::string("--save-problem and ") + option + " name the same file";
+      }
+    }
   }
   return {};
 }
@@ -434,8 +489,8 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
   if (line.error.empty()) line.error = check_combination(line.options);
   if (line.error.empty() && line.options.directory) {
     // The exports' paths stay those of the folder tran was started in.
-    for (std::optional<std::string>* file :
-         {&line.options.touchstone, &line.options.plot, &line.options.json}) {
+    for (std::optional<std::string>* file : {&line.options.touchstone, &line.options.plot,
+                                             &line.options.json, &line.options.save_problem}) {
       if (*file && **file != "-" && std::filesystem::path(**file).is_relative()) {
         std::error_code ignored;
         **file = std::filesystem::absolute(**file, ignored).string();
@@ -471,6 +526,14 @@ std::string help_text() {
          "                                   (- for the standard output)\n"
          "      --conductivity S_PER_M       field model: conductors of that conductivity\n"
          "      --metal NAME                 copper, silver, gold, aluminium or brass\n"
+         "      --design                     minimax design over the whole band instead of\n"
+         "                                   the random search\n"
+         "      --start chebyshev|binomial   start from the synthesised transformer\n"
+         "      --min-inner-diameter MM      workshop limits the design keeps to\n"
+         "      --min-gap MM                   (gap between the conductors)\n"
+         "      --min-length MM\n"
+         "      --max-total-length MM\n"
+         "      --save-problem FILE          after the run, a problem file of the result\n"
          "  -C, --directory DIR              run in DIR (its tran.dat and tran1.dat);\n"
          "                                   FILE names stay those of the start folder\n"
          "\n"

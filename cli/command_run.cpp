@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -12,9 +13,17 @@
 #include "cli/command_line.h"
 #include "cli/extra_outputs.h"
 #include "cli/program.h"
+#include "design/design_outcome.h"
+#if TRAN_HAVE_DESIGN
+#include "design/design_check.h"
+#include "design/design_run.h"
+#endif
+#include "base/number_text.h"
 #include "io/stream_output.h"
+#include "io/whole_file.h"
 #include "problem/problem_check.h"
 #include "problem/problem_file.h"
+#include "problem/saved_problem.h"
 #include "structure/circuit_model.h"
 #include "structure/field_walk.h"
 #include "structure/problem_state.h"
@@ -41,6 +50,75 @@ class WatchedScreen : public TextScreen {
   TextScreen& screen_;
   bool drawn_ = false;
 };
+
+// Whether the command line asks for anything of the design layer.
+bool asks_for_design(const design::DesignRequest& request) {
+  return request.design || request.start != design::StartKind::file || request.limits.any();
+}
+
+// The steps of --design, --start and the workshop limits in the run.
+RunSteps run_steps(const Options& options, CircuitModel& model) {
+  RunSteps steps;
+#if TRAN_HAVE_DESIGN
+  const design::DesignRequest& request = options.design;
+  if (asks_for_design(request)) {
+    steps.after_reading = [&request, &model] { design::prepare_run(request, model); };
+  }
+  if (request.design) {
+    steps.instead_of_search = [&request, &model](TextScreen& s) {
+      design::run_design(request, model, s);
+    };
+  }
+#else
+  (void)options;
+  (void)model;
+#endif
+  return steps;
+}
+
+// How the saved problem was made, for its first record.
+std::string how_made(const Options& options) {
+  std::string text = "written by tran";
+  if (options.design.design) text += " --design";
+  if (options.design.start != design::StartKind::file) {
+    text += std::string(" --start ") + design::start_name(options.design.start);
+  }
+  text += std::string(" --model ") + model_kind_name(options.model) + " from tran.dat";
+  if (!options.design.design && OPT.OPTREG != 0) text += " after its random search";
+  const auto& outcome = design::design_outcome();
+  if (outcome && outcome->final_worst) {
+    const double db = -20 * std::log10(outcome->final_worst->magnitude);
+    text += format_text("; worst in band %.2f dB at %g MHz", db,
+                        static_cast<double>(outcome->final_worst->F));
+  }
+  return text;
+}
+
+// --save-problem: the final values as a problem file, written whole.
+int save_problem(const Options& options, std::FILE* err) {
+  if (!options.save_problem) return 0;
+  const std::string& path = *options.save_problem;
+  if (const auto failure = write_whole_file(path, saved_problem_text(how_made(options)))) {
+    std::fprintf(err, "tran: cannot write %s: %s\n", path.c_str(), failure->c_str());
+    std::fflush(err);
+    return 1;
+  }
+  return 0;
+}
+
+// --check, with the notes of the design options when they are given.
+int check(const Options& options, CircuitModel& model, std::FILE* out, std::FILE* err) {
+#if TRAN_HAVE_DESIGN
+  if (asks_for_design(options.design)) {
+    const design::DesignRequest& request = options.design;
+    return check_problem_file(
+        model, out, err, [&request, &model] { return design::design_check_notes(request, model); });
+  }
+#else
+  (void)options;
+#endif
+  return check_problem_file(model, out, err);
+}
 
 // --tolerance measures every diameter against the outer one: a problem file
 // that reads with DIAM1 = 0 or less is a wrong command line, found before
@@ -71,6 +149,12 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
   const CommandLine line = parse_command_line(args);
   if (!line.error.empty()) return report_usage_error(line.error, err);
   const Options& options = line.options;
+#if !TRAN_HAVE_DESIGN
+  if (asks_for_design(options.design)) {
+    return report_usage_error(
+        "this tran was built without NLopt (libnlopt-dev): no --design, --start or limits", err);
+  }
+#endif
   if (options.help) return write_whole(help_text(), out, err);
   if (options.version) return write_whole(version_text(), out, err);
   if (options.directory && ::chdir(options.directory->c_str()) != 0) {
@@ -82,7 +166,7 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
     ~Conductivity() { set_field_conductivity(0); }
   } conductivity(options.conductivity.value_or(0));
   const std::unique_ptr<CircuitModel> model = make_circuit_model(options.model);
-  if (options.check) return check_problem_file(*model, out, err);
+  if (options.check) return check(options, *model, out, err);
   if (const std::string error = tolerance_needs_outer_diameter(options); !error.empty()) {
     return report_usage_error(error, err);
   }
@@ -94,18 +178,29 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
   DesignRecord record;
   record.goal = options.goal.value_or(record.goal);
   if (options.summary) record.file_warnings = problem_file_warnings();
-  const auto keep_start = [&] {
-    if (options.summary && OPT.OPTREG != 0) record.start = problem_structure();
-  };
   WatchedScreen watched(screen);
   try {
-    run_program(watched, *model, keep_start);
+    RunSteps steps = run_steps(options, *model);
+    // The summary's start of the search: the values it starts from, once
+    // whatever the options do to them after the reading is done.
+    steps.after_reading = [&, then = steps.after_reading] {
+      if (then) then();
+      if (options.summary && OPT.OPTREG != 0 && !steps.instead_of_search) {
+        record.start = problem_structure();
+      }
+    };
+    run_program(watched, *model, steps);
+#if TRAN_HAVE_DESIGN
+    design::note_final_values(options.design);
+#endif
   } catch (const Fault& fault) {
     return fault.report(out, err);
   }
   std::fflush(out);
-  return write_extra_outputs(options, *model, record, screen, screen_is_terminal && watched.drawn(),
-                             out, err);
+  const int status = write_extra_outputs(options, *model, record, screen,
+                                         screen_is_terminal && watched.drawn(), out, err);
+  const int saved = save_problem(options, err);
+  return status != 0 ? status : saved;
 }
 
 }  // namespace tran

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/fault.h"
+#include "design/design_outcome.h"
 #include "io/input_rejected.h"
 #include "optim/control_values.h"
 #include "optim/ffmk.h"
@@ -29,13 +30,19 @@ void optimise(TextScreen& screen, const CircuitModel& model) {
 
 }  // namespace
 
-void run_program(TextScreen& screen, CircuitModel& model,
-                 const std::function<void()>& after_reading) {
+void run_program(TextScreen& screen, CircuitModel& model) { run_program(screen, model, {}); }
+
+void run_program(TextScreen& screen, CircuitModel& model, const RunSteps& steps) {
+  design::design_outcome().reset();  // nothing of an earlier run in this process
   start_problem_state();
   read_problem_file();
   model.check_input();
-  if (after_reading) after_reading();
-  if (OPT.OPTREG != 0) optimise(screen, model);
+  if (steps.after_reading) steps.after_reading();
+  if (steps.instead_of_search) {
+    steps.instead_of_search(screen);
+  } else if (OPT.OPTREG != 0) {
+    optimise(screen, model);
+  }
   sweep_and_report(model);
 }
 

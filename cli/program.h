@@ -12,11 +12,15 @@ namespace tran {
 // Reads "tran.dat", rejects what `model` has no geometry for, optimises under
 // `model` when OPTREG is not 0, writes "tran1.dat" with `model`'s sweep.
 // Throws the Fault that ends a run early.
-// `after_reading`, when given, is called once the file is read and checked,
-// before the search: the structure the search starts from is then in the
-// problem state.
-void run_program(TextScreen& screen, CircuitModel& model,
-                 const std::function<void()>& after_reading = {});
+void run_program(TextScreen& screen, CircuitModel& model);
+
+// Steps a run with options puts into the sequence; an empty one is the plain
+// run's.
+struct RunSteps {
+  std::function<void()> after_reading;                 // once tran.dat has been read
+  std::function<void(TextScreen&)> instead_of_search;  // replaces the search
+};
+void run_program(TextScreen& screen, CircuitModel& model, const RunSteps& steps);
 
 // Sets the threads of the search from the environment variable TRAN_THREADS,
 // for a run that may search: unset or empty leaves the count as it is (all

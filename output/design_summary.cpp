@@ -13,6 +13,7 @@
 #include "base/fault_text.h"
 #include "base/number_text.h"
 #include "base/reflection_measures.h"
+#include "design/design_outcome.h"
 #include "model/constants.h"
 #include "model/field/field_model.h"
 #include "model/two_port.h"
@@ -310,6 +311,43 @@ Worst dense_worst(CircuitModel& model) {
   return dense;
 }
 
+// The start's and the design's continuous worst in band, as the design
+// mode and --start took them.
+std::string design_rows() {
+  const auto& outcome = design::design_outcome();
+  if (!outcome) return "";
+  std::string rows;
+  const auto row = [&rows](const std::string& label, const design::ExactWorst& w) {
+    rows += worst_row(label, Worst{w.magnitude, w.F});
+  };
+  if (outcome->start_worst) row("worst in band at the start", *outcome->start_worst);
+  if (outcome->final_worst) row("worst in band of the design", *outcome->final_worst);
+  return rows;
+}
+
+// How the values came about, and the values outside the workshop limits.
+std::string design_lines() {
+  const auto& outcome = design::design_outcome();
+  if (!outcome) return "";
+  std::string text;
+  const std::string start =
+      outcome->start == design::StartKind::file
+          ? "the file's values"
+          : std::string("the ") + design::start_name(outcome->start) + " transformer";
+  if (outcome->designed) {
+    text += "mode: --design, minimax over the whole band from " + std::to_string(outcome->starts) +
+            " starts, the first " + start +
+            (outcome->start_kept ? " (kept: none did better)" : "") + "\n";
+  } else if (outcome->start != design::StartKind::file) {
+    text += "start: " + start + "\n";
+  }
+  for (const std::string& note : outcome->start_notes) {
+    text += "outside the limits at the start: " + note + "\n";
+  }
+  for (const std::string& note : outcome->final_notes) text += "outside the limits: " + note + "\n";
+  return text;
+}
+
 // With the conductor loss: the least and the most insertion loss
 // -20 log10 |S21| (dB) of the dense sweep of the band.
 std::string band_insertion_loss(CircuitModel& model) {
@@ -440,6 +478,7 @@ std::string band(CircuitModel& model, const DesignRecord& record,
       not_computed.push_back(failed.what);
     }
   }
+  rows += design_rows();
   if (rows.empty()) return "";
   // The band the objective sees lies above a line's first higher-order mode.
   const real top = CLF.FMAX;
@@ -467,6 +506,7 @@ DesignSummary design_summary(CircuitModel& model, const std::optional<SweepSpec>
     summary.text += loss;
   }
   summary.text += "\n";
+  summary.text += design_lines();
   summary.text += structure(imax);
   summary.text += search(imax);
   summary.text += sections(model, imax);

@@ -11,6 +11,7 @@
 #include "base/number_text.h"
 #include "base/reflection_measures.h"
 #include "base/version.h"
+#include "design/design_outcome.h"
 #include "plot/plot_axis.h"
 #include "plot/svg_writer.h"
 #include "structure/line_cutoff.h"
@@ -859,7 +860,10 @@ void draw_title(SvgWriter& svg, std::span<const ResponsePoint> sweep, const Circ
            {{"x", 40}, {"y", 58}, {"font-family", kFont}, {"font-size", "12"}, {"fill", "#555555"}},
            format_text("Response of the final structure from %.9g to %.9g MHz, by ",
                        double{sweep.front().F}, double{sweep.back().F}) +
-               program_title() + (*model.note() != 0 ? std::string(", ") + model.note() : ""));
+               program_title() + (*model.note() != 0 ? std::string(", ") + model.note() : "") +
+               (design::design_outcome() && design::design_outcome()->designed
+                    ? ", designed by --design (minimax over the whole band)"
+                    : ""));
 }
 
 // A cost (dB) in the section table: "" when not toleranced, "fault" when the

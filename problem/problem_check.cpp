@@ -515,6 +515,11 @@ std::string count_text(std::size_t n, const char* one, const char* many) {
 }  // namespace
 
 int check_problem_file(const CircuitModel& model, std::FILE* out, std::FILE* err) {
+  return check_problem_file(model, out, err, {});
+}
+
+int check_problem_file(const CircuitModel& model, std::FILE* out, std::FILE* err,
+                       const std::function<std::vector<std::string>()>& notes) {
   start_problem_state();
   Tracer tracer;
   Place reader_at;
@@ -543,6 +548,11 @@ int check_problem_file(const CircuitModel& model, std::FILE* out, std::FILE* err
   const std::vector<ProblemWarning> warnings = warnings_of_file(tracer, trailing, trailing_at);
   for (const ProblemWarning& w : warnings) {
     text += place_prefix(w.at) + "warning: " + w.text + "\n";
+  }
+  if (notes) {
+    for (const std::string& note : notes()) {
+      text += std::string(kProblemFileName) + ": note: " + note + "\n";
+    }
   }
   text += std::string(kProblemFileName) + ": " + count_text(records.size(), "record", "records") +
           ", " + count_text(warnings.size(), "warning", "warnings") + "; model: " + model.name() +

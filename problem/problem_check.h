@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,5 +28,10 @@ int check_problem_file(const CircuitModel& model, std::FILE* out, std::FILE* err
 // is missing, or can be read only once (a pipe). Leaves the problem state as
 // the file gives it.
 std::vector<std::string> problem_file_warnings();
+// The same, with notes of the caller on the file that read (`notes` runs
+// after the reading, on the problem state), each as "tran.dat: note: ...",
+// before the closing line.
+int check_problem_file(const CircuitModel& model, std::FILE* out, std::FILE* err,
+                       const std::function<std::vector<std::string>()>& notes);
 
 }  // namespace tran

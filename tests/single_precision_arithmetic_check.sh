@@ -10,7 +10,7 @@ root=$1
 cd "$root"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-files=($(find base io model structure display optim problem plot output cli -name "*.cpp" | sort))
+files=($(find base io model structure display optim problem plot output design cli -name "*.cpp" | sort))
 for f in "${files[@]}"; do
   (clang++ -std=c++20 -I. -fsyntax-only -Xclang -ast-dump -Xclang -ast-dump-filter -Xclang tran:: \
      "$f" 2>/dev/null |

@@ -26,7 +26,11 @@ struct Hermite {
 // The cell of a coordinate on an axis of n nodes and its fraction in it,
 // with the coordinate held to the axis.
 void locate(double x, double first, double spacing, int n, int& cell, double& t) {
-  const double p = std::clamp((x - first) / spacing, 0.0, static_cast<double>(n - 1));
+  double p = (x - first) / spacing;
+  // A NaN (from a NaN impedance) takes the first cell: converting it to an
+  // index would be undefined.
+  if (!(p > 0)) p = 0;
+  p = std::min(p, static_cast<double>(n - 1));
   cell = std::min(static_cast<int>(p), n - 2);
   t = p - cell;
 }

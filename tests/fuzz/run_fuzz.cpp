@@ -16,7 +16,12 @@
 //    the same fault;
 //  - the report reads back, by a parser of its own here, to the stored values
 //    of the final sweep at 7 significant digits, in the line layout of the
-//    report.
+//    report;
+//  - the design mode (--design) ends in a result or a typed fault; its result
+//    is never worse over the band than its start, keeps what OPTREG and the
+//    masks hold fixed and the floors of 5 ohm and 0 mm, is the same on 1 and
+//    on 4 threads, and its band maximum is no better than a sampling of the
+//    band by the exact walk; the saved problem reads back to the very values.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,6 +42,9 @@
 #include "base/fault.h"
 #include "base/number_text.h"
 #include "cli/options.h"
+#if TRAN_HAVE_DESIGN
+#include "design/design_run.h"
+#endif
 #include "io/input_rejected.h"
 #include "io/report_file.h"
 #include "optim/celf.h"
@@ -47,6 +55,7 @@
 #include "output/exports.h"
 #include "output/sweep.h"
 #include "problem/problem_file.h"
+#include "problem/saved_problem.h"
 #include "structure/junction_walk.h"
 #include "structure/problem_state.h"
 #include "tests/support/recording_screen.h"
@@ -162,6 +171,32 @@ void extra_outputs(std::string& out) {
     std::fclose(file);
     std::remove("design.s2p");
   }
+}
+
+#if TRAN_HAVE_DESIGN
+// The design mode on the problem state, as --design runs it.
+void design(TextScreen& screen) {
+  design::DesignRequest request;
+  request.design = true;
+  const std::unique_ptr<CircuitModel> model = make_circuit_model(ModelKind::classic);
+  design::prepare_run(request, *model);
+  design::run_design(request, *model, screen);
+}
+const std::optional<design::DesignOutcome>& design_outcome() { return design::design_outcome(); }
+
+#endif
+
+// |S11| at F (MHz) by the report's walk, as the design judges it.
+real exact_reflection(real F) {
+  JunctionWalk walk;
+  return store(xabs(walk.walk(store((static_cast<xreal>(F) * COMMQQ.PI) * 2)).S11));
+}
+
+// The problem state read back from the saved problem of it.
+void read_saved_problem() {
+  const std::string saved = saved_problem_text("fuzz");
+  start_problem_state();
+  read_problem_text(saved);
 }
 
 // A walker that keeps values between calls, and one walk that keeps nothing.
@@ -642,6 +677,79 @@ void check_report(const std::string& report, const std::optional<std::string>& f
   }
 }
 
+#if TRAN_HAVE_DESIGN
+// ----- the design mode ------------------------------------------------------
+
+bool held(int i, bool length) {
+  const int mode = OPT.OPTREG;
+  if (mode == 1) return !length;
+  if (mode == 2) return length;
+  if (mode == 3) return (length ? OPT1.MASKA(i) : OPT1.DMASKA(i)) == 0;
+  return false;
+}
+
+// The design from the prepared state, with the invariants of the header.
+void check_design(const Snapshot& prepared) {
+  Opt1Block designed[2];
+  std::optional<std::string> faults[2];
+  const int threads[] = {1, 4};
+  for (int k = 0; k < 2; ++k) {
+    restore(prepared);
+    adapter::use_search_threads(threads[k]);
+    tran::testing::RecordingScreen screen;
+    faults[k] = attempt("design", [&] { adapter::design(screen); });
+    designed[k] = OPT1;
+  }
+  if (faults[0] != faults[1]) finding("the design ends otherwise on 4 threads than on one");
+  if (!same_bits(&designed[0], &designed[1], sizeof(Opt1Block))) {
+    finding("another design on 4 threads than on one");
+  }
+  if (faults[0]) return;
+  const auto& outcome = adapter::design_outcome();
+  if (!outcome || !outcome->final_worst || !outcome->start_worst) {
+    finding("a design without its worst in band");
+  }
+  if (outcome->start_notes.empty() &&
+      outcome->final_worst->magnitude > outcome->start_worst->magnitude) {
+    finding("a design worse over the band than its start");
+  }
+  for (int i = 1; i <= COMMQQ.IMAX; ++i) {
+    for (const bool length : {true, false}) {
+      const real now = length ? OPT1.PAR(i) : OPT1.DPAR(i);
+      const real before = length ? prepared.opt1.PAR(i) : prepared.opt1.DPAR(i);
+      if (held(i, length) && !same_bits(&now, &before, sizeof(real))) {
+        finding("the design changed a value it holds fixed");
+      }
+      if (!held(i, length) && !(length ? now >= 0 : now >= 5)) {
+        finding("the design went below its floors");
+      }
+    }
+  }
+  if (!same_bits(&OPT1.DPAR(COMMQQ.IMAX + 1), &CLF.R2, sizeof(real))) {
+    finding("the design changed DPAR(IMAX+1)");
+  }
+  // The continuous maximum is at least every sample of the band.
+  for (int k = 0; k <= 64; ++k) {
+    const real F =
+        static_cast<real>(CLF.FMIN + (static_cast<double>(CLF.FMAX) - CLF.FMIN) * k / 64);
+    std::optional<real> m;
+    if (attempt("design sample", [&] { m = adapter::exact_reflection(F); })) continue;
+    if (*m > outcome->final_worst->magnitude) finding("a band sample above the design's worst");
+  }
+  // The saved problem reads back to the very values.
+  const Snapshot design_state = take_snapshot();
+  if (attempt("saved problem", [] { adapter::read_saved_problem(); })) {
+    finding("the saved problem does not read back");
+  }
+  if (!same_bits(&OPT1.PAR, &design_state.opt1.PAR, sizeof OPT1.PAR) ||
+      !same_bits(&OPT1.DPAR, &design_state.opt1.DPAR, sizeof OPT1.DPAR) ||
+      !same_bits(&DRIVER, &design_state.driver, sizeof DRIVER) || OPT.OPTREG != 0) {
+    finding("the saved problem reads back to other values");
+  }
+}
+
+#endif
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -678,6 +786,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       expect_same(one, run_once(prepared, Search::program, 4), " with 4 threads than with one");
     }
   }
+
+#if TRAN_HAVE_DESIGN
+  if (prepared.opt.OPTREG != 0) check_design(prepared);
+#endif
 
   if (one.ended == Stage::search) return 0;
   restore(prepared);

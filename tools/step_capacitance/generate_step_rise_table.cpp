@@ -179,14 +179,6 @@ int check_table(int count, int threads) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string mode = argc > 1 ? argv[1] : "";
-  const int threads =
-      argc > 3 ? std::atoi(argv[3])
-               : std::max(1, std::min(8, static_cast<int>(std::thread::hardware_concurrency())));
-  if (mode == "write" && argc > 2) return write_table(argv[2], threads);
-  if (mode == "check" && argc > 2) return check_table(std::atoi(argv[2]), threads);
-  std::fprintf(stderr,
-               "usage: generate_step_rise_table write FILE [threads]\n"
-               "       generate_step_rise_table check N [threads]\n");
-  return 2;
+  return tran::field::table_tool_main(argc, argv, "generate_step_rise_table", write_table,
+                                      check_table);
 }

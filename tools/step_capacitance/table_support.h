@@ -1,9 +1,14 @@
-// What the table generators share: a pool of threads over the nodes and the
-// derivatives at the nodes for bicubic Hermite interpolation.
+// What the table generators share: their command line, a pool of threads over
+// the nodes and the derivatives at the nodes for bicubic Hermite
+// interpolation.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -21,6 +26,22 @@ void parallel(int n, int threads, Job job) {
     });
   }
   for (auto& th : pool) th.join();
+}
+
+// The command line of the generator `name`: "write FILE [threads]" writes the
+// table's source file, "check N [threads]" compares it with N fresh
+// solutions; anything else prints the usage, status 2. Threads: at most 8 by
+// default.
+template <typename Write, typename Check>
+int table_tool_main(int argc, char** argv, const char* name, Write write, Check check) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  const int threads =
+      argc > 3 ? std::atoi(argv[3])
+               : std::max(1, std::min(8, static_cast<int>(std::thread::hardware_concurrency())));
+  if (mode == "write" && argc > 2) return write(argv[2], threads);
+  if (mode == "check" && argc > 2) return check(std::atoi(argv[2]), threads);
+  std::fprintf(stderr, "usage: %s write FILE [threads]\n       %s check N [threads]\n", name, name);
+  return 2;
 }
 
 // Derivative at node i of values f spaced h apart (at least 5 values), fourth

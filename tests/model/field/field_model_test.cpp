@@ -399,6 +399,17 @@ TEST_F(FieldModelWithLoss, NeedsTheOuterDiameter) {
   EXPECT_THROW(field_walk(1000), InputRejected);
 }
 
+// A NaN impedance (a trial point of a search gone astray) gives some value,
+// never an index outside the tables (the sanitizers watch the conversion).
+TEST(FieldStepTable, NanImpedanceStaysInsideTheTables) {
+  const double nan = std::nan("");
+  for (const auto& [Z1, Z2] : {std::pair{nan, 50.0}, {50.0, nan}, {nan, nan}}) {
+    (void)field::step_capacitance(Z1, Z2, 7);
+    (void)field::field_step(Z1, Z2, 7);
+  }
+  SUCCEED();
+}
+
 TEST_F(FieldModel, RejectsWhatHasNoGeometry) {
   set_up(1, 7, 50, 25);
   OPT1.PAR(1) = 10;

@@ -1,0 +1,92 @@
+// The physics of a circuit model in the form the design works with: double
+// precision, smooth in the section values, with derivatives. The classic
+// model's formulas (its step capacitance, its wave speed and its PI) or the
+// field model's, cascaded as transfer (ABCD) matrices. The same structure as
+// the walks of the report: at each junction the shunt step capacitance at the
+// junction plane, then the impedance step, a lossless delay along each
+// section. The design only steers by it: every figure it reports and every
+// choice between designs is made with the exact walk of the chosen model.
+#pragma once
+
+#include <array>
+#include <span>
+
+#include "model/field/field_model.h"
+
+namespace tran::design {
+
+enum class Physics { classic, field };
+
+inline constexpr int kMostSections = 9;
+
+// A structure as the design varies it. Units: ohm, mm.
+struct Lines {
+  int sections = 0;                               // 0 to kMostSections
+  std::array<double, kMostSections> length{};     // section lengths (mm)
+  std::array<double, kMostSections> impedance{};  // section impedances (ohm, > 0)
+};
+
+class CircuitPhysics {
+ public:
+  // The model, the input and output lines (ohm, > 0) and the outer diameter
+  // (mm; 0 leaves out the step capacitances).
+  CircuitPhysics(Physics physics, double R1, double R2, double diameter);
+
+  // Takes the structure: its step capacitances and their derivatives (those
+  // of the field model rise with the frequency, as its walk takes them; the
+  // conductor loss is left out). A structure with a length or impedance
+  // that is not finite, or an impedance that is not positive, has the
+  // response NaN (and derivatives 0).
+  void set(const Lines& lines);
+
+  // |S11|^2 of the structure at f (MHz), port 1 referred to R1, port 2 to R2.
+  double reflection_power(double f) const;
+
+  // The same, with d|S11|^2/d length(i) (1/mm) in d_length and
+  // d|S11|^2/d impedance(i) (1/ohm) in d_impedance, i = 0..sections-1.
+  double reflection_power(double f, std::span<double> d_length,
+                          std::span<double> d_impedance) const;
+
+  // The section length (mm) that is a quarter wave at f (MHz) in this model.
+  double quarter_wave(double f) const;
+
+  double R1() const { return R1_; }
+  double R2() const { return R2_; }
+  double diameter() const { return diameter_; }
+  Physics physics() const { return physics_; }
+
+ private:
+  Physics physics_;
+  double R1_, R2_, diameter_;
+  double phase_per_mm_mhz_;  // electrical length (rad) per mm and MHz
+  double omega_per_mhz_;     // angular frequency (rad/s) per MHz for the susceptance
+  Lines lines_;
+  bool valid_ = false;
+  // Junction j (0..sections): C and its derivatives by the impedance on the
+  // input side and on the output side; the classic model's, which do not
+  // depend on the frequency.
+  std::array<double, kMostSections + 1> C_{}, dC_in_{}, dC_out_{};
+  // The field model's steps, whose capacitance rises with the frequency: at
+  // the lines, and with either line's impedance h_in or h_out up and down.
+  struct FieldSteps {
+    field::FieldStep at, in_up, in_down, out_up, out_down;
+    double h_in = 0, h_out = 0;
+  };
+  std::array<FieldSteps, kMostSections + 1> field_steps_{};
+  struct Capacitances {
+    std::array<double, kMostSections + 1> C{}, d_in{}, d_out{};
+  };
+  // Every junction's capacitance (F) and its derivatives at f (MHz).
+  void capacitances(double f, Capacitances& c) const;
+};
+
+// The classic step capacitance (F) of the junction from the line Zin to the
+// line Zout (ohm) under the outer diameter B (mm), in double precision, and
+// its derivatives by Zin and Zout (F/ohm): the classic formula, 0 where it is
+// negative.
+struct StepCapacitance {
+  double C = 0, d_in = 0, d_out = 0;
+};
+StepCapacitance classic_step_capacitance(double Zin, double Zout, double B);
+
+}  // namespace tran::design

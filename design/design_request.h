@@ -1,0 +1,30 @@
+// What the command line asks of the design layer: the design mode, the
+// synthesised start and the limits a workshop sets.
+#pragma once
+
+#include <optional>
+
+namespace tran::design {
+
+// Where the section values start: the file's, or a synthesised transformer.
+enum class StartKind { file, chebyshev, binomial };
+
+// Limits of the workshop (mm). The first two need the outer diameter DIAM1.
+struct WorkshopLimits {
+  std::optional<double> min_inner_diameter;
+  std::optional<double> min_gap;  // between the conductors, (DIAM1 - d) / 2
+  std::optional<double> min_length;
+  std::optional<double> max_total_length;
+  bool any() const { return min_inner_diameter || min_gap || min_length || max_total_length; }
+};
+
+// "chebyshev", "binomial" or "file".
+const char* start_name(StartKind kind);
+
+struct DesignRequest {
+  bool design = false;  // --design: the minimax design instead of the random search
+  StartKind start = StartKind::file;
+  WorkshopLimits limits;
+};
+
+}  // namespace tran::design

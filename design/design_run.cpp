@@ -1,0 +1,325 @@
+#include "design/design_run.h"
+
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <cmath>
+
+#include "base/fault.h"
+#include "base/number_text.h"
+#include "design/circuit_physics.h"
+#include "design/minimax.h"
+#include "design/transformer_synthesis.h"
+#include "design/workshop_limits.h"
+#include "io/input_rejected.h"
+#include "problem/problem_file.h"
+#include "structure/problem_state.h"
+
+namespace tran::design {
+
+namespace {
+
+[[noreturn]] void reject(const std::string& why) {
+  throw InputRejected(std::string(kProblemFileName) + ": " + why);
+}
+
+// What the run varies: OPTREG 1 the lengths, 2 the impedances, 3 what the
+// masks allow, any other value (not 0) all.
+bool varies_length(int i) {
+  const int mode = OPT.OPTREG;
+  return mode == 1 || (mode == 3 ? OPT1.MASKA(i) != 0 : mode != 2 && mode != 0);
+}
+bool varies_impedance(int i) {
+  const int mode = OPT.OPTREG;
+  return mode == 2 || (mode == 3 ? OPT1.DMASKA(i) != 0 : mode != 1 && mode != 0);
+}
+
+CircuitPhysics physics_of(const CircuitModel& model) {
+  const Physics physics = model.kind() == ModelKind::field ? Physics::field : Physics::classic;
+  return CircuitPhysics(physics, CLF.R1, CLF.R2, CLF.DIAM1);
+}
+
+Lines lines_of_state() {
+  Lines lines;
+  lines.sections = COMMQQ.IMAX;
+  for (int i = 1; i <= COMMQQ.IMAX; ++i) {
+    lines.length[i - 1] = OPT1.PAR(i);
+    lines.impedance[i - 1] = OPT1.DPAR(i);
+  }
+  return lines;
+}
+
+// The synthesised transformer, lengths a quarter wave at the band's centre.
+Lines synthesised(StartKind kind, const CircuitModel& model) {
+  const int n = COMMQQ.IMAX;
+  Lines lines = kind == StartKind::chebyshev
+                    ? chebyshev_transformer(n, CLF.R1, CLF.R2, CLF.FMIN, CLF.FMAX)
+                    : binomial_transformer(n, CLF.R1, CLF.R2);
+  quarter_wave_lengths(lines, physics_of(model), CLF.FMIN, CLF.FMAX);
+  return lines;
+}
+
+// `from` with the values the run varies (all with OPTREG 0) taken from `to`.
+Lines with_varied(const Lines& from, const Lines& to) {
+  Lines lines = from;
+  for (int i = 1; i <= from.sections; ++i) {
+    if (OPT.OPTREG == 0 || varies_length(i)) lines.length[i - 1] = to.length[i - 1];
+    if (OPT.OPTREG == 0 || varies_impedance(i)) lines.impedance[i - 1] = to.impedance[i - 1];
+  }
+  return lines;
+}
+
+// The value as a stored single value, moved by one step inward when the
+// rounding took it below `lower`.
+real single_at_least(double value, double lower) {
+  real v = static_cast<real>(value);
+  if (static_cast<double>(v) < lower) v = std::nextafter(v, INFINITY);
+  return v;
+}
+
+void store_lines(const Lines& lines, const SectionBounds& bounds, RealArray10& PAR,
+                 RealArray10& DPAR) {
+  PAR = OPT1.PAR;
+  DPAR = OPT1.DPAR;
+  for (int i = 1; i <= lines.sections; ++i) {
+    if (varies_length(i)) PAR(i) = single_at_least(lines.length[i - 1], bounds.length_lower);
+    if (varies_impedance(i)) {
+      DPAR(i) = single_at_least(lines.impedance[i - 1], bounds.impedance_lower);
+      if (static_cast<double>(DPAR(i)) > bounds.impedance_upper) {
+        DPAR(i) = std::nextafter(DPAR(i), -INFINITY);
+      }
+    }
+  }
+  if (!bounds.total_length) return;
+  // Rounding may take the sum a step over the budget: the longest varied
+  // length gives it back.
+  for (int step = 0; step < 64; ++step) {
+    double total = 0;
+    int longest = 0;
+    for (int i = 1; i <= lines.sections; ++i) {
+      total += PAR(i);
+      if (varies_length(i) && (longest == 0 || PAR(i) > PAR(longest))) longest = i;
+    }
+    if (total <= *bounds.total_length || longest == 0) return;
+    PAR(longest) = std::nextafter(PAR(longest), -INFINITY);
+  }
+}
+
+bool same_values(const RealArray10& a, const RealArray10& b) {
+  for (int i = 1; i <= COMMQQ.IMAX; ++i) {
+    if (std::bit_cast<std::uint32_t>(a(i)) != std::bit_cast<std::uint32_t>(b(i))) return false;
+  }
+  return true;
+}
+
+// A deterministic perturbation: each varied value times 1 + `size` * a
+// fixed pseudo-random number in [-1, 1].
+Lines perturbed(const Lines& lines, int which, double size) {
+  Lines p = lines;
+  std::uint32_t state = 2654435761u * static_cast<std::uint32_t>(which + 1);
+  const auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<double>(state >> 8) / 8388608.0 - 1;  // [-1, 1)
+  };
+  for (int i = 0; i < lines.sections; ++i) {
+    p.length[i] *= 1 + size * next();
+    p.impedance[i] *= 1 + size * next();
+  }
+  return p;
+}
+
+void check_band(const char* what) {
+  if (!(CLF.FMIN >= 0 && CLF.FMIN < CLF.FMAX)) {
+    reject(std::string(what) + " needs a band 0 <= FMIN < FMAX, not FMIN = " +
+           shortest_text(CLF.FMIN) + " MHz, FMAX = " + shortest_text(CLF.FMAX) + " MHz");
+  }
+  if (!(CLF.R1 > 0 && CLF.R2 > 0)) {
+    reject(std::string(what) + " needs impedances R1 and R2 above 0 ohm, not R1 = " +
+           shortest_text(CLF.R1) + " ohm, R2 = " + shortest_text(CLF.R2) + " ohm");
+  }
+}
+
+// Shows the design's progress once it has taken half a second.
+class Progress {
+ public:
+  explicit Progress(TextScreen& screen) : screen_(screen) {}
+  void show(int done, int total, double best_db) {
+    const auto elapsed = std::chrono::steady_clock::now() - begin_;
+    if (elapsed < std::chrono::milliseconds(500)) return;
+    screen_.settextposition(11, 1);
+    screen_.outtext(format_text("design: start %d of %d; best so far: worst in band %.2f dB   ",
+                                done, total, best_db));
+  }
+
+ private:
+  TextScreen& screen_;
+  std::chrono::steady_clock::time_point begin_ = std::chrono::steady_clock::now();
+};
+
+double return_loss(double magnitude) { return -20 * std::log10(magnitude); }
+
+}  // namespace
+
+void prepare_run(const DesignRequest& request, CircuitModel& model) {
+  std::optional<DesignOutcome>& outcome = design_outcome();
+  outcome.reset();
+  if (request.limits.any()) section_bounds(request.limits);  // refuses what cannot be
+  if (request.design) {
+    if (OPT.OPTREG == 0) {
+      reject(
+          "OPTREG = 0 leaves nothing to design; --design varies what OPTREG 1 (lengths), "
+          "2 (impedances), 3 (the masks) or 4 (all) allows");
+    }
+    check_band("--design");
+  }
+  DesignOutcome o;
+  o.designed = request.design;
+  o.start = request.start;
+  if (request.start != StartKind::file) {
+    check_band(request.start == StartKind::chebyshev ? "--start chebyshev" : "--start binomial");
+    const Lines start = with_varied(lines_of_state(), synthesised(request.start, model));
+    for (int i = 1; i <= start.sections; ++i) {
+      OPT1.PAR(i) = static_cast<real>(start.length[i - 1]);
+      OPT1.DPAR(i) = static_cast<real>(start.impedance[i - 1]);
+    }
+  }
+  o.start_notes = limit_violations(request.limits, OPT1.PAR, OPT1.DPAR);
+  if (CLF.FMIN < CLF.FMAX && (request.design || request.start != StartKind::file)) {
+    if (request.design) {
+      o.start_worst = exact_band_worst(model, OPT1.PAR, OPT1.DPAR);
+    } else {
+      // The random search meets any fault of this structure itself.
+      try {
+        o.start_worst = exact_band_worst(model, OPT1.PAR, OPT1.DPAR);
+      } catch (const Fault&) {
+      }
+    }
+  }
+  outcome = o;
+}
+
+void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& screen) {
+  if (!design_outcome()) prepare_run(request, model);
+  DesignOutcome& o = *design_outcome();
+  const SectionBounds bounds = section_bounds(request.limits);
+  Progress progress(screen);
+
+  MinimaxProblem problem;
+  problem.start = lines_of_state();
+  problem.fmin = CLF.FMIN;
+  problem.fmax = CLF.FMAX;
+  problem.max_total_length = bounds.total_length;
+  for (int i = 1; i <= COMMQQ.IMAX; ++i) {
+    if (varies_length(i)) {
+      problem.variables.push_back({Variable::Kind::length, i - 1, bounds.length_lower, INFINITY});
+    }
+    if (varies_impedance(i)) {
+      problem.variables.push_back(
+          {Variable::Kind::impedance, i - 1, bounds.impedance_lower, bounds.impedance_upper});
+    }
+  }
+  if (problem.max_total_length) {
+    double fixed = 0;
+    for (int i = 1; i <= COMMQQ.IMAX; ++i) {
+      fixed += varies_length(i) ? bounds.length_lower : static_cast<double>(OPT1.PAR(i));
+    }
+    if (fixed > *problem.max_total_length) {
+      reject(
+          format_text("--max-total-length %g mm is below the %g mm that the fixed lengths "
+                      "and --min-length need",
+                      *problem.max_total_length, fixed));
+    }
+  }
+
+  // The start as the limits allow it is the design to beat.
+  RealArray10 best_PAR, best_DPAR;
+  CircuitPhysics physics = physics_of(model);
+  store_lines(within_bounds(problem), bounds, best_PAR, best_DPAR);
+  const bool start_within = same_values(best_PAR, OPT1.PAR) && same_values(best_DPAR, OPT1.DPAR);
+  ExactWorst best =
+      start_within && o.start_worst ? *o.start_worst : exact_band_worst(model, best_PAR, best_DPAR);
+
+  std::vector<Lines> starts{problem.start};
+  if (request.start != StartKind::chebyshev) {
+    starts.push_back(with_varied(problem.start, synthesised(StartKind::chebyshev, model)));
+  }
+  if (request.start != StartKind::binomial) {
+    starts.push_back(with_varied(problem.start, synthesised(StartKind::binomial, model)));
+  }
+  // Judged by the exact walk: a design is taken only when it is better over
+  // the band than the best so far, the start included.
+  const auto consider = [&](const Lines& lines) {
+    RealArray10 PAR, DPAR;
+    store_lines(lines, bounds, PAR, DPAR);
+    try {
+      const ExactWorst w = exact_band_worst(model, PAR, DPAR);
+      if (w.magnitude < best.magnitude) {
+        best = w;
+        best_PAR = PAR;
+        best_DPAR = DPAR;
+      }
+    } catch (const Fault&) {
+      // A design the exact walk cannot evaluate is not taken.
+    }
+  };
+  // One solve from each start, then the most promising ones solved to the
+  // end: the global element at the cost of about one and a half full designs.
+  const auto screen_from = [&](const Lines& from) {
+    MinimaxProblem screening = problem;
+    screening.start = from;
+    screening.rounds = 1;
+    return minimax(physics, screening);
+  };
+  const auto polish = [&](const Lines& from) {
+    MinimaxProblem full = problem;
+    full.start = from;
+    const MinimaxResult r = minimax(physics, full);
+    consider(r.lines);
+    return r;
+  };
+  constexpr int kPerturbations = 2;
+  constexpr double kWithinOneDecibel = 1.2589;  // a ratio of |S11|^2
+  const int total = static_cast<int>(starts.size()) + kPerturbations;
+  std::vector<MinimaxResult> screened;
+  for (const Lines& from : starts) {
+    screened.push_back(screen_from(from));
+    ++o.starts;
+    progress.show(o.starts, total, return_loss(best.magnitude));
+  }
+  std::vector<std::size_t> order(screened.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return screened[a].worst_power < screened[b].worst_power;
+  });
+  MinimaxResult best_model = polish(screened[order[0]].lines);
+  // The second only when its first solve came within a decibel of the best.
+  if (order.size() > 1 &&
+      screened[order[1]].worst_power < screened[order[0]].worst_power * kWithinOneDecibel) {
+    const MinimaxResult second = polish(screened[order[1]].lines);
+    if (second.worst_power < best_model.worst_power) best_model = second;
+  }
+  // Around the best design, for a neighbouring valley.
+  std::optional<MinimaxResult> nearby;
+  for (int k = 0; k < kPerturbations; ++k) {
+    const MinimaxResult r =
+        screen_from(with_varied(best_model.lines, perturbed(best_model.lines, k, 0.1)));
+    if (!nearby || r.worst_power < nearby->worst_power) nearby = r;
+    ++o.starts;
+    progress.show(o.starts, total, return_loss(best.magnitude));
+  }
+  if (nearby->worst_power < best_model.worst_power * kWithinOneDecibel) polish(nearby->lines);
+  o.start_kept = same_values(best_PAR, OPT1.PAR) && same_values(best_DPAR, OPT1.DPAR);
+  for (int i = 1; i <= COMMQQ.IMAX; ++i) {
+    OPT1.PAR(i) = best_PAR(i);
+    OPT1.DPAR(i) = best_DPAR(i);
+  }
+  o.final_worst = best;
+}
+
+void note_final_values(const DesignRequest& request) {
+  if (design_outcome()) {
+    design_outcome()->final_notes = limit_violations(request.limits, OPT1.PAR, OPT1.DPAR);
+  }
+}
+
+}  // namespace tran::design

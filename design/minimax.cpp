@@ -1,0 +1,270 @@
+#include "design/minimax.h"
+
+#include <nlopt.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "design/band_maxima.h"
+
+namespace tran::design {
+
+namespace {
+
+constexpr double kDbPerNeper = 10 / 2.302585092994046;  // 10 / ln 10
+constexpr double kResolution = -130;                    // dB of |S11|^2
+// At most this many maxima and grid points in one solve.
+constexpr std::size_t kMostMaxima = 200;
+constexpr int kMostGrid = 400;
+
+double total_length(const Lines& lines) {
+  double total = 0;
+  for (int i = 0; i < lines.sections; ++i) total += lines.length[i];
+  return total;
+}
+
+// 10 log10 p, bounded below so that a perfect match at one frequency stays
+// finite.
+double decibels(double p) { return 10 * std::log10(std::max(p, 1e-30)); }
+
+// The variables scaled to about 1: a length over the quarter wave at the
+// band's centre, the logarithm of an impedance.
+class Scaling {
+ public:
+  Scaling(const CircuitPhysics& physics, const MinimaxProblem& problem)
+      : problem_(problem), quarter_(physics.quarter_wave((problem.fmin + problem.fmax) / 2)) {}
+
+  bool is_length(std::size_t v) const {
+    return problem_.variables[v].kind == Variable::Kind::length;
+  }
+  double to_x(std::size_t v, double value) const {
+    return (is_length(v) ? value / quarter_ : std::log(value)) * kUnits;
+  }
+  double from_x(std::size_t v, double x) const {
+    return is_length(v) ? x / kUnits * quarter_ : std::exp(x / kUnits);
+  }
+  // d value / d x
+  double slope(std::size_t v, double x) const {
+    return is_length(v) ? quarter_ / kUnits : std::exp(x / kUnits) / kUnits;
+  }
+
+  // A unit of x is 1% of a quarter wave or of an impedance: a change of
+  // about a decibel or less, the scale of the epigraph variable.
+  static constexpr double kUnits = 100;
+
+  Lines lines(const double* x) const {
+    Lines lines = problem_.start;
+    for (std::size_t v = 0; v < problem_.variables.size(); ++v) {
+      const Variable& var = problem_.variables[v];
+      (is_length(v) ? lines.length : lines.impedance)[var.section] = from_x(v, x[v]);
+    }
+    return lines;
+  }
+
+ private:
+  const MinimaxProblem& problem_;
+  double quarter_;
+};
+
+struct Solve {
+  CircuitPhysics& physics;
+  const MinimaxProblem& problem;
+  const Scaling& scaling;
+  std::vector<double> frequencies;
+};
+
+double objective(unsigned n, const double* x, double* grad, void*) {
+  if (grad != nullptr) {
+    std::fill(grad, grad + n, 0.0);
+    grad[n - 1] = 1;
+  }
+  return x[n - 1];
+}
+
+// g_k = 10 log10 |S11(f_k)|^2 - t <= 0, with the gradient by the scaled
+// variables and t.
+void band_constraints(unsigned m, double* result, unsigned n, const double* x, double* grad,
+                      void* data) {
+  Solve& s = *static_cast<Solve*>(data);
+  const std::size_t nv = n - 1;
+  s.physics.set(s.scaling.lines(x));
+  std::array<double, kMostSections> dL{}, dZ{};
+  for (unsigned k = 0; k < m; ++k) {
+    const double p = s.physics.reflection_power(s.frequencies[k], dL, dZ);
+    const bool finite = std::isfinite(p);
+    result[k] = (finite ? decibels(p) : 1000.0) - x[nv];
+    if (grad == nullptr) continue;
+    double* row = grad + static_cast<std::size_t>(k) * n;
+    const double scale = kDbPerNeper / std::max(p, 1e-30);
+    for (std::size_t v = 0; v < nv; ++v) {
+      const Variable& var = s.problem.variables[v];
+      const double d = (s.scaling.is_length(v) ? dL : dZ)[var.section] * s.scaling.slope(v, x[v]);
+      row[v] = finite && std::isfinite(d) ? scale * d : 0;
+    }
+    row[nv] = -1;
+  }
+}
+
+struct LengthBudget {
+  const MinimaxProblem& problem;
+  const Scaling& scaling;
+};
+
+// The sum of the lengths <= the budget.
+double total_length_constraint(unsigned n, const double* x, double* grad, void* data) {
+  const LengthBudget& b = *static_cast<LengthBudget*>(data);
+  const Lines lines = b.scaling.lines(x);
+  if (grad != nullptr) {
+    for (unsigned v = 0; v + 1 < n; ++v)
+      grad[v] = b.scaling.is_length(v) ? b.scaling.slope(v, x[v]) : 0;
+    grad[n - 1] = 0;
+  }
+  return total_length(lines) - *b.problem.max_total_length;
+}
+
+}  // namespace
+
+Lines within_bounds(const MinimaxProblem& problem) {
+  Lines lines = problem.start;
+  for (const Variable& v : problem.variables) {
+    double& value = (v.kind == Variable::Kind::length ? lines.length : lines.impedance)[v.section];
+    if (!std::isfinite(value)) value = v.lower > 0 ? v.lower : 1;
+    value = std::clamp(value, v.lower, v.upper);
+  }
+  if (problem.max_total_length && total_length(lines) > *problem.max_total_length) {
+    double free = 0;
+    for (const Variable& v : problem.variables) {
+      if (v.kind == Variable::Kind::length) free += lines.length[v.section];
+    }
+    const double excess = total_length(lines) - *problem.max_total_length;
+    if (free > 0) {
+      const double factor = std::max(0.0, 1 - excess / free);
+      for (const Variable& v : problem.variables) {
+        if (v.kind != Variable::Kind::length) continue;
+        double& L = lines.length[v.section];
+        L = std::max(L * factor, v.lower);
+      }
+    }
+  }
+  return lines;
+}
+
+namespace {
+
+// Frequencies closer than `gap` to one already taken are left out.
+void add_frequency(std::vector<double>& set, double f, double gap) {
+  for (const double g : set) {
+    if (std::fabs(g - f) < gap) return;
+  }
+  set.push_back(f);
+}
+
+}  // namespace
+
+MinimaxResult band_worst(CircuitPhysics& physics, const Lines& lines, double fmin, double fmax) {
+  physics.set(lines);
+  const auto g = [&physics](double f) { return physics.reflection_power(f); };
+  const int samples = band_samples(fmin, fmax, total_length(lines));
+  const BandPeak worst = worst_of(band_maxima(g, fmin, fmax, samples, 1e-7 * (fmax - fmin)));
+  // No maximum: a structure without a response (NaN), the worst of all.
+  return {lines, worst.value >= 0 ? worst.value : INFINITY, worst.f};
+}
+
+MinimaxResult minimax(CircuitPhysics& physics, const MinimaxProblem& problem) {
+  const Lines start = within_bounds(problem);
+  MinimaxResult best = band_worst(physics, start, problem.fmin, problem.fmax);
+  const std::size_t nv = problem.variables.size();
+  if (nv == 0 || !std::isfinite(best.worst_power) || decibels(best.worst_power) < kResolution) {
+    return best;
+  }
+
+  const Scaling scaling(physics, problem);
+  std::vector<double> x(nv + 1), lower(nv + 1), upper(nv + 1);
+  for (std::size_t v = 0; v < nv; ++v) {
+    const Variable& var = problem.variables[v];
+    const double value = (scaling.is_length(v) ? start.length : start.impedance)[var.section];
+    x[v] = scaling.to_x(v, value);
+    lower[v] = scaling.to_x(v, var.lower);
+    if (scaling.is_length(v) && var.lower <= 0) lower[v] = 0;
+    upper[v] = std::isfinite(var.upper) ? scaling.to_x(v, var.upper) : HUGE_VAL;
+  }
+  lower[nv] = -HUGE_VAL;
+  upper[nv] = HUGE_VAL;
+
+  // The grid: about three points per ripple the lines can make.
+  const double band = problem.fmax - problem.fmin;
+  const int grid = std::min(
+      kMostGrid, std::max(2 * problem.start.sections + 9,
+                          band_samples(problem.fmin, problem.fmax, total_length(start)) / 6));
+  std::vector<double> grid_points;
+  grid_points.reserve(static_cast<std::size_t>(grid));
+  for (int k = 0; k < grid; ++k) grid_points.push_back(problem.fmin + band * k / (grid - 1));
+  const double spacing = band / (grid - 1);
+
+  Lines current = start;
+  for (int round = 0; round < problem.rounds; ++round) {
+    // The maxima of the latest design, and the grid points away from them:
+    // a grid point next to a maximum would only make the active
+    // constraints nearly alike.
+    physics.set(current);
+    const int samples = band_samples(problem.fmin, problem.fmax, total_length(current));
+    const auto g = [&physics](double f) { return physics.reflection_power(f); };
+    std::vector<BandPeak> maxima = band_maxima(g, problem.fmin, problem.fmax, samples, 1e-7 * band);
+    if (maxima.size() > kMostMaxima) {
+      // Lines far longer than the band's wavelengths ripple more often than
+      // a solve can take: the highest maxima.
+      std::stable_sort(maxima.begin(), maxima.end(),
+                       [](const BandPeak& a, const BandPeak& b) { return a.value > b.value; });
+      maxima.resize(kMostMaxima);
+    }
+    std::vector<double> frequencies;
+    for (const BandPeak& p : maxima) add_frequency(frequencies, p.f, 1e-3 * spacing);
+    const std::size_t peaks = frequencies.size();
+    for (const double f : grid_points) {
+      bool near = false;
+      for (std::size_t k = 0; k < peaks; ++k)
+        near = near || std::fabs(frequencies[k] - f) < 0.5 * spacing;
+      if (!near) frequencies.push_back(f);
+    }
+
+    Solve solve{physics, problem, scaling, frequencies};
+    nlopt_opt opt = nlopt_create(NLOPT_LD_SLSQP, static_cast<unsigned>(nv + 1));
+    nlopt_set_min_objective(opt, objective, nullptr);
+    const std::vector<double> tolerances(frequencies.size(), 1e-9);
+    nlopt_add_inequality_mconstraint(opt, static_cast<unsigned>(frequencies.size()),
+                                     band_constraints, &solve, tolerances.data());
+    LengthBudget budget{problem, scaling};
+    if (problem.max_total_length) {
+      nlopt_add_inequality_constraint(opt, total_length_constraint, &budget, 1e-9);
+    }
+    nlopt_set_lower_bounds(opt, lower.data());
+    nlopt_set_upper_bounds(opt, upper.data());
+    nlopt_set_xtol_rel(opt, 1e-9);
+    nlopt_set_ftol_abs(opt, 1e-9);  // dB
+    nlopt_set_maxeval(opt, 400);
+    for (std::size_t v = 0; v < nv; ++v) x[v] = std::clamp(x[v], lower[v], upper[v]);
+    x[nv] =
+        decibels(
+            band_worst(physics, scaling.lines(x.data()), problem.fmin, problem.fmax).worst_power) +
+        0.01;
+    double t = 0;
+    nlopt_optimize(opt, x.data(), &t);  // any end of the solve is judged below
+    nlopt_destroy(opt);
+
+    current = scaling.lines(x.data());
+    const MinimaxResult found = band_worst(physics, current, problem.fmin, problem.fmax);
+    const bool feasible = !problem.max_total_length ||
+                          total_length(current) <= *problem.max_total_length * (1 + 1e-12);
+    // Each round starts the quasi-Newton model afresh on the maxima of the
+    // latest design; the rounds end when one gains less than 1e-4 dB.
+    const bool better = feasible && decibels(found.worst_power) < decibels(best.worst_power) - 1e-4;
+    if (feasible && found.worst_power < best.worst_power) best = found;
+    // Below 130 dB the single-precision walk that judges the design sees
+    // only its own rounding.
+    if (!better || decibels(best.worst_power) < kResolution) break;
+  }
+  return best;
+}
+
+}  // namespace tran::design

@@ -1,0 +1,90 @@
+#include "design/workshop_limits.h"
+
+#include <cmath>
+
+#include "base/number_text.h"
+#include "io/input_rejected.h"
+#include "problem/problem_file.h"
+
+namespace tran::design {
+
+namespace {
+
+constexpr double kImpedanceFloor = 5;  // the search's floor (ohm)
+constexpr double kAirLine = 60;        // Z = 60 ln(D / d), ohm
+
+std::string mm(double v) { return format_text("%g mm", v); }
+
+[[noreturn]] void reject(const std::string& why) {
+  throw InputRejected(std::string(kProblemFileName) + ": " + why);
+}
+
+}  // namespace
+
+SectionBounds section_bounds(const WorkshopLimits& limits) {
+  SectionBounds b;
+  b.impedance_upper = INFINITY;
+  const double D = CLF.DIAM1;
+  const auto needs_diameter = [D](const char* option) {
+    if (D == 0) {
+      reject(std::string(option) +
+             " needs the outer diameter DIAM1 to turn into an impedance, and DIAM1 is 0 (no "
+             "step capacitances)");
+    }
+    if (!(D > 0)) reject(std::string(option) + " needs a positive DIAM1, not " + mm(D));
+  };
+  if (limits.min_inner_diameter) {
+    needs_diameter("--min-inner-diameter");
+    const double d = *limits.min_inner_diameter;
+    if (!(d < D))
+      reject("--min-inner-diameter " + mm(d) + " leaves no inner conductor in DIAM1 = " + mm(D));
+    b.impedance_upper = kAirLine * std::log(D / d);
+  }
+  if (limits.min_gap) {
+    needs_diameter("--min-gap");
+    const double g = *limits.min_gap;
+    if (!(2 * g < D))
+      reject("--min-gap " + mm(g) + " leaves no inner conductor in DIAM1 = " + mm(D));
+    b.impedance_lower = std::max(kImpedanceFloor, kAirLine * std::log(D / (D - 2 * g)));
+  }
+  if (!(b.impedance_lower <= b.impedance_upper)) {
+    reject(format_text("the limits leave no impedance: at least %.4g ohm and at most %.4g ohm",
+                       b.impedance_lower, b.impedance_upper));
+  }
+  if (limits.min_length) b.length_lower = *limits.min_length;
+  b.total_length = limits.max_total_length;
+  return b;
+}
+
+std::vector<std::string> limit_violations(const WorkshopLimits& limits, const RealArray10& PAR,
+                                          const RealArray10& DPAR) {
+  std::vector<std::string> notes;
+  const double D = CLF.DIAM1;
+  const bool diameter = D > 0;
+  double total = 0;
+  for (int i = 1; i <= COMMQQ.IMAX; ++i) {
+    const std::string name = "section " + std::to_string(i);
+    const double L = PAR(i), Z = DPAR(i);
+    total += L;
+    const double d = D * std::exp(-Z / kAirLine);
+    if (limits.min_inner_diameter && diameter && d < *limits.min_inner_diameter) {
+      notes.push_back(format_text("%s: inner diameter %.4f mm is below --min-inner-diameter %g mm",
+                                  name.c_str(), d, *limits.min_inner_diameter));
+    }
+    if (limits.min_gap && diameter && (D - d) / 2 < *limits.min_gap) {
+      notes.push_back(format_text("%s: gap %.4f mm is below --min-gap %g mm", name.c_str(),
+                                  (D - d) / 2, *limits.min_gap));
+    }
+    if (limits.min_length && L < *limits.min_length) {
+      notes.push_back(format_text("%s: length %.4f mm is below --min-length %g mm", name.c_str(), L,
+                                  *limits.min_length));
+    }
+  }
+  if (limits.max_total_length && total > *limits.max_total_length) {
+    notes.push_back(format_text("total length %.4f mm is above --max-total-length %g mm", total,
+                                *limits.max_total_length));
+  }
+  return notes;
+}
+
+}  // namespace tran::design

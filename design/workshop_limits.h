@@ -1,0 +1,36 @@
+// The limits a workshop sets, as bounds of the section values and as notes
+// on values that lie outside them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "design/design_request.h"
+#include "structure/problem_state.h"
+
+namespace tran::design {
+
+// The bounds the design keeps every varied value in: impedances (ohm) from
+// the search's floor of 5 ohm and --min-gap up to --min-inner-diameter's
+// impedance, lengths (mm) from 0 or --min-length, and the total length.
+struct SectionBounds {
+  double impedance_lower = 5;
+  double impedance_upper = 0;  // infinity when none
+  double length_lower = 0;
+  std::optional<double> total_length;
+};
+
+// The bounds for the limits under the outer diameter DIAM1 of the problem
+// state. Raises InputRejected ("tran.dat: --min-gap needs DIAM1, ...") for a
+// limit that needs DIAM1 when DIAM1 is 0, and for limits that leave no
+// impedance.
+SectionBounds section_bounds(const WorkshopLimits& limits);
+
+// One line per value of the structure in PAR/DPAR that lies outside a limit,
+// e.g. "section 2: inner diameter 1.2 mm is below --min-inner-diameter 1.5 mm";
+// empty when all lie inside. Limits that need DIAM1 are skipped when it is 0.
+std::vector<std::string> limit_violations(const WorkshopLimits& limits, const RealArray10& PAR,
+                                          const RealArray10& DPAR);
+
+}  // namespace tran::design
