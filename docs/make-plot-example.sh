@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Makes the README's picture from the current program: `tran --plot` on
+# Makes the README's pictures from the current program: `tran --plot` on
 # examples/optimise-50-to-25 gives docs/plot-example.svg, which rsvg-convert
-# (Debian: librsvg2-bin) renders as docs/plot-example.png. The program is the
+# (Debian: librsvg2-bin) renders as docs/plot-example.png; the same with the
+# tolerance analysis of the README's section on it gives
+# docs/tolerance-example.png. The program is the
 # one in the build folder build/ (or $TRAN_BUILD_DIR), built here first.
 #
 #   bash docs/make-plot-example.sh
@@ -20,4 +22,7 @@ cp "$root/examples/optimise-50-to-25/tran.dat" "$work/"
 (cd "$work" && TRAN_THREADS=1 "$tran" --plot plot.svg)
 cp "$work/plot.svg" "$root/docs/plot-example.svg"
 rsvg-convert --background-color white -o "$root/docs/plot-example.png" "$root/docs/plot-example.svg"
-echo "wrote docs/plot-example.svg and docs/plot-example.png"
+(cd "$work" && TRAN_THREADS=1 "$tran" --plot tolerance.svg --tolerance 0.02,0.02,0.02 --goal 33 \
+  >/dev/null)
+rsvg-convert --background-color white -o "$root/docs/tolerance-example.png" "$work/tolerance.svg"
+echo "wrote docs/plot-example.svg, docs/plot-example.png and docs/tolerance-example.png"
