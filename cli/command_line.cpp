@@ -155,7 +155,7 @@ std::string parse_sweep(std::string_view text, SweepSpec& sweep) {
 }
 
 // LENGTH_MM,DIAMETER_MM[,OUTER_MM]; returns the error, or an empty text.
-std::string parse_tolerance(std::string_view text, ToleranceSpec& spec) {
+std::string parse_tolerance(std::string_view text, ToleranceSpec& bands) {
   const std::string head = "invalid --tolerance " + in_apostrophes(text) + ": ";
   std::vector<std::string_view> parts;
   for (std::size_t from = 0;;) {
@@ -175,8 +175,8 @@ std::string parse_tolerance(std::string_view text, ToleranceSpec& spec) {
     if (*value < 0) return head + kNames[k] + " must not be negative";
     values[k] = *value;
   }
-  spec = {values[0], values[1], std::nullopt};
-  if (parts.size() == 3) spec.outer = values[2];
+  bands = {values[0], values[1], std::nullopt};
+  if (parts.size() == 3) bands.outer = values[2];
   return {};
 }
 
@@ -250,9 +250,9 @@ std::string apply(const OptionEntry& entry, std::string_view value, Options& opt
       }
       return {};
     case Id::tolerance: {
-      ToleranceSpec spec;
-      std::string error = parse_tolerance(value, spec);
-      if (error.empty()) options.tolerance = spec;
+      ToleranceSpec bands;
+      std::string error = parse_tolerance(value, bands);
+      if (error.empty()) options.tolerance = bands;
       return error;
     }
     case Id::samples: {
