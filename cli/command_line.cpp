@@ -40,7 +40,8 @@ enum class Id {
   goal,
   json,
   conductivity,
-  metal
+  metal,
+  directory
 };
 
 struct OptionEntry {
@@ -74,6 +75,7 @@ constexpr OptionEntry kOptions[] = {
     {"json", 0, true, Id::json},
     {"conductivity", 0, true, Id::conductivity},
     {"metal", 0, true, Id::metal},
+    {"directory", 'C', true, Id::directory},
 };
 
 // Conductivities (S/m) at 20 degrees C; sources in README.md.
@@ -153,7 +155,7 @@ std::string parse_sweep(std::string_view text, SweepSpec& sweep) {
 }
 
 // LENGTH_MM,DIAMETER_MM[,OUTER_MM]; returns the error, or an empty text.
-std::string parse_tolerance(std::string_view text, ToleranceSpec& spec) {
+std::string parse_tolerance(std::string_view text, ToleranceSpec& bands) {
   const std::string head = "invalid --tolerance " + in_apostrophes(text) + ": ";
   std::vector<std::string_view> parts;
   for (std::size_t from = 0;;) {
@@ -173,8 +175,8 @@ std::string parse_tolerance(std::string_view text, ToleranceSpec& spec) {
     if (*value < 0) return head + kNames[k] + " must not be negative";
     values[k] = *value;
   }
-  spec = {values[0], values[1], std::nullopt};
-  if (parts.size() == 3) spec.outer = values[2];
+  bands = {values[0], values[1], std::nullopt};
+  if (parts.size() == 3) bands.outer = values[2];
   return {};
 }
 
@@ -234,6 +236,10 @@ std::string apply(const OptionEntry& entry, std::string_view value, Options& opt
       if (error.empty()) options.sweep = sweep;
       return error;
     }
+    case Id::directory:
+      if (value.empty()) return "option '-C' needs a folder name";
+      options.directory = std::string(value);
+      return {};
     case Id::model:
       if (value == "classic") {
         options.model = ModelKind::classic;
@@ -244,9 +250,9 @@ std::string apply(const OptionEntry& entry, std::string_view value, Options& opt
       }
       return {};
     case Id::tolerance: {
-      ToleranceSpec spec;
-      std::string error = parse_tolerance(value, spec);
-      if (error.empty()) options.tolerance = spec;
+      ToleranceSpec bands;
+      std::string error = parse_tolerance(value, bands);
+      if (error.empty()) options.tolerance = bands;
       return error;
     }
     case Id::samples: {
@@ -335,9 +341,13 @@ std::string find_long(std::string_view arg, std::string_view name, const OptionE
 // By the file's identity where both exist, else by their paths with every
 // link resolved as far as it goes (an output through a link is written to
 // the link's target).
+// "-" is the standard output.
 bool same_file(const std::string& a, const std::string& b) {
   namespace fs = std::filesystem;
-  const fs::path pa = write_target(a), pb = write_target(b);
+  const auto named = [](const std::string& path) {
+    return write_target(path == "-" ? "/dev/stdout" : path);
+  };
+  const fs::path pa = named(a), pb = named(b);
   std::error_code error;
   if (fs::exists(pa, error) && fs::exists(pb, error)) return fs::equivalent(pa, pb, error);
   const auto normal = [](const fs::path& p) {
@@ -363,7 +373,7 @@ std::string check_combination(const Options& o) {
   if (!o.tolerance) {
     if (o.samples) return "--samples needs --tolerance";
     if (o.seed) return "--seed needs --tolerance";
-    if (o.goal) return "--goal needs --tolerance";
+    if (o.goal && !o.summary) return "--goal needs --summary or --tolerance";
   }
   const bool json_to_output = o.json && *o.json == "-";
   if (json_to_output && o.summary) {
@@ -376,18 +386,31 @@ std::string check_combination(const Options& o) {
   if (o.sweep && !o.summary && !o.touchstone && !o.plot && !o.json) {
     return "--sweep needs --summary, --touchstone, --plot or --json";
   }
+  if (o.directory) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(*o.directory, error)) {
+      return "-C " + in_apostrophes(*o.directory) + ": " +
+             (std::filesystem::exists(*o.directory, error) ? "not a folder" : "no such folder");
+    }
+  }
   const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
       {"--touchstone", &o.touchstone},
       {"--plot", &o.plot},
       {"--json", &o.json},
       {"--save-problem", &o.save_problem}};
+  const std::string folder = o.directory ? *o.directory + "/" : "";
   for (const auto& [option, file] : outputs) {
     if (!*file || (*file == "-" && file == &o.json)) continue;
     for (const char* own : {kProblemFileName, kReportFileName}) {
-      if (same_file(**file, own)) return std::string(option) + " would overwrite " + own;
+      if (same_file(**file, folder + own)) {
+        return std::string(option) + " would overwrite " + folder + own;
+      }
     }
   }
-  if (o.touchstone && o.plot && same_file(*o.touchstone, *o.plot)) {
+  // Both may go to a standard stream, one after the other.
+  if (o.touchstone && o.plot &&
+      !(names_standard_stream(*o.touchstone) && names_standard_stream(*o.plot)) &&
+      same_file(*o.touchstone, *o.plot)) {
     return "--touchstone and --plot name the same file";
   }
   if (o.json && !json_to_output) {
@@ -440,20 +463,40 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
         line.error = shown + " requires an argument";
       }
     } else {
-      for (const char c : arg.substr(1)) {
+      const std::string_view shorts = arg.substr(1);
+      for (std::size_t at = 0; at < shorts.size() && line.error.empty(); ++at) {
+        const char c = shorts[at];
         const OptionEntry* entry = nullptr;
         for (const OptionEntry& s : kOptions) {
           if (s.short_name != 0 && s.short_name == c) entry = &s;
         }
         if (entry == nullptr) {
           line.error = "invalid option -- '" + std::string(1, c) + "'";
+        } else if (!entry->takes_value) {
+          line.error = apply(*entry, {}, line.options);
+        } else if (at + 1 < shorts.size()) {
+          // -CDIR: the rest of the argument is the value.
+          line.error = apply(*entry, shorts.substr(at + 1), line.options);
           break;
+        } else if (k + 1 < args.size()) {
+          line.error = apply(*entry, args[++k], line.options);
+        } else {
+          line.error = "option requires an argument -- '" + std::string(1, c) + "'";
         }
-        line.error = apply(*entry, {}, line.options);
       }
     }
   }
   if (line.error.empty()) line.error = check_combination(line.options);
+  if (line.error.empty() && line.options.directory) {
+    // The exports' paths stay those of the folder tran was started in.
+    for (std::optional<std::string>* file : {&line.options.touchstone, &line.options.plot,
+                                             &line.options.json, &line.options.save_problem}) {
+      if (*file && **file != "-" && std::filesystem::path(**file).is_relative()) {
+        std::error_code ignored;
+        **file = std::filesystem::absolute(**file, ignored).string();
+      }
+    }
+  }
   return line;
 }
 
@@ -468,6 +511,7 @@ std::string help_text() {
          "      --check                      read tran.dat only: list it and warn; no run\n"
          "      --summary                    after the run, print a design summary\n"
          "      --touchstone FILE            after the run, write a Touchstone 2.0 file\n"
+         "                                   (- is the standard output, also for --plot)\n"
          "      --touchstone-reference OHMS  write Touchstone 1.1 referred to OHMS instead\n"
          "      --sweep START:STOP:POINTS    MHz for --summary/--touchstone/--plot/--json\n"
          "      --plot FILE                  after the run, write an SVG picture\n"
@@ -476,7 +520,8 @@ std::string help_text() {
          "                                   +-L, inner diameters +-D, outer one +-O (mm)\n"
          "      --samples N                  its number of samples (default: 1000)\n"
          "      --seed S                     its seed (default: 1)\n"
-         "      --goal DB                    its return loss goal in band (default: 20)\n"
+         "      --goal DB                    its return loss goal in band, also for\n"
+         "                                   --summary (0 < DB <= 100; default: 20)\n"
          "      --json FILE                  write the summary and the analysis as JSON\n"
          "                                   (- for the standard output)\n"
          "      --conductivity S_PER_M       field model: conductors of that conductivity\n"
@@ -489,6 +534,8 @@ std::string help_text() {
          "      --min-length MM\n"
          "      --max-total-length MM\n"
          "      --save-problem FILE          after the run, a problem file of the result\n"
+         "  -C, --directory DIR              run in DIR (its tran.dat and tran1.dat);\n"
+         "                                   FILE names stay those of the start folder\n"
          "\n"
          "tran1.dat is written as always. Exit status: 0 done; 1 a file problem or a\n"
          "failed run; 2 a wrong command line; 129, 131 or 132 an arithmetic fault.\n"

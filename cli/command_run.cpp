@@ -1,6 +1,10 @@
 #include "cli/command_run.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -23,6 +27,7 @@
 #include "structure/circuit_model.h"
 #include "structure/field_walk.h"
 #include "structure/problem_state.h"
+#include "structure/structure.h"
 
 namespace tran {
 
@@ -152,6 +157,9 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
 #endif
   if (options.help) return write_whole(help_text(), out, err);
   if (options.version) return write_whole(version_text(), out, err);
+  if (options.directory && ::chdir(options.directory->c_str()) != 0) {
+    return report_usage_error("-C " + *options.directory + ": " + std::strerror(errno), err);
+  }
   // The field model's conductor loss for this run only.
   struct Conductivity {
     explicit Conductivity(double sigma) { set_field_conductivity(sigma); }
@@ -165,9 +173,23 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
   // Only the run may search, so only the run reads TRAN_THREADS.
   if (const int status = take_search_threads(err); status != 0) return status;
 
+  // The file's warnings are judged on the file before the search changes the
+  // sections; the summary also gives the structure the search started from.
+  DesignRecord record;
+  record.goal = options.goal.value_or(record.goal);
+  if (options.summary) record.file_warnings = problem_file_warnings();
   WatchedScreen watched(screen);
   try {
-    run_program(watched, *model, run_steps(options, *model));
+    RunSteps steps = run_steps(options, *model);
+    // The summary's start of the search: the values it starts from, once
+    // whatever the options do to them after the reading is done.
+    steps.after_reading = [&, then = steps.after_reading] {
+      if (then) then();
+      if (options.summary && OPT.OPTREG != 0 && !steps.instead_of_search) {
+        record.start = problem_structure();
+      }
+    };
+    run_program(watched, *model, steps);
 #if TRAN_HAVE_DESIGN
     design::note_final_values(options.design);
 #endif
@@ -175,8 +197,8 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
     return fault.report(out, err);
   }
   std::fflush(out);
-  const int status =
-      write_extra_outputs(options, *model, screen, screen_is_terminal && watched.drawn(), out, err);
+  const int status = write_extra_outputs(options, *model, record, screen,
+                                         screen_is_terminal && watched.drawn(), out, err);
   const int saved = save_problem(options, err);
   return status != 0 ? status : saved;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "display/gr.h"
 #include "io/stream_output.h"
@@ -60,8 +61,8 @@ int json_output(const Options& options, CircuitModel& model, const ToleranceAnal
 
 }  // namespace
 
-int write_extra_outputs(const Options& options, CircuitModel& model, TextScreen& screen,
-                        bool after_bar, std::FILE* out, std::FILE* err) {
+int write_extra_outputs(const Options& options, CircuitModel& model, const DesignRecord& record,
+                        TextScreen& screen, bool after_bar, std::FILE* out, std::FILE* err) {
   int summary_status = 0;
   // The first text on `out` after the bar begins on the line below it: to
   // the start of the bar's row (limited to the window as the bar was), down
@@ -70,7 +71,7 @@ int write_extra_outputs(const Options& options, CircuitModel& model, TextScreen&
   if (after_bar && text_out) screen.settextposition(kBarRow, 1);
   const std::string below_bar = after_bar && text_out ? "\n\x1b[J" : "";
   if (options.summary) {
-    const DesignSummary design = design_summary(model, options.sweep);
+    const DesignSummary design = design_summary(model, options.sweep, record);
     // Appended piece by piece: GCC 12 at -O3 gives a false -Wrestrict for a + b.
     std::string summary = below_bar;
     summary += design.text;

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "cli/options.h"
 #include "display/text_screen.h"
+#include "output/design_summary.h"
 
 namespace tran {
 
@@ -15,7 +18,9 @@ namespace tran {
 // the summary whose computation meets a fault is left out and named in one line on `err` ("tran:
 // --summary: the band sweep at
 // ... MHz: <fault>"); the status is then 1. Returns the exit status.
-int write_extra_outputs(const Options& options, CircuitModel& model, TextScreen& screen,
-                        bool after_bar, std::FILE* out, std::FILE* err);
+// `record`: what the summary tells beyond the final structure (the file's
+// warnings, the start of the search, the goal).
+int write_extra_outputs(const Options& options, CircuitModel& model, const DesignRecord& record,
+                        TextScreen& screen, bool after_bar, std::FILE* out, std::FILE* err);
 
 }  // namespace tran

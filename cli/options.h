@@ -32,6 +32,9 @@ struct Options {
   std::optional<std::string> json;          // JSON document to write; "-" standard output
   std::optional<double> conductivity;  // S/m, of both conductors: the field model's conductor loss
   std::string metal;                   // the --metal that gave it, or empty
+  // The folder to run in (-C DIR): its tran.dat and tran1.dat. The exports'
+  // paths are made absolute against the folder tran was started in.
+  std::optional<std::string> directory;
 };
 
 // The tolerance analysis the options ask for, with the defaults for what

@@ -51,7 +51,7 @@ int take_search_threads(std::FILE* err) {
   if (threads == nullptr || *threads == 0) return 0;
   const auto count = parse_search_threads(threads);
   if (!count) {
-    std::fprintf(err, "TRAN_THREADS = %s is not a whole number from 1 to %d\r\n", threads,
+    std::fprintf(err, "tran: TRAN_THREADS = %s is not a whole number from 1 to %d\r\n", threads,
                  kMostSearchThreads);
     return 1;
   }

@@ -9,10 +9,13 @@
 #
 # The build folder is build/ (or $TRAN_BUILD_DIR). An existing one is used as it
 # is, with whatever generator and options it was configured with; a new one is
-# configured with Ninja where it is installed.
+# configured with Ninja where it is installed. The runs go to out/ (or
+# $TRAN_OUT_DIR).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TRAN_BUILD_DIR:-$root/build}
+# The runs change folder: a relative build folder is taken from here.
+case $build in /*) ;; *) build=$PWD/$build ;; esac
 
 list_examples() {
   echo "examples in $root/examples:" >&2
@@ -64,19 +67,36 @@ cmake --build "$build" --target tran --config RelWithDebInfo >"$log" 2>&1 || {
 tran=$build/tran
 [ -x "$tran" ] || tran=$build/RelWithDebInfo/tran
 
+# Options that answer without a run write no report, and that is no failure.
+writes_report=1
+for option in "${options[@]}"; do
+  case $option in
+    --) break ;;
+    --c | --ch | --che | --chec | --check | --he | --hel | --help | --v | --ve | --ver | \
+      --vers | --versi | --versio | --version | -h* | -V*)
+      writes_report=0 ;;
+  esac
+done
+
 worst=0
 for example in "${examples[@]}"; do
-  work=$root/out/$example
+  work=${TRAN_OUT_DIR:-$root/out}/$example
   mkdir -p "$work"
   cp "$root/examples/$example/tran.dat" "$work/tran.dat"
   rm -f "$work/tran1.dat"
   echo "== $example: tran ${options[*]}"
   status=0
   (cd "$work" && "$tran" "${options[@]}") || status=$?
-  echo "exit status $status; report: $work/tran1.dat"
+  if [ "$writes_report" -eq 1 ]; then
+    echo "exit status $status; report: $work/tran1.dat"
+  else
+    echo "exit status $status"
+  fi
 
   expected=$root/examples/$example/tran1.dat
-  if [ ! -f "$expected" ]; then
+  if [ "$writes_report" -eq 0 ]; then
+    echo "(tran ${options[*]} writes no report)"
+  elif [ ! -f "$expected" ]; then
     echo "no expected report beside the example"
   elif [ ! -f "$work/tran1.dat" ]; then
     echo "no report was written; the expected one is examples/$example/tran1.dat"

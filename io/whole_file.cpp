@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -65,7 +66,35 @@ std::optional<std::string> replace_regular(const std::string& path, mode_t mode,
   return std::nullopt;
 }
 
+// The standard stream (1 or 2) that `path` names: "-" is the standard output;
+// any other name that leads to the very file open as standard output or error
+// (/dev/stdout, /dev/fd/2, or the file they are redirected to) is that stream.
+int standard_stream(const std::string& path) {
+  if (path == "-") return STDOUT_FILENO;
+  struct stat named {};
+  if (::stat(path.c_str(), &named) != 0) return -1;
+  for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+    struct stat stream {};
+    if (::fstat(fd, &stream) == 0 && stream.st_dev == named.st_dev &&
+        stream.st_ino == named.st_ino) {
+      return fd;
+    }
+  }
+  return -1;
+}
+
+// Appends to the stream as it stands: what it already holds (earlier output of
+// this run, or of the commands before it) stays, and a pipe gets the text in
+// order after what went through it.
+std::optional<std::string> write_to_stream(int fd, std::string_view content) {
+  std::fflush(fd == STDOUT_FILENO ? stdout : stderr);
+  if (!write_all(fd, content)) return reason(errno);
+  return std::nullopt;
+}
+
 }  // namespace
+
+bool names_standard_stream(const std::string& path) { return standard_stream(path) >= 0; }
 
 std::filesystem::path write_target(const std::string& path) {
   namespace fs = std::filesystem;
@@ -83,6 +112,7 @@ std::filesystem::path write_target(const std::string& path) {
 
 std::optional<std::string> write_whole_file(const std::string& path, std::string_view content) {
   if (path.empty()) return reason(ENOENT);
+  if (const int fd = standard_stream(path); fd >= 0) return write_to_stream(fd, content);
   std::string target = path;
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) {

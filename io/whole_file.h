@@ -8,7 +8,10 @@
 
 namespace tran {
 
-// Writes `content` as the file `path`. A regular file (new or replacing an
+// Writes `content` as the file `path`. "-", and any name of the file open
+// as standard output or standard error (/dev/stdout, /dev/stderr, or the file
+// a stream is redirected to), is written to that stream at its current place,
+// after what it already holds, never truncated or replaced. A regular file (new or replacing an
 // existing one) is written to a temporary file in the same folder and renamed
 // onto `path` only once all of it is written and flushed, so `path` holds
 // either its earlier content or all of `content`; a replaced file keeps its
@@ -19,6 +22,10 @@ namespace tran {
 // not replaced, also for a user the system would let write it. Returns the
 // reason of a failure (the system's error text), nothing on success.
 std::optional<std::string> write_whole_file(const std::string& path, std::string_view content);
+
+// True when `path` is "-" or names the file open as standard output or
+// standard error, which write_whole_file appends to.
+bool names_standard_stream(const std::string& path);
 
 // The name a write to `path` ends at: `path` with its symbolic links followed
 // (also to a target that does not exist yet), as far as they go.

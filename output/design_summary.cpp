@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -12,7 +14,10 @@
 #include "base/number_text.h"
 #include "base/reflection_measures.h"
 #include "design/design_outcome.h"
+#include "model/constants.h"
+#include "model/field/field_model.h"
 #include "model/two_port.h"
+#include "optim/search_state.h"
 #include "structure/field_walk.h"
 #include "structure/line_cutoff.h"
 #include "structure/problem_state.h"
@@ -61,25 +66,128 @@ std::string structure(int imax) {
   return text + std::to_string(imax) + (imax == 1 ? " section\n" : " sections\n");
 }
 
+// The lowest TE11 cut-off of the lines, given whether or not a frequency
+// reaches it.
+std::string cutoff_line() {
+  if (!(CLF.DIAM1 > 0)) return "TE11 cut-off: not known (no outer diameter, DIAM1 = 0)\n";
+  const std::optional<Cutoff> cutoff = lowest_cutoff();
+  if (!cutoff) return "TE11 cut-off: not known (no line of positive impedance)\n";
+  return format_text("TE11 cut-off: %.1f MHz, the lowest of the lines (%s, %g ohm)\n",
+                     cutoff->frequency, cutoff->line.c_str(), cutoff->impedance);
+}
+
+bool has_band() { return CLF.FMIN < CLF.FMAX; }
+
+// The centre of the band (MHz).
+double band_centre() { return (static_cast<double>(CLF.FMIN) + CLF.FMAX) / 2; }
+
+// The electrical length (degrees) of `length` mm at F MHz at the model's wave
+// speed: the classic model's 3e8 m/s (its kInverseWaveSpeed, in rad per mm
+// per 10^6 rad/s), or c for the field model.
+double electrical_degrees(const CircuitModel& model, double length, double F) {
+  if (model.kind() == ModelKind::classic) return 360 * F * length * kInverseWaveSpeed;
+  return 360 * (F * 1e6) * (length * 1e-3) / field::kSpeedOfLight;
+}
+
 std::string line_row(const CircuitModel& model, const std::string& label, const std::string& length,
-                     real Z) {
+                     real Z, const std::string& degrees = "") {
   std::string row = left(label, 14) + right(length, 12) + right(fixed(Z, 4), 17);
   if (CLF.DIAM1 != 0) row += right(fixed(model.inner_diameter(Z, CLF.DIAM1), 4), 21);
+  if (has_band() && !degrees.empty()) row += right(degrees, CLF.DIAM1 != 0 ? 12 : 14);
   return row + "\n";
 }
 
 std::string sections(const CircuitModel& model, int imax) {
   std::string text = format_text("%-14s%12s%17s", "", "length (mm)", "impedance (ohm)");
   if (CLF.DIAM1 != 0) text += format_text("%21s", "inner diameter (mm)");
+  const bool degrees = has_band() && imax > 0;
+  if (degrees) text += CLF.DIAM1 != 0 ? format_text("%12s", "elec. (deg)") : "   elec. (deg)";
   text += '\n';
   text += line_row(model, "input line", "", CLF.R1);
   double total = 0;
   for (int i = 1; i <= imax; ++i) {
     total += OPT1.PAR(i);
-    text += line_row(model, "section " + std::to_string(i), fixed(OPT1.PAR(i), 4), OPT1.DPAR(i));
+    const double deg = electrical_degrees(model, OPT1.PAR(i), band_centre());
+    text += line_row(model, "section " + std::to_string(i), fixed(OPT1.PAR(i), 4), OPT1.DPAR(i),
+                     degrees ? fixed(deg, 2) : "");
   }
   text += line_row(model, "output line", "", CLF.R2);
   return text + left("total length", 14) + right(fixed(total, 4), 12) + "\n";
+}
+
+// What the sections' table takes for granted: the frequency of its
+// electrical lengths, and where the model of the lines ends.
+std::string lines_notes(int imax) {
+  std::string text;
+  if (has_band() && imax > 0) {
+    text += "elec.: electrical length at " + shortest_text(static_cast<real>(band_centre())) +
+            " MHz, the band's centre\n";
+  }
+  return text + cutoff_line();
+}
+
+// `names` after `head`, in lines of at most 80 columns, the further ones
+// indented under the first name.
+std::string wrapped(const std::string& head, const std::vector<std::string>& names) {
+  std::string text = head;
+  std::size_t column = head.size();
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    const std::string item = names[k] + (k + 1 < names.size() ? "," : "");
+    if (column + 1 + item.size() > 80 && column > head.size()) {
+      // Piece by piece: GCC 12 at -O3 gives a false -Wrestrict for "\n" + a.
+      text += '\n';
+      text.append(head.size(), ' ');
+      column = head.size();
+    }
+    text += " " + item;
+    column += 1 + item.size();
+  }
+  return text + "\n";
+}
+
+// The number of stages of the search: the step size starts at H1 and is
+// multiplied by RED after each stage, in the search's own arithmetic, until
+// it is no longer above EPS.
+std::int64_t search_stages() {
+  real HR = OPT.H1;
+  std::int64_t stages = 0;
+  // The run has accepted the control values, so the step falls to EPS; the
+  // bound only guards against a summary of a state no run left.
+  constexpr std::int64_t kMostStages = 100000;
+  do {
+    ++stages;
+    HR = store(static_cast<xreal>(OPT.RED) * HR);
+  } while (OPT.EPS < HR && stages < kMostStages);
+  return stages;
+}
+
+// The search: its mode, its trials and what it could vary.
+std::string search(int imax) {
+  if (OPT.OPTREG == 0) return "search: none (OPTREG = 0): the file's lengths and impedances\n";
+  const std::int64_t stages = search_stages();
+  const std::int64_t batches = std::max<std::int32_t>(OPT.LIM1, 0);
+  const std::int64_t per_batch = std::max<std::int32_t>(OPT.LIM, 0);
+  std::string text = "search: OPTREG = " + std::to_string(OPT.OPTREG) + ", " +
+                     std::to_string(stages * batches * per_batch) + " trials (" +
+                     std::to_string(stages) + (stages == 1 ? " stage" : " stages") + " of " +
+                     std::to_string(batches) + (batches == 1 ? " batch" : " batches") + " of " +
+                     std::to_string(per_batch) + ")\n";
+  const DrawPlan plan = plan_draws();
+  std::vector<bool> varied_length(imax + 1, false), varied_impedance(imax + 1, false);
+  for (int k = 0; k < plan.count; ++k) {
+    (plan.order[k].length ? varied_length : varied_impedance)[plan.order[k].i] = true;
+  }
+  std::vector<std::string> varied, kept;
+  for (const bool length : {true, false}) {
+    for (int i = 1; i <= imax; ++i) {
+      const std::string name = std::string(length ? "PAR(" : "DPAR(") + std::to_string(i) + ")";
+      ((length ? varied_length : varied_impedance)[i] ? varied : kept).push_back(name);
+    }
+  }
+  if (varied.empty()) return text + "  varied: nothing\n";
+  text += wrapped("  varied:", varied);
+  if (!kept.empty()) text += wrapped("  kept:", kept);
+  return text;
 }
 
 // A computation of the summary that met a fault: what it was, with the fault.
@@ -259,22 +367,116 @@ std::string band_insertion_loss(CircuitModel& model) {
          shortest_text(at_most) + " MHz\n";
 }
 
-// The six points and the dense sweep of the band, each row given when its
-// walk succeeds.
-std::string band(CircuitModel& model, std::vector<std::string>& not_computed) {
-  if (!(CLF.FMIN < CLF.FMAX)) return "";
-  std::string rows;
-  try {
-    rows += worst_row("worst of the 6 objective points", objective_worst(model));
-  } catch (const NotComputed& failed) {
-    not_computed.push_back(failed.what);
+// The same two for the structure the search started from.
+Worst start_objective_worst(CircuitModel& model, const Structure& start) {
+  Worst six;
+  for (int M = 1; M <= kBandPoints; ++M) {
+    const real f = static_cast<real>(model.band_point_frequency(M));
+    try {
+      six.take(model.band_point_reflection(M, start.PAR, start.DPAR), f);
+    } catch (const Fault& fault) {
+      throw NotComputed{"the start's objective point at " + shortest_text(f) +
+                        " MHz: " + fault_text(fault)};
+    }
   }
-  try {
-    rows +=
-        worst_row("worst of " + std::to_string(kBandSweepPoints) + " points", dense_worst(model));
-    rows += band_insertion_loss(model);
-  } catch (const NotComputed& failed) {
-    not_computed.push_back(failed.what);
+  return six;
+}
+
+Worst start_dense_worst(CircuitModel& model, const Structure& start) {
+  Worst dense;
+  for (const real f : band_sweep_frequencies()) {
+    try {
+      dense.take(store(xabs(model.response(start, f).S11)), f);
+    } catch (const Fault& fault) {
+      throw NotComputed{"the start's band sweep at " + shortest_text(f) +
+                        " MHz: " + fault_text(fault)};
+    }
+  }
+  return dense;
+}
+
+// The stretch of frequencies around the band's centre where the return loss
+// is `goal` dB or more, looked for on the band widened by its width on each
+// side (not below 0) in steps of a thousandth of the band; where the centre
+// falls short, the widest stretch there.
+std::string goal_stretch(CircuitModel& model, double goal) {
+  const double width = static_cast<double>(CLF.FMAX) - CLF.FMIN;
+  const double lo = std::max(0.0, CLF.FMIN - width);
+  // Frequencies are single values: the stretch ends at the largest.
+  const double hi = std::min<double>(CLF.FMAX + width, std::numeric_limits<real>::max());
+  const auto steps = static_cast<std::int32_t>(std::lround((hi - lo) / (width / 1000)));
+  const std::vector<real> F = sweep_frequencies({lo, hi, steps + 1});
+  const std::vector<ResponsePoint> points = response_or_not_computed(model, F, "the goal's sweep");
+  std::vector<bool> meets(points.size());
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    meets[k] = return_loss_db(store(xabs(points[k].s.S11))) >= goal;
+  }
+  // The run of points that meet the goal and hold the point nearest the centre.
+  std::size_t centre = 0;
+  for (std::size_t k = 1; k < points.size(); ++k) {
+    if (std::fabs(points[k].F - band_centre()) < std::fabs(points[centre].F - band_centre())) {
+      centre = k;
+    }
+  }
+  std::size_t first_k = centre, last_k = centre;
+  bool found = meets[centre];
+  if (!found) {
+    for (std::size_t k = 0; k < meets.size();) {
+      if (!meets[k]) {
+        ++k;
+        continue;
+      }
+      std::size_t end = k;
+      while (end + 1 < meets.size() && meets[end + 1]) ++end;
+      if (!found || end - k > last_k - first_k) first_k = k, last_k = end;
+      found = true;
+      k = end + 1;
+    }
+  } else {
+    while (first_k > 0 && meets[first_k - 1]) --first_k;
+    while (last_k + 1 < meets.size() && meets[last_k + 1]) ++last_k;
+  }
+  const std::string head = format_text("return loss %g dB or more: ", goal);
+  const std::string where = "\n  (looked for from " + shortest_text(F.front()) + " to " +
+                            shortest_text(F.back()) + " MHz in steps of " +
+                            shortest_text(static_cast<real>(width / 1000)) + " MHz)\n";
+  if (!found) return head + "nowhere" + where;
+  const std::string from = shortest_text(points[first_k].F) + (first_k == 0 ? " MHz or below" : "");
+  const std::string to =
+      shortest_text(points[last_k].F) + (last_k + 1 == points.size() ? " MHz or above" : " MHz");
+  const std::string around =
+      meets[centre] ? " around the band's centre" : ", the widest stretch (not at the centre)";
+  return head + from + " to " + to + around + where;
+}
+
+// The six points and the dense sweep of the band, for the result and for the
+// start of the search, and the stretch that meets the goal; each row given
+// when its walk succeeds.
+std::string band(CircuitModel& model, const DesignRecord& record,
+                 std::vector<std::string>& not_computed) {
+  if (!(CLF.FMIN < CLF.FMAX)) return "";
+  const std::string dense_label = std::to_string(kBandSweepPoints) + " points";
+  std::vector<std::function<std::string()>> row_makers = {
+      [&] { return worst_row("worst of the 6 objective points", objective_worst(model)); },
+      [&] {
+        return worst_row("worst of " + dense_label, dense_worst(model)) +
+               band_insertion_loss(model);
+      }};
+  if (record.start) {
+    row_makers.push_back([&] {
+      return worst_row("start: worst of the 6 points", start_objective_worst(model, *record.start));
+    });
+    row_makers.push_back([&] {
+      return worst_row("start: worst of " + dense_label, start_dense_worst(model, *record.start));
+    });
+  }
+  std::string rows;
+  for (const auto& make_row : row_makers) {
+    try {
+      rows += make_row();
+    } catch (const NotComputed& failed) {
+      not_computed.push_back(failed.what);
+    }
   }
   rows += design_rows();
   if (rows.empty()) return "";
@@ -290,10 +492,14 @@ std::string band(CircuitModel& model, std::vector<std::string>& not_computed) {
 
 }  // namespace
 
-DesignSummary design_summary(CircuitModel& model, const std::optional<SweepSpec>& sweep) {
+DesignSummary design_summary(CircuitModel& model, const std::optional<SweepSpec>& sweep,
+                             const DesignRecord& record) {
   const int imax = COMMQQ.IMAX;
   DesignSummary summary;
-  summary.text = std::string("model: ") + model.name();
+  // What --check warns about stands first, where a reader of the results
+  // sees it.
+  for (const std::string& warning : record.file_warnings) summary.text += warning + "\n";
+  summary.text += std::string("model: ") + model.name();
   if (model.kind() == ModelKind::field && field_conductivity() > 0) {
     char loss[80];
     std::snprintf(loss, sizeof loss, ", conductor loss of %g S/m", field_conductivity());
@@ -302,13 +508,17 @@ DesignSummary design_summary(CircuitModel& model, const std::optional<SweepSpec>
   summary.text += "\n";
   summary.text += design_lines();
   summary.text += structure(imax);
+  summary.text += search(imax);
   summary.text += sections(model, imax);
+  summary.text += '\n';
+  summary.text += lines_notes(imax);
   // The blocks apart by an empty line; a block that meets a fault is left
   // out, the others are still given.
   const std::function<std::string()> blocks[] = {
       [&model, imax] { return capacitances(model, imax); },
       [&model, &sweep] { return frequency_table(model, sweep); },
-      [&model, &summary] { return band(model, summary.not_computed); }};
+      [&model, &record, &summary] { return band(model, record, summary.not_computed); },
+      [&model, &record] { return has_band() ? goal_stretch(model, record.goal) : ""; }};
   for (const auto& block : blocks) {
     try {
       const std::string text = block();

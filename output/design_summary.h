@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "structure/circuit_model.h"
+#include "structure/structure.h"
 #include "structure/sweep_frequencies.h"
 
 namespace tran {
@@ -21,9 +22,16 @@ namespace tran {
 // - per output frequency (those of `sweep`, else the file's list): return
 //   loss -20 log10 |S11| (dB), VSWR (1 + |S11|)/(1 - |S11|), |S21| (dB) and
 //   the phase of S21 (degrees);
+// - the search: its mode, the number of trials and the values it could
+//   vary; and the lowest TE11 cut-off of the lines (when DIAM1 > 0);
+// - each section's electrical length (degrees) at the band's centre, at the
+//   model's wave speed, when FMIN < FMAX;
 // - when FMIN < FMAX: the worst |S11| at the objective's six band points and
 //   on 1001 equally spaced points of the band, each with its return loss,
-//   VSWR and frequency.
+//   VSWR and frequency; the same for the start of the search; and the
+//   stretch of frequencies around the band's centre where the return loss is
+//   the goal or more, looked for on the band widened by its width on each
+//   side, in steps of a thousandth of the band.
 // Every |S11| and S21 is the stored single-precision value of the walk the
 // report and the objective use. Every column keeps a blank before its
 // values; values from 1e6 on are in exponent form, infinite ones "inf".
@@ -32,10 +40,23 @@ struct DesignSummary {
   std::vector<std::string> not_computed;  // per block left out: what met which fault
 };
 
+// What the summary tells beyond the final structure in the problem state.
+struct DesignRecord {
+  // The warnings on the problem file, as --check gives them: the summary's
+  // first lines.
+  std::vector<std::string> file_warnings;
+  // The structure the search started from (the file's values); none when
+  // nothing was searched.
+  std::optional<Structure> start;
+  // The return loss (dB) whose stretch of frequencies around the band is given.
+  double goal = 20;
+};
+
 // A block (the capacitances, the frequency table, either row of the band)
 // whose computation meets a fault is left out of `text` and named in
 // `not_computed` ("the band sweep at 3e+38 MHz: floating-point error:
 // overflow"); the others are still given.
-DesignSummary design_summary(CircuitModel& model, const std::optional<SweepSpec>& sweep);
+DesignSummary design_summary(CircuitModel& model, const std::optional<SweepSpec>& sweep,
+                             const DesignRecord& record = {});
 
 }  // namespace tran

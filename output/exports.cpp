@@ -15,6 +15,7 @@
 #include "output/touchstone.h"
 #include "plot/response_plot.h"
 #include "problem/problem_file.h"
+#include "structure/line_cutoff.h"
 #include "structure/problem_state.h"
 #include "structure/response.h"
 #include "structure/sweep_frequencies.h"
@@ -213,6 +214,11 @@ void export_plot(const ExportRequest& request, CircuitModel& model, std::FILE* e
   write_file(*request.plot,
              response_plot_svg(sweep, objective, band_points, model, overlay ? &*overlay : nullptr),
              err);
+  // The picture marks the cut-off; the warnings say it as the summary does.
+  std::vector<real> shown;
+  shown.reserve(sweep.size());
+  for (const ResponsePoint& p : sweep) shown.push_back(p.F);
+  for (const CutoffWarning& warning : cutoff_warnings(shown)) say(err, what + ": " + warning.text);
 }
 
 // Runs one export; false when it failed (and said why).

@@ -21,12 +21,18 @@ void sweep_and_report(CircuitModel& model) {
   ReportFile file(kReportFileName);
   const Structure structure = problem_structure();
 
-  const std::int32_t nef = DRIVER.NEF;
-  for (std::int32_t m = 1; m <= nef; ++m) {
-    const TwoPort s = model.response(structure, DRIVER.F(m));
-    file.write_line(parameter_line(s.S11));
-    file.write_line(parameter_line(s.S21));
-    file.write_line(parameter_line(s.S22));
+  try {
+    const std::int32_t nef = DRIVER.NEF;
+    for (std::int32_t m = 1; m <= nef; ++m) {
+      const TwoPort s = model.response(structure, DRIVER.F(m));
+      file.write_line(parameter_line(s.S11));
+      file.write_line(parameter_line(s.S21));
+      file.write_line(parameter_line(s.S22));
+    }
+  } catch (...) {
+    // The report holds the lines before the fault when the fault is reported.
+    file.keep_written();
+    throw;
   }
   const std::int32_t imax = COMMQQ.IMAX;
   for (std::int32_t i = 1; i <= imax; ++i) {

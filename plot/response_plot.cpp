@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <numbers>
 #include <optional>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "design/design_outcome.h"
 #include "plot/plot_axis.h"
 #include "plot/svg_writer.h"
+#include "structure/line_cutoff.h"
 #include "structure/problem_state.h"
 
 namespace tran {
@@ -21,7 +23,7 @@ namespace {
 
 constexpr double kWidth = 1100;
 // The section table (px): left edge, first row's baseline, row height.
-constexpr double kTableX = 80, kTableTop = 600, kTableRow = 17;
+constexpr double kTableX = 80, kTableTop = 622, kTableRow = 17;
 // The return-loss plot's area (px): left, right, top, bottom.
 constexpr double kLeft = 80, kRight = 640, kTop = 100, kBottom = 470;
 // The Smith chart: centre and radius (px).
@@ -32,6 +34,9 @@ constexpr double kZoomX = 880, kZoomY = 620, kZoomR = 80;
 // Return losses above this (dB) are drawn at it, so a near-perfect match does
 // not squash the rest of the curve.
 constexpr double kReturnLossCap = 100;
+// The data keep this far (px) inside the frame, so that a marker at an end
+// of the sweep or of the scale is drawn whole.
+constexpr double kInset = 9;
 
 constexpr const char* kFont = "DejaVu Sans, Helvetica, Arial, sans-serif";
 constexpr const char* kOhm = "\xCE\xA9";
@@ -42,6 +47,45 @@ constexpr const char* kMarker = "#c92a2a";
 constexpr const char* kSpread = "#74a9e0";       // the samples' 10th to 90th percentile
 constexpr const char* kWorstSample = "#5c5f66";  // the worst sample
 constexpr const char* kGoal = "#2b8a3e";         // the return-loss goal
+constexpr const char* kCutoffColour = "#7b2cbf";
+
+// A rectangle (px), for placing labels clear of what is drawn.
+struct Rect {
+  double x0, y0, x1, y1;
+  bool overlaps(const Rect& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+  bool contains(double x, double y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+  Rect grown(double d) const { return {x0 - d, y0 - d, x1 + d, y1 + d}; }
+};
+
+// Whether the segment from a to b meets the rectangle (Liang-Barsky).
+bool segment_meets(const Rect& r, std::pair<double, double> a, std::pair<double, double> b) {
+  double t0 = 0, t1 = 1;
+  const double dx = b.first - a.first, dy = b.second - a.second;
+  const double p[] = {-dx, dx, -dy, dy};
+  const double q[] = {a.first - r.x0, r.x1 - a.first, a.second - r.y0, r.y1 - a.second};
+  for (int k = 0; k < 4; ++k) {
+    if (p[k] == 0) {
+      if (q[k] < 0) return false;
+      continue;
+    }
+    const double t = q[k] / p[k];
+    if (p[k] < 0) {
+      t0 = std::max(t0, t);
+    } else {
+      t1 = std::min(t1, t);
+    }
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+// How many segments of the polyline `xy` meet the rectangle.
+std::size_t segments_meeting(const Rect& r, const std::vector<std::pair<double, double>>& xy) {
+  std::size_t n = 0;
+  for (std::size_t k = 0; k + 1 < xy.size(); ++k) n += segment_meets(r, xy[k], xy[k + 1]);
+  if (xy.size() == 1) n += r.contains(xy[0].first, xy[0].second);
+  return n;
+}
 
 // About how wide a text is drawn (px) in a sans-serif font of `size` px.
 double text_width(const std::string& text, double size) {
@@ -136,6 +180,10 @@ class ReturnLossPlot {
         objective_(objective),
         worst_(worst_of_band(sweep, objective, band_points)),
         tolerance_(tolerance) {
+    if (const std::optional<Cutoff> c = lowest_cutoff();
+        c && c->frequency <= sweep.back().F && c->frequency >= sweep.front().F) {
+      cutoff_ = c;
+    }
     double lo = 0, hi = 0;
     if (tolerance_) {
       // The axis reaches the samples' spread, the worst sample and the goal.
@@ -161,6 +209,28 @@ class ReturnLossPlot {
     if (hi - lo < 1) hi = lo + 1;
     y_ = make_axis(lo, hi, 9, AxisEnds::round_outward);
     x_ = make_axis(sweep.front().F, sweep.back().F, 9, AxisEnds::data);
+    for (const ResponsePoint& p : sweep_) {
+      curve_.emplace_back(px(p.F), py(return_loss_db(magnitude(p.s.S11))));
+    }
+    // What the tolerance analysis adds, which the worst's label keeps clear of
+    // as of the curve: the spread's edges, the worst sample, the goal's line
+    // and its label.
+    if (tolerance_) {
+      for (const auto* values : {&tolerance_->low, &tolerance_->high, &tolerance_->worst}) {
+        std::vector<std::pair<double, double>> xy;
+        for (std::size_t k = 0; k < values->size() && k < tolerance_->F.size(); ++k) {
+          xy.emplace_back(px(tolerance_->F[k]), py((*values)[k]));
+        }
+        other_lines_.push_back(std::move(xy));
+      }
+      const double y = py(tolerance_->goal);
+      other_lines_.push_back({{kLeft, y}, {kRight, y}});
+      other_lines_.push_back({{kLeft + 6, y - 14}, {kLeft + 80, y - 14}});
+    }
+    // The objective's points are the search's: drawn only after one.
+    for (const ObjectivePoint& p : objective_) {
+      if (OPT.OPTREG != 0 && p.F >= x_.lo && p.F <= x_.hi) shown_objective_.push_back(p);
+    }
   }
 
   void draw(SvgWriter& svg) const {
@@ -172,6 +242,7 @@ class ReturnLossPlot {
     svg.end();
     draw_band(svg);
     draw_grid(svg);
+    draw_cutoff(svg);
     draw_spread(svg);
     draw_curve(svg);
     draw_goal(svg);
@@ -182,17 +253,21 @@ class ReturnLossPlot {
   }
 
  private:
-  double px(double F) const { return x_.position(F, kLeft, kRight); }
+  double px(double F) const { return x_.position(F, kLeft + kInset, kRight - kInset); }
   double py(double rl) const {
     if (std::isnan(rl)) rl = y_.lo;
-    return y_.position(std::clamp(rl, y_.lo, y_.hi), kBottom, kTop);
+    return y_.position(std::clamp(rl, y_.lo, y_.hi), kBottom - kInset, kTop + kInset);
+  }
+
+  // The part of the band the sweep shows, when there is one.
+  bool band_shown() const {
+    return has_band() && std::max<double>(CLF.FMIN, x_.lo) < std::min<double>(CLF.FMAX, x_.hi);
   }
 
   void draw_band(SvgWriter& svg) const {
-    if (!has_band()) return;
+    if (!band_shown()) return;
     const double a = std::max<double>(CLF.FMIN, x_.lo);
     const double b = std::min<double>(CLF.FMAX, x_.hi);
-    if (!(a < b)) return;
     svg.leaf("rect", {{"class", "band"},
                       {"x", px(a)},
                       {"y", kTop},
@@ -240,14 +315,26 @@ class ReturnLossPlot {
     svg.end();
   }
 
+  // Above the lowest TE11 cut-off of the lines the single-mode model no longer
+  // holds: a dashed line through the plot and a mark on the frequency axis.
+  void draw_cutoff(SvgWriter& svg) const {
+    if (!cutoff_) return;
+    const double x = px(cutoff_->frequency);
+    svg.begin("g", {{"class", "cutoff"}, {"stroke", kCutoffColour}, {"fill", kCutoffColour}});
+    svg.leaf("line", {{"x1", x},
+                      {"y1", kTop},
+                      {"x2", x},
+                      {"y2", kBottom},
+                      {"stroke-width", "1.2"},
+                      {"stroke-dasharray", "6 4"}});
+    svg.leaf("polygon",
+             {{"points", polyline_points({{x, kBottom - 7}, {x - 5, kBottom}, {x + 5, kBottom}})}});
+    svg.end();
+  }
+
   void draw_curve(SvgWriter& svg) const {
-    std::vector<std::pair<double, double>> xy;
-    xy.reserve(sweep_.size());
-    for (const ResponsePoint& p : sweep_) {
-      xy.emplace_back(px(p.F), py(return_loss_db(magnitude(p.s.S11))));
-    }
     svg.leaf("polyline", {{"class", "return-loss"},
-                          {"points", polyline_points(xy)},
+                          {"points", polyline_points(curve_)},
                           {"fill", "none"},
                           {"stroke", kCurve},
                           {"stroke-width", "1.8"},
@@ -302,10 +389,9 @@ class ReturnLossPlot {
   }
 
   void draw_objective_points(SvgWriter& svg) const {
-    if (objective_.empty()) return;
+    if (shown_objective_.empty()) return;
     svg.begin("g", {{"class", "objective-points"}, {"fill", kMarker}, {"stroke", "white"}});
-    for (const ObjectivePoint& p : objective_) {
-      if (p.F < x_.lo || p.F > x_.hi) continue;
+    for (const ObjectivePoint& p : shown_objective_) {
       svg.leaf("circle", {{"cx", px(p.F)}, {"cy", py(return_loss_db(p.RM))}, {"r", "4.5"}});
     }
     svg.end();
@@ -347,6 +433,18 @@ class ReturnLossPlot {
                                  "at " + shortest_text(static_cast<real>(worst_->F)) + " MHz"};
     const Box box = label_box(x, y);
     svg.begin("g", {{"class", "worst"}, {"font-family", kFont}, {"font-size", "12"}});
+    // A label away from its point is tied to it by a thin line.
+    const double nx = std::clamp(x, box.x, box.x + kLabelWidth);
+    const double ny = std::clamp(y, box.y, box.y + kLabelHeight);
+    if (std::hypot(nx - x, ny - y) > 30) {
+      const double d = std::hypot(nx - x, ny - y);
+      svg.leaf("line", {{"class", "leader"},
+                        {"x1", x + (nx - x) * 7 / d},
+                        {"y1", y + (ny - y) * 7 / d},
+                        {"x2", nx},
+                        {"y2", ny},
+                        {"stroke", "#888888"}});
+    }
     svg.leaf("circle", {{"cx", x},
                         {"cy", y},
                         {"r", "7"},
@@ -372,32 +470,55 @@ class ReturnLossPlot {
     svg.end();
   }
 
+  // The legend names what is drawn, in rows that stay within the plot's width.
   void draw_legend(SvgWriter& svg) const {
-    const double y = kBottom + 72;
     svg.begin("g", {{"class", "legend"}, {"font-family", kFont}, {"font-size", "12"}});
-    double x = kLeft;
-    svg.leaf("line", {{"x1", x},
-                      {"y1", y - 4},
-                      {"x2", x + 24},
-                      {"y2", y - 4},
-                      {"stroke", kCurve},
-                      {"stroke-width", "1.8"}});
-    const std::string curve = format_text("return loss, %zu frequencies", sweep_.size());
-    svg.text("text", {{"x", x + 30}, {"y", y}}, curve);
-    x += 30 + text_width(curve, 12) + 18;
-    if (has_band()) {
-      const std::string band =
-          "band " + shortest_text(CLF.FMIN) + kDash + shortest_text(CLF.FMAX) + " MHz";
-      svg.leaf("rect", {{"x", x},
-                        {"y", y - 11},
-                        {"width", 24},
-                        {"height", 12},
-                        {"fill", "#ffe8cc"},
-                        {"stroke", "#e8a060"}});
-      svg.text("text", {{"x", x + 30}, {"y", y}}, band);
-      x += 30 + text_width(band, 12) + 18;
-      svg.leaf("circle", {{"cx", x + 12}, {"cy", y - 4}, {"r", "4.5"}, {"fill", kMarker}});
-      svg.text("text", {{"x", x + 30}, {"y", y}}, "the objective's six points");
+    double x = kLeft, y = kBottom + 72;
+    const auto entry = [&](const std::string& text, const auto& sample) {
+      if (x > kLeft && x + 30 + text_width(text, 12) > kRight + 30) {
+        x = kLeft;
+        y += 18;
+      }
+      sample(x, y);
+      svg.text("text", {{"x", x + 30}, {"y", y}}, text);
+      x += 30 + text_width(text, 12) + 18;
+    };
+    entry(format_text("return loss, %zu frequencies", sweep_.size()), [&](double x0, double y0) {
+      svg.leaf("line", {{"x1", x0},
+                        {"y1", y0 - 4},
+                        {"x2", x0 + 24},
+                        {"y2", y0 - 4},
+                        {"stroke", kCurve},
+                        {"stroke-width", "1.8"}});
+    });
+    if (band_shown()) {
+      entry("band " + shortest_text(CLF.FMIN) + kDash + shortest_text(CLF.FMAX) + " MHz",
+            [&](double x0, double y0) {
+              svg.leaf("rect", {{"x", x0},
+                                {"y", y0 - 11},
+                                {"width", 24},
+                                {"height", 12},
+                                {"fill", "#ffe8cc"},
+                                {"stroke", "#e8a060"}});
+            });
+    }
+    if (!shown_objective_.empty()) {
+      entry("the objective's six points", [&](double x0, double y0) {
+        svg.leaf("circle", {{"cx", x0 + 12}, {"cy", y0 - 4}, {"r", "4.5"}, {"fill", kMarker}});
+      });
+    }
+    if (cutoff_) {
+      entry(format_text("TE11 cut-off, %.1f MHz (line %s)", cutoff_->frequency,
+                        cutoff_->line.c_str()),
+            [&](double x0, double y0) {
+              svg.leaf("line", {{"x1", x0},
+                                {"y1", y0 - 4},
+                                {"x2", x0 + 24},
+                                {"y2", y0 - 4},
+                                {"stroke", kCutoffColour},
+                                {"stroke-width", "1.2"},
+                                {"stroke-dasharray", "6 4"}});
+            });
     }
     if (tolerance_) draw_tolerance_legend(svg, y + 20);
     svg.end();
@@ -435,12 +556,13 @@ class ReturnLossPlot {
   };
   static constexpr double kLabelWidth = 300, kLabelHeight = 52;
 
-  // The place for the label of the point at (x, y) px: next to it, below,
-  // above or to either side, wherever it hides the fewest points of the
-  // curve, kept inside the plot.
+  // The place for the label of the point at (x, y) px: clear of the curve,
+  // the markers and the cut-off line wherever there is room in the plot,
+  // else where it meets the fewest of them; of equal places the nearest to
+  // the point (next to it, below, above or to either side first).
   Box label_box(double x, double y) const {
     const double gap = 12;
-    const Box candidates[] = {
+    std::vector<Box> candidates = {
         {x - kLabelWidth / 2, y + gap},
         {x - kLabelWidth / 2, y - gap - kLabelHeight},
         {x + gap, y + gap},
@@ -448,26 +570,35 @@ class ReturnLossPlot {
         {x + gap, y - gap - kLabelHeight},
         {x - gap - kLabelWidth, y - gap - kLabelHeight},
     };
+    for (double bx = kLeft + 4; bx <= kRight - 4 - kLabelWidth; bx += 10) {
+      for (double by = kTop + 4; by <= kBottom - 4 - kLabelHeight; by += 8) {
+        candidates.push_back({bx, by});
+      }
+    }
+    std::vector<Rect> markers;
+    for (const ObjectivePoint& p : shown_objective_) {
+      markers.push_back(
+          Rect{px(p.F), py(return_loss_db(p.RM)), px(p.F), py(return_loss_db(p.RM))}.grown(6));
+    }
+    markers.push_back(Rect{x, y, x, y}.grown(10));  // the worst point's own ring
     Box best = candidates[0];
-    std::size_t best_hidden = std::numeric_limits<std::size_t>::max();
+    double best_score = std::numeric_limits<double>::infinity();
     for (Box b : candidates) {
       b.x = std::clamp(b.x, kLeft + 4, kRight - 4 - kLabelWidth);
       b.y = std::clamp(b.y, kTop + 4, kBottom - 4 - kLabelHeight);
-      std::size_t hidden = 0;
-      for (const ResponsePoint& p : sweep_) {
-        const double px_ = px(p.F);
-        const double py_ = py(return_loss_db(magnitude(p.s.S11)));
-        if (px_ >= b.x && px_ <= b.x + kLabelWidth && py_ >= b.y && py_ <= b.y + kLabelHeight) {
-          ++hidden;
-        }
+      const Rect r = Rect{b.x, b.y, b.x + kLabelWidth, b.y + kLabelHeight}.grown(3);
+      double met = static_cast<double>(segments_meeting(r, curve_));
+      for (const auto& line : other_lines_) met += static_cast<double>(segments_meeting(r, line));
+      for (const Rect& m : markers) met += r.overlaps(m) ? 1 : 0;
+      if (cutoff_ &&
+          segment_meets(r, {px(cutoff_->frequency), kTop}, {px(cutoff_->frequency), kBottom})) {
+        met += 1;
       }
-      // The point itself must stay visible.
-      if (x >= b.x - 8 && x <= b.x + kLabelWidth + 8 && y >= b.y - 8 &&
-          y <= b.y + kLabelHeight + 8) {
-        hidden += sweep_.size() + 1;
-      }
-      if (hidden < best_hidden) {
-        best_hidden = hidden;
+      // What the label hides counts first; then its distance from the point.
+      const double score =
+          met * 1e6 + std::hypot(b.x + kLabelWidth / 2 - x, b.y + kLabelHeight / 2 - y);
+      if (score < best_score) {
+        best_score = score;
         best = b;
       }
     }
@@ -476,6 +607,10 @@ class ReturnLossPlot {
 
   std::span<const ResponsePoint> sweep_;
   std::span<const ObjectivePoint> objective_;
+  std::vector<ObjectivePoint> shown_objective_;                      // those within the sweep
+  std::vector<std::pair<double, double>> curve_;                     // the curve's points (px)
+  std::vector<std::vector<std::pair<double, double>>> other_lines_;  // more to keep clear of
+  std::optional<Cutoff> cutoff_;                                     // within the sweep
   std::optional<BandPoint> worst_;
   const ToleranceOverlay* tolerance_;
   std::size_t off_scale_ = 0;  // points of the sweep above kReturnLossCap
@@ -492,9 +627,10 @@ class SmithChart {
     svg.leaf("circle", {{"cx", kSmithX}, {"cy", kSmithY}, {"r", kSmithR}});
     svg.end();
     svg.end();
+    // A little higher than the other plot's title, clear of the "+1j" above the rim.
     svg.text("text",
              {{"x", kSmithX - kSmithR},
-              {"y", kTop - 12},
+              {"y", kTop - 16},
               {"font-family", kFont},
               {"font-size", "15"},
               {"font-weight", "bold"}},
@@ -532,9 +668,27 @@ class SmithChart {
                     {"font-family", kFont},
                     {"font-size", "10"},
                     {"fill", "#666666"}});
+    // Each resistance's label beside the point where its circle meets the
+    // axis: above and to the right, or where the trace leaves room below or
+    // to the left.
+    std::vector<std::pair<double, double>> trace;
+    for (const ResponsePoint& p : sweep_) trace.emplace_back(sx(p.s.S11.re), sy(p.s.S11.im));
     for (const double r : kValues) {
-      svg.text("text", {{"x", sx((r - 1) / (r + 1)) + 2}, {"y", kSmithY - 3}},
-               format_text("%g", r));
+      const std::string label = format_text("%g", r);
+      const double at = sx((r - 1) / (r + 1));
+      const double width = text_width(label, 10) + 1;
+      const std::pair<double, double> places[] = {{at + 2, kSmithY - 3},
+                                                  {at + 2, kSmithY + 11},
+                                                  {at - 2 - width, kSmithY - 3},
+                                                  {at - 2 - width, kSmithY + 11}};
+      std::pair<double, double> place = places[0];
+      for (const auto& [x, y] : places) {
+        if (segments_meeting(Rect{x, y - 9, x + width, y + 2}.grown(1), trace) == 0) {
+          place = {x, y};
+          break;
+        }
+      }
+      svg.text("text", {{"x", place.first}, {"y", place.second}}, label);
     }
     for (const double x : kValues) {
       for (const double sign : {1.0, -1.0}) {
@@ -599,7 +753,8 @@ class SmithChart {
     svg.text("text", {{"x", kSmithX - kSmithR}, {"y", y}},
              format_text("\xE2\x97\x8F %.6g MHz   \xE2\x96\xA0 %.6g MHz", double{first.F},
                          double{last.F}));
-    if (has_band()) {
+    if (std::any_of(sweep_.begin(), sweep_.end(),
+                    [](const ResponsePoint& p) { return in_band(p.F); })) {
       svg.leaf("line", {{"x1", kSmithX + 40},
                         {"y1", y - 4},
                         {"x2", kSmithX + 64},
@@ -617,9 +772,9 @@ class SmithChart {
   // circles of constant |S11|.
   void draw_zoom(SvgWriter& svg) const {
     // Sized to the band's part of the trace when the sweep reaches the band.
-    double largest = 0;
     const std::optional<std::size_t> worst = worst_point(sweep_);
-    if (worst) largest = magnitude(sweep_[*worst].s.S11);
+    if (!worst) return;  // the sweep does not reach the band
+    const double largest = magnitude(sweep_[*worst].s.S11);
     double radius = 0;
     for (const double r : {0.005, 0.01, 0.02, 0.05, 0.1, 0.2}) {
       if (largest <= r) {
@@ -627,7 +782,9 @@ class SmithChart {
         break;
       }
     }
-    if (radius == 0 || largest == 0) return;
+    // A perfect match is a dot at the centre, shown on the finest scale.
+    if (largest == 0) radius = 0.005;
+    if (radius == 0) return;
     const double scale = kZoomR / radius;
     svg.begin("defs", {});
     svg.begin("clipPath", {{"id", "smith-zoom-disc"}});
@@ -659,8 +816,9 @@ class SmithChart {
                       {"stroke", "#cccccc"}});
     svg.text("text", {{"x", kZoomX + kZoomR + 6}, {"y", kZoomY + 4}, {"fill", "#666666"}},
              format_text("%g", radius));
-    svg.text("text", {{"x", kZoomX + kZoomR / 2 + 3}, {"y", kZoomY - 3}, {"fill", "#666666"}},
-             format_text("%g", radius / 2));
+    const std::string half = format_text("%g", radius / 2);
+    const Rect at = half_label_place(scale, text_width(half, 11));
+    svg.text("text", {{"x", at.x0}, {"y", at.y1 - 2}, {"fill", "#666666"}}, half);
     svg.end();
     draw_trace_by(
         svg,
@@ -668,6 +826,26 @@ class SmithChart {
           return std::pair{kZoomX + scale * u, kZoomY - scale * v};
         },
         "smith-zoom-disc", "smith-zoom-trace");
+  }
+
+  // Where the label of the dashed circle (radius kZoomR / 2) goes: just
+  // outside it at the first of eight directions where the magnified trace
+  // does not run; returns the label's box.
+  Rect half_label_place(double scale, double width) const {
+    std::vector<std::pair<double, double>> trace;
+    for (const ResponsePoint& p : sweep_) {
+      trace.emplace_back(kZoomX + scale * p.s.S11.re, kZoomY - scale * p.s.S11.im);
+    }
+    Rect first{};
+    for (int k = 0; k < 8; ++k) {
+      const double angle = std::numbers::pi / 4 * (k + 0.5);  // 22.5 deg, 67.5 deg, ...
+      const double cx = kZoomX + (kZoomR / 2 + 4 + width / 2) * std::cos(angle);
+      const double cy = kZoomY - (kZoomR / 2 + 10) * std::sin(angle);
+      const Rect r{cx - width / 2, cy - 7, cx + width / 2, cy + 4};
+      if (k == 0) first = r;
+      if (segments_meeting(r.grown(2), trace) == 0) return r;
+    }
+    return first;
   }
 
   std::span<const ResponsePoint> sweep_;

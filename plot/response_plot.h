@@ -49,6 +49,12 @@ struct ToleranceOverlay {
 // the inner diameters as `model` relates them to the impedances.
 // Return losses above 100 dB (also infinite ones) are drawn at 100 dB, the
 // axis then reaching 100 dB, with a note of how many points are off scale.
+// The objective's points are drawn only after a search (OPTREG not 0) and
+// the band only where the sweep reaches it; the lowest TE11 cut-off of the
+// lines is marked when the sweep reaches past it; the legend names only what
+// is drawn. The worst point's label is placed clear of the curve, the markers
+// and the cut-off line wherever the plot has room; markers lie inside the
+// frame.
 std::string response_plot_svg(std::span<const ResponsePoint> sweep,
                               std::span<const ObjectivePoint> objective,
                               std::span<const ResponsePoint> band_points, const CircuitModel& model,

@@ -46,7 +46,11 @@ bool FreeFormatReader::has(std::size_t pos) {
     const std::size_t passed = std::min(keep_, pos_) - base_;
     buffer_.erase(0, passed);
     base_ += passed;
+    const std::size_t held = buffer_.size();
     if (!refill_(buffer_)) ended_ = true;
+    if (observer_ != nullptr && buffer_.size() > held) {
+      observer_->text_read(std::string_view(buffer_).substr(held));
+    }
     text_ = buffer_;
   }
   return pos - base_ < text_.size();

@@ -57,6 +57,9 @@ class FreeFormatReader {
     // The record is complete (or ended by a slash); `rest` is the start of the
     // rest of the line, at `at`, which the reader skips unexamined.
     virtual void record_ends(std::string_view rest, Place at, bool slash) = 0;
+    // The next part of the file, as it was read (only for a reader that reads
+    // the file part by part), in order and each byte once.
+    virtual void text_read(std::string_view part) { static_cast<void>(part); }
   };
 
   // `text` is the whole content of the file called `file_name`; it must

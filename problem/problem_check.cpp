@@ -1,5 +1,7 @@
 #include "problem/problem_check.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -100,8 +102,60 @@ struct RecordSeen {
   std::size_t filled = 0;  // items done so far
   std::optional<Place> first;
   bool slash = false;
+  bool complete = false;  // ended by its last value or a slash
   std::string rest;
   Place rest_at;
+};
+
+// The form of the file's text that makes it read otherwise than it looks:
+// a UTF-8 byte-order mark, and line ends of a CR alone, which the reader
+// takes as part of the line.
+class TextForm {
+ public:
+  void see(std::string_view part) {
+    for (const char c : part) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (bytes_ < 3) starts_with_bom_ = starts_with_bom_ && byte == kBom[bytes_];
+      ++bytes_;
+      if (after_cr_ && c != '\n') {
+        if (lone_crs_++ == 0) first_lone_cr_ = cr_at_;
+      }
+      after_cr_ = c == '\r';
+      if (after_cr_) cr_at_ = at_;
+      if (c == '\n') {
+        ++at_.line;
+        at_.column = 1;
+      } else {
+        ++at_.column;
+      }
+    }
+  }
+  void warn(std::vector<ProblemWarning>& warnings) const {
+    if (starts_with_bom_ && bytes_ >= 3) {
+      warnings.push_back({{1, 1},
+                          "the file starts with a UTF-8 byte-order mark (bytes EF BB BF), which "
+                          "the reader takes as part of the first value: save it without one"});
+    }
+    if (lone_crs_ > 0) {
+      warnings.push_back(
+          {first_lone_cr_,
+           "a CR alone ends this line" +
+               (lone_crs_ > 1 ? " and " + std::to_string(lone_crs_ - 1) + " more" : "") +
+               ", which the reader does not take as a line end (LF and CR LF are): what follows "
+               "is read as the same line, and skipped after a record's last value; save the "
+               "file with LF or CR LF line ends"});
+    }
+  }
+
+ private:
+  static constexpr unsigned char kBom[3] = {0xef, 0xbb, 0xbf};
+  std::size_t bytes_ = 0;
+  bool starts_with_bom_ = true;
+  bool after_cr_ = false;
+  Place at_;
+  Place cr_at_;
+  std::size_t lone_crs_ = 0;
+  Place first_lone_cr_;
 };
 
 class Tracer : public FreeFormatReader::Observer {
@@ -130,14 +184,18 @@ class Tracer : public FreeFormatReader::Observer {
   void record_ends(std::string_view rest, Place at, bool slash) override {
     RecordSeen& r = records_.back();
     r.slash = slash;
+    r.complete = true;
     r.rest = rest;
     r.rest_at = at;
     if (!r.first) r.first = at;
   }
+  void text_read(std::string_view part) override { form_.see(part); }
   const std::vector<RecordSeen>& records() const { return records_; }
+  const TextForm& form() const { return form_; }
 
  private:
   std::vector<RecordSeen> records_;
+  TextForm form_;
 };
 
 std::string record_label(std::size_t number, const RecordSeen& r) {
@@ -302,6 +360,25 @@ std::string_view first_value(std::string_view rest, std::size_t& offset) {
   return rest.substr(k, end - k);
 }
 
+// The numbers at the start of a skipped rest of line, as they stand there
+// (up to the first text that is not a number: a comment), and their offset;
+// empty when the rest begins with anything else.
+std::string_view numbers_left(std::string_view rest, std::size_t& offset) {
+  std::size_t end = 0;
+  std::size_t start = 0;
+  for (std::string_view tail = rest;;) {
+    std::size_t at = 0;
+    const std::string_view value = first_value(tail, at);
+    if (!reads_as_number(value)) break;
+    const std::size_t value_start = static_cast<std::size_t>(value.data() - rest.data());
+    if (end == 0) start = value_start;
+    end = value_start + value.size();
+    tail = rest.substr(end);
+  }
+  offset = start;
+  return rest.substr(start, end - start);
+}
+
 // "(a decimal comma? ...)" when the values of the record look like one.
 std::string decimal_comma_hint(const RecordSeen& r) {
   const auto& v = r.values;
@@ -323,11 +400,15 @@ std::string decimal_comma_hint(const RecordSeen& r) {
   return {};
 }
 
+// The warnings on how the records lie in the file; the lines where a record
+// left numbers unread are added to `unread_lines` when given.
 void reader_warnings(const Tracer& tracer, const std::string& trailing, const Place& trailing_at,
-                     std::vector<ProblemWarning>& warnings) {
+                     std::vector<ProblemWarning>& warnings,
+                     std::vector<std::size_t>* unread_lines = nullptr) {
   const auto& records = tracer.records();
   for (std::size_t n = 0; n < records.size(); ++n) {
     const RecordSeen& r = records[n];
+    if (!r.complete) continue;  // the record a read error ended
     const std::string label = record_label(n + 1, r);
     if (r.first->line != r.rest_at.line) {
       warnings.push_back({*r.first, label + " runs over lines " + std::to_string(r.first->line) +
@@ -337,12 +418,15 @@ void reader_warnings(const Tracer& tracer, const std::string& trailing, const Pl
     }
     if (r.slash) continue;
     std::size_t offset = 0;
-    const std::string_view left = first_value(r.rest, offset);
-    if (reads_as_number(left)) {
+    const std::string_view left = numbers_left(r.rest, offset);
+    if (!left.empty()) {
       Place at = r.rest_at;
       at.column += offset;
       warnings.push_back({at, label + ": " + escaped_in_quotes(left) +
-                                  " after the last value is not read" + decimal_comma_hint(r)});
+                                  " after its last value on line " + std::to_string(at.line) +
+                                  " is not read: each record starts on a new line" +
+                                  decimal_comma_hint(r)});
+      if (unread_lines != nullptr) unread_lines->push_back(at.line);
     }
   }
   if (reads_as_number(trailing)) {
@@ -360,6 +444,68 @@ ItemInFile find_item(const Tracer& tracer, const RecordItem& item) {
     }
   }
   return {};
+}
+
+void sort_by_place(std::vector<ProblemWarning>& warnings) {
+  std::stable_sort(
+      warnings.begin(), warnings.end(), [](const ProblemWarning& a, const ProblemWarning& b) {
+        return a.at.line != b.at.line ? a.at.line < b.at.line : a.at.column < b.at.column;
+      });
+}
+
+// A file that fails to read often fails because of what the warnings of the
+// records before the error tell (values left on a line, and the rest of the
+// file read one record late): those warnings go on `err` before the place of
+// the error, which then names them.
+std::string warned_before_error(const Tracer& tracer, std::string error_line, std::FILE* err) {
+  std::vector<ProblemWarning> warnings;
+  std::vector<std::size_t> unread_lines;
+  reader_warnings(tracer, {}, {}, warnings, &unread_lines);
+  tracer.form().warn(warnings);
+  sort_by_place(warnings);
+  if (warnings.empty()) return error_line;
+  for (const ProblemWarning& w : warnings) {
+    std::fprintf(err, "%swarning: %s\n", place_prefix(w.at).c_str(), w.text.c_str());
+  }
+  std::string left_on;
+  for (const std::size_t line : unread_lines) {
+    left_on += (left_on.empty() ? "" : ", ") + std::to_string(line);
+  }
+  const std::string see = warnings.size() == 1 ? "see the warning above" : "see the warnings above";
+  if (left_on.empty()) return error_line + " (" + see + ")";
+  return error_line + " (values were left unread on line" +
+         (left_on.find(',') == std::string::npos ? " " : "s ") + left_on + ": " + see + ")";
+}
+
+// Every warning on a file that reads, in the order of the file.
+std::vector<ProblemWarning> warnings_of_file(const Tracer& tracer, const std::string& trailing,
+                                             const Place& trailing_at) {
+  std::vector<ProblemWarning> warnings =
+      problem_warnings([&](const RecordItem& item) { return find_item(tracer, item); });
+  reader_warnings(tracer, trailing, trailing_at, warnings);
+  tracer.form().warn(warnings);
+  sort_by_place(warnings);
+  return warnings;
+}
+
+// Reads the problem file as the run does, watched, and looks past its last
+// record; false when there is no file. Throws what the reading throws.
+bool read_traced(Tracer& tracer, Place& reader_at, std::string& trailing, Place& trailing_at) {
+  return with_existing_problem_file([&](FreeFormatReader& reader) {
+    reader.observe(&tracer);
+    try {
+      read_problem(reader);
+    } catch (...) {
+      reader_at = reader.place();
+      throw;
+    }
+    reader.observe(nullptr);
+    try {
+      trailing = reader.next_value_text(trailing_at, kLookBeyond);
+    } catch (const FileFault&) {
+      // What lies past the last record is no part of the problem.
+    }
+  });
 }
 
 std::string count_text(std::size_t n, const char* one, const char* many) {
@@ -380,28 +526,15 @@ int check_problem_file(const CircuitModel& model, std::FILE* out, std::FILE* err
   std::string trailing;
   Place trailing_at;
   try {
-    const bool present = with_existing_problem_file([&](FreeFormatReader& reader) {
-      reader.observe(&tracer);
-      try {
-        read_problem(reader);
-      } catch (...) {
-        reader_at = reader.place();
-        throw;
-      }
-      reader.observe(nullptr);
-      try {
-        trailing = reader.next_value_text(trailing_at, kLookBeyond);
-      } catch (const FileFault&) {
-        // What lies past the last record is no part of the problem.
-      }
-    });
-    if (!present) {
+    if (!read_traced(tracer, reader_at, trailing, trailing_at)) {
       std::fprintf(err, "%s: no such file\n", kProblemFileName);
       return 1;
     }
   } catch (const FileFault& fault) {
     const int status = fault.report(out, err);
-    std::fprintf(err, "%s\n", read_error_line(fault, tracer, reader_at).c_str());
+    std::string line = read_error_line(fault, tracer, reader_at);
+    if (fault.statement() == "READ") line = warned_before_error(tracer, line, err);
+    std::fprintf(err, "%s\n", line.c_str());
     return status;
   } catch (const InputRejected& rejected) {
     const int status = rejected.report(out, err);
@@ -412,13 +545,7 @@ int check_problem_file(const CircuitModel& model, std::FILE* out, std::FILE* err
   const auto& records = tracer.records();
   std::string text;
   for (std::size_t n = 0; n < records.size(); ++n) text += listing_line(n + 1, records[n]) + "\n";
-  std::vector<ProblemWarning> warnings =
-      problem_warnings([&](const RecordItem& item) { return find_item(tracer, item); });
-  reader_warnings(tracer, trailing, trailing_at, warnings);
-  std::stable_sort(
-      warnings.begin(), warnings.end(), [](const ProblemWarning& a, const ProblemWarning& b) {
-        return a.at.line != b.at.line ? a.at.line < b.at.line : a.at.column < b.at.column;
-      });
+  const std::vector<ProblemWarning> warnings = warnings_of_file(tracer, trailing, trailing_at);
   for (const ProblemWarning& w : warnings) {
     text += place_prefix(w.at) + "warning: " + w.text + "\n";
   }
@@ -431,6 +558,25 @@ int check_problem_file(const CircuitModel& model, std::FILE* out, std::FILE* err
           ", " + count_text(warnings.size(), "warning", "warnings") + "; model: " + model.name() +
           "\n";
   return write_whole(text, out, err);
+}
+
+std::vector<std::string> problem_file_warnings() {
+  struct stat info {};
+  if (::stat(kProblemFileName, &info) != 0 || !S_ISREG(info.st_mode)) return {};
+  start_problem_state();
+  Tracer tracer;
+  Place reader_at, trailing_at;
+  std::string trailing;
+  try {
+    if (!read_traced(tracer, reader_at, trailing, trailing_at)) return {};
+  } catch (const Fault&) {
+    return {};  // the run reports it
+  }
+  std::vector<std::string> lines;
+  for (const ProblemWarning& w : warnings_of_file(tracer, trailing, trailing_at)) {
+    lines.push_back(place_prefix(w.at) + "warning: " + w.text);
+  }
+  return lines;
 }
 
 }  // namespace tran

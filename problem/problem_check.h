@@ -22,6 +22,12 @@ namespace tran {
 //   error as "tran.dat:LINE:COLUMN: record N (ITEMS): ..."; its status.
 int check_problem_file(const CircuitModel& model, std::FILE* out, std::FILE* err);
 
+// The warnings check_problem_file() gives on "tran.dat", each a line
+// "tran.dat:LINE:COLUMN: warning: ..." without its line end, for a regular
+// file that reads; none for a file that fails to read (the run reports that),
+// is missing, or can be read only once (a pipe). Leaves the problem state as
+// the file gives it.
+std::vector<std::string> problem_file_warnings();
 // The same, with notes of the caller on the file that read (`notes` runs
 // after the reading, on the problem state), each as "tran.dat: note: ...",
 // before the closing line.

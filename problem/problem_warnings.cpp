@@ -123,6 +123,16 @@ void warn_frequencies(Collector& c) {
                               " MHz that is optimised");
     }
   }
+  // A band far below every listed frequency was most likely typed in GHz.
+  if (band && DRIVER.NEF > 0) {
+    real lowest = DRIVER.F(1);
+    for (int k = 2; k <= DRIVER.NEF; ++k) lowest = std::min(lowest, DRIVER.F(k));
+    if (static_cast<double>(lowest) >= 100.0 * CLF.FMAX) {
+      c.add(&CLF.FMIN, "the band " + shortest_text(CLF.FMIN) + " to " + shortest_text(CLF.FMAX) +
+                           " MHz lies far below every listed frequency (from " +
+                           shortest_text(lowest) + " MHz): typed in GHz? tran.dat takes MHz");
+    }
+  }
   // The first listed frequency above the lowest TE11 cut-off of the lines and
   // the first above the lowest TM01 cut-off, and the band the optimiser
   // works over when it reaches above them.

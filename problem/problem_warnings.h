@@ -26,6 +26,8 @@ using ItemSource = std::function<ItemInFile(const RecordItem& item)>;
 // The warnings for the problem state as the file left it (before any
 // optimisation), in the order of the file's items:
 // - the optimiser's band FMIN..FMAX empty or reversed while OPTREG is not 0;
+// - a band a hundred times or more below every listed frequency while
+//   optimising (typed in GHz);
 // - listed frequencies outside the band when optimising, 0 or negative, and
 //   a first frequency that is not given (it stays 1e-05 MHz);
 // - impedances that are not positive, and section impedances the optimiser

@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <string>
 
-#include "model/coax_diameter.h"
-#include "model/constants.h"
 #include "model/field/field_model.h"
 #include "structure/band_points.h"
 #include "structure/circuit_model.h"
@@ -44,7 +42,10 @@ class FieldModel final : public CircuitModel {
     return field::step_capacitance(Z1, Z2, D);
   }
 
-  double inner_diameter(double Z, double D) const override { return coax_inner_diameter(Z, D); }
+  // From the true wave impedance of free space: d = D exp(-Z 2 pi / eta0).
+  double inner_diameter(double Z, double D) const override {
+    return D * std::exp(-Z / field::kAirLineImpedancePerNeper);
+  }
 
  private:
   std::string note_ = "field model";

@@ -11,6 +11,11 @@ docs=$prefix/share/doc/tran
 [ -x "$prefix/bin/tran" ] || { echo "no program at bin/tran"; exit 1; }
 [ -f "$docs/README.md" ] || { echo "no README at share/doc/tran"; exit 1; }
 [ ! -e "$docs/examples/run.sh" ] || { echo "examples/run.sh was installed"; exit 1; }
+# Every link of the installed README to a file leads to an installed file.
+links=$(grep -o '](\([^)#]*\))' "$docs/README.md" | sed 's/^](//; s/)$//' | grep -v '://' || true)
+for link in $links; do
+  [ -e "$docs/$link" ] || { echo "the installed README links to $link, which is not installed"; exit 1; }
+done
 count=0
 failed=0
 for example in "$docs"/examples/*/; do

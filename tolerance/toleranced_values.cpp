@@ -28,31 +28,31 @@ std::string dimension_name(const TolerancedValue& value) {
   return {};
 }
 
-std::vector<TolerancedValue> toleranced_values(const Structure& s, const ToleranceSpec& spec) {
+std::vector<TolerancedValue> toleranced_values(const Structure& s, const ToleranceSpec& bands) {
   std::vector<TolerancedValue> values;
-  if (spec.length > 0) {
+  if (bands.length > 0) {
     for (int i = 1; i <= s.IMAX; ++i) {
-      values.push_back({DimensionKind::length, i, s.PAR(i), spec.length});
+      values.push_back({DimensionKind::length, i, s.PAR(i), bands.length});
     }
   }
-  if (spec.diameter > 0) {
+  if (bands.diameter > 0) {
     for (int i = 1; i <= s.IMAX; ++i) {
-      values.push_back({DimensionKind::inner_diameter, i, inner_of(s, i), spec.diameter});
+      values.push_back({DimensionKind::inner_diameter, i, inner_of(s, i), bands.diameter});
     }
   }
-  if (spec.outer && *spec.outer > 0) {
-    values.push_back({DimensionKind::outer_diameter, 0, s.DIAM1, *spec.outer});
+  if (bands.outer && *bands.outer > 0) {
+    values.push_back({DimensionKind::outer_diameter, 0, s.DIAM1, *bands.outer});
   }
   return values;
 }
 
-std::string tolerance_problem(const Structure& s, const ToleranceSpec& spec) {
+std::string tolerance_problem(const Structure& s, const ToleranceSpec& bands) {
   const double D = s.DIAM1;
   if (!(D > 0)) {
     return "DIAM1 = " + shortest_text(s.DIAM1) +
            ": the inner diameters to machine need an outer diameter above 0";
   }
-  const double outer = spec.outer.value_or(0);
+  const double outer = bands.outer.value_or(0);
   if (!(D - outer > 0)) return "the outer diameter " + mm(D) + " -" + mm(outer) + " can be 0";
   auto impedance = [](const std::string& name, real Z) {
     return Z > 0 ? std::string()
@@ -65,16 +65,16 @@ std::string tolerance_problem(const Structure& s, const ToleranceSpec& spec) {
     if (std::string e = impedance("DPAR(" + std::to_string(i) + ")", s.DPAR(i)); !e.empty()) {
       return e;
     }
-    if (s.PAR(i) - spec.length < 0) {
-      return section + ": the length " + mm(s.PAR(i)) + " -" + mm(spec.length) +
+    if (s.PAR(i) - bands.length < 0) {
+      return section + ": the length " + mm(s.PAR(i)) + " -" + mm(bands.length) +
              " can become negative";
     }
     const double d = inner_of(s, i);
-    if (!(d - spec.diameter > 0)) {
-      return section + ": the inner diameter " + mm(d) + " -" + mm(spec.diameter) + " can be 0";
+    if (!(d - bands.diameter > 0)) {
+      return section + ": the inner diameter " + mm(d) + " -" + mm(bands.diameter) + " can be 0";
     }
-    if (!(d + spec.diameter < D - outer)) {
-      return section + ": the inner diameter " + mm(d) + " +" + mm(spec.diameter) +
+    if (!(d + bands.diameter < D - outer)) {
+      return section + ": the inner diameter " + mm(d) + " +" + mm(bands.diameter) +
              " can touch the outer diameter " + mm(D) + (outer > 0 ? " -" + mm(outer) : "");
     }
   }

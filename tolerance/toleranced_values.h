@@ -31,13 +31,13 @@ std::string dimension_name(const TolerancedValue& value);
 
 // The dimensions of `s` with a tolerance above 0, in this order: the length
 // of every section, the inner diameter of every section, the outer diameter.
-std::vector<TolerancedValue> toleranced_values(const Structure& s, const ToleranceSpec& spec);
+std::vector<TolerancedValue> toleranced_values(const Structure& s, const ToleranceSpec& bands);
 
 // Why the tolerances cannot be applied to `s`, or an empty text: they need an
 // outer diameter (DIAM1 > 0) and positive impedances, and no length may
 // become negative, no inner diameter 0 or less, and no inner diameter reach
 // the outer one anywhere in the bands.
-std::string tolerance_problem(const Structure& s, const ToleranceSpec& spec);
+std::string tolerance_problem(const Structure& s, const ToleranceSpec& bands);
 
 // `s` with each of `values` off its nominal value by the matching entry of
 // `deviations` (mm). A section's impedance follows from its inner diameter

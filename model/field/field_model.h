@@ -17,6 +17,11 @@ inline constexpr double kPi = 3.141592653589793238462643383279502884;
 inline constexpr double kSpeedOfLight = 299792458.0;   // m/s, exact
 inline constexpr double kEpsilon0 = 8.8541878128e-12;  // F/m
 inline constexpr double kMu0 = 1.25663706212e-6;       // H/m
+// The wave impedance of free space, eta0 = 1 / (eps0 c) (ohm), and the
+// impedance of an air line per neper of ln(D/d): Z = (eta0 / 2 pi) ln(D/d),
+// eta0 / 2 pi = 59.9585 ohm (the classic model rounds it to 60).
+inline constexpr double kFreeSpaceImpedance = 1 / (kEpsilon0 * kSpeedOfLight);
+inline constexpr double kAirLineImpedancePerNeper = kFreeSpaceImpedance / (2 * kPi);
 
 using Cplx = std::complex<double>;
 

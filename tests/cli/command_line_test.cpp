@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,7 @@ std::string describe(const Options& o) {
     std::snprintf(sigma, sizeof sigma, "%g", *o.conductivity);
     add(std::string("conductivity=") + sigma + (o.metal.empty() ? "" : "(" + o.metal + ")"));
   }
+  if (o.directory) add("directory=" + *o.directory);
   return d;
 }
 
@@ -99,7 +101,7 @@ TEST(CommandLine, ParsesOrNamesTheFirstError) {
        "error: invalid --goal 'twenty': expected a return loss in dB above 0 and at most 100"},
       {{"--samples", "10"}, "error: --samples needs --tolerance"},
       {{"--seed", "10"}, "error: --seed needs --tolerance"},
-      {{"--goal", "30"}, "error: --goal needs --tolerance"},
+      {{"--goal", "30"}, "error: --goal needs --summary or --tolerance"},
       {{"--json="}, "error: option '--json' needs a file name, or - for the standard output"},
       {{"--json", "-", "--summary"},
        "error: --json - and --summary would both write the standard output"},
@@ -123,6 +125,14 @@ TEST(CommandLine, ParsesOrNamesTheFirstError) {
       {{"--touchstone-ref=7.5e1", "--touchstone", "a"}, "touchstone=a reference=75.000000"},
       {{"--sweep=0:1e3:1001", "--plot", "p.svg"}, "sweep=0.000000:1000.000000:1001 plot=p.svg"},
       {{"--sweep", "1:2:100001", "--summary"}, "summary sweep=1.000000:2.000000:100001"},
+      {{"--touchstone", "-", "--plot=-"}, "touchstone=- plot=-"},
+      {{"--goal", "25", "--summary"}, "summary goal=25"},
+      {{"--summary", "--go=100"}, "summary goal=100"},
+      {{"-C", ".", "--summary"}, "summary directory=."},
+      {{"-C."}, "directory=."},
+      {{"-VC", "."}, "version directory=."},
+      {{"--dir=.", "-C", "/"}, "directory=/"},
+      {{"-C", ".", "--touchstone", "-"}, "touchstone=- directory=."},
 
       {{"--bogus"}, "error: unrecognized option '--bogus'"},
       {{"--bogus=1"}, "error: unrecognized option '--bogus=1'"},
@@ -180,6 +190,12 @@ TEST(CommandLine, ParsesOrNamesTheFirstError) {
        "error: invalid --metal 'tin': expected copper, silver, gold, aluminium or brass"},
       {{"--model=field", "--metal", "gold", "--conductivity", "1e7"},
        "error: --conductivity does not combine with --metal"},
+      {{"-C"}, "error: option requires an argument -- 'C'"},
+      {{"--directory"}, "error: option '--directory' requires an argument"},
+      {{"-C", ""}, "error: option '-C' needs a folder name"},
+      {{"-C", "no/such/folder"}, "error: -C 'no/such/folder': no such folder"},
+      {{"-C", "/dev/null"}, "error: -C '/dev/null': not a folder"},
+      {{"-C", ".", "--plot", "tran1.dat"}, "error: --plot would overwrite ./tran1.dat"},
       {{"--touchstone-reference=50"}, "error: --touchstone-reference needs --touchstone"},
       {{"--sweep=0:1:2"}, "error: --sweep needs --summary, --touchstone, --plot or --json"},
       {{"--check", "--summary"}, "error: --check does not combine with --summary"},
@@ -204,7 +220,7 @@ TEST(CommandLine, HelpNamesEveryOptionInLinesOf80Columns) {
        {"-h, --help", "-V, --version", "--check", "--summary", "--touchstone FILE",
         "--touchstone-reference OHMS", "--sweep START:STOP:POINTS", "--plot FILE",
         "--model classic|field", "--tolerance L,D[,O]", "--samples N", "--seed S", "--goal DB",
-        "--json FILE", "--conductivity S_PER_M", "--metal NAME", "README"}) {
+        "--json FILE", "--conductivity S_PER_M", "--metal NAME", "-C, --directory DIR", "README"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
   std::size_t start = 0;
@@ -375,6 +391,104 @@ TEST(CommandLine, FullStandardOutputIsAnError) {
       EXPECT_EQ(err, "tran: write error on the standard output: No space left on device\n");
     }
   }
+}
+
+// An export to the standard output appends to the stream as it stands: a
+// file opened for appending keeps what it held, output of the same run before
+// the export stays, and a pipe gets everything in order.
+TEST(CommandLine, ExportsToTheStandardOutputAppendToTheStream) {
+  const std::string example = testing::source_dir() + "/examples/quarter-wave-50-to-25";
+  testing::TempDir dir;
+  fs::copy_file(example + "/tran.dat", dir.file("tran.dat"));
+  const auto shell = [&](const std::string& line) {
+    const std::string command = "cd '" + dir.path() + "' && " + line;
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << line;
+  };
+  const std::string tran = std::string("'").append(testing::tran_binary()).append("'");
+  shell(tran + " --summary >summary && " + tran + " --touchstone t.s2p --plot p.svg");
+  const std::string summary = testing::read_file(dir.file("summary"));
+  const std::string touchstone = testing::read_file(dir.file("t.s2p"));
+  const std::string picture = testing::read_file(dir.file("p.svg"));
+  ASSERT_FALSE(summary.empty());
+  struct Case {
+    std::string line;  // leaves its standard output in "out"
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"printf 'keep\\n' >out; " + tran + " --touchstone - >>out", "keep\n" + touchstone},
+      {"printf 'keep\\n' >out; " + tran + " --touchstone /dev/stdout >>out", "keep\n" + touchstone},
+      {tran + " --summary --touchstone /dev/stdout >out", summary + touchstone},
+      {tran + " --summary --plot=- | cat >out", summary + picture},
+      {tran + " --touchstone - --plot /dev/stdout | cat >out", touchstone + picture},
+      {tran + " --touchstone /dev/fd/1 --plot - >out", touchstone + picture},
+      {"printf 'keep\\n' >out; " + tran + " --plot /dev/stderr 2>>out", "keep\n" + picture},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    shell(c.line);
+    EXPECT_EQ(testing::read_file(dir.file("out")), c.expected);
+  }
+}
+
+// The likely typing mistakes that --check warns about stand at the top of the
+// summary, the same lines; a file without them gets none.
+TEST(CommandLine, SummaryBeginsWithTheWarningsOfTheCheck) {
+  const std::string head = "0.1 0.5 0.001 10 2\n50 100 1 3 7\n1500\n2000\n2500\n";
+  const std::string section = "37.5 1\n70.7 1\n3\n";
+  const std::pair<const char*, std::string> cases[] = {
+      {"a band typed in GHz", "4 1.5 2.5\n" + head + section},
+      {"a reversed band", "4 2500 1500\n" + head + section},
+      {"a decimal comma", "4 1500 2500\n" + head + "37,5 1\n70.7 1\n3\n"},
+      {"a section on one line, then a comment",
+       "4 1500 2500\n" + head + "37.5 1 70.7 1 3 PAR\n70.7 1\n3\n"},
+      {"no mistake", "4 1500 2500\n" + head + section},
+  };
+  for (const auto& [name, problem] : cases) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    testing::write_file(dir.file("tran.dat"), problem);
+    const RunResult checked = testing::run_tran(dir.path(), {"--check"});
+    std::string warnings;
+    std::istringstream in(checked.out);
+    for (std::string line; std::getline(in, line);) {
+      if (line.find(": warning: ") != std::string::npos) warnings += line + "\n";
+    }
+    EXPECT_EQ(warnings.empty(), std::string(name) == "no mistake") << checked.out;
+    const RunResult run = testing::run_tran(dir.path(), {"--summary"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.substr(0, warnings.size()), warnings);
+    EXPECT_TRUE(run.out.substr(warnings.size()).starts_with("model: ")) << run.out;
+    EXPECT_EQ(testing::run_tran(dir.path()).out, "") << "the plain run stays silent";
+  }
+}
+
+// -C DIR runs in DIR as if started there, while the exports' paths stay
+// those of the folder tran was started in.
+TEST(CommandLine, DirectoryOptionRunsThereWithExportsWhereStarted) {
+  TempDir start;
+  fs::create_directories(start.file("problem"));
+  fs::create_directories(start.file("pictures"));
+  const std::string example = testing::source_dir() + "/examples/quarter-wave-50-to-25";
+  fs::copy_file(example + "/tran.dat", start.file("problem/tran.dat"));
+  const std::string tran = std::string("'").append(testing::tran_binary()).append("'");
+  const auto shell = [&](const std::string& line) {
+    const std::string command = "cd '" + start.path() + "' && " + line;
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << line;
+  };
+  shell("cd problem && " + tran + " --summary --touchstone ../in.s2p >../in.txt");
+  shell(tran + " -C problem --summary --touchstone t.s2p --plot pictures/p.svg >summary");
+  EXPECT_EQ(testing::read_file(start.file("problem/tran1.dat")),
+            testing::read_file(example + "/tran1.dat"));
+  EXPECT_EQ(testing::read_file(start.file("summary")), testing::read_file(start.file("in.txt")));
+  EXPECT_EQ(testing::read_file(start.file("t.s2p")), testing::read_file(start.file("in.s2p")));
+  EXPECT_TRUE(fs::exists(start.file("pictures/p.svg")));
+  EXPECT_FALSE(fs::exists(start.file("tran1.dat")));
+  EXPECT_FALSE(fs::exists(start.file("tran.dat")));
+  shell(tran + " --directory=problem --check >check");
+  EXPECT_NE(testing::read_file(start.file("check")).find("tran.dat: 18 records"),
+            std::string::npos);
 }
 
 }  // namespace

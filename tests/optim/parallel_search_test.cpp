@@ -299,7 +299,7 @@ TEST(SearchThreads, TheProgramTakesItsThreadsFromTranThreads) {
     const RunResult run = run_tran_with(problem, {{"TRAN_THREADS", threads}});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, std::string("TRAN_THREADS = ") + threads +
+    EXPECT_EQ(run.err, std::string("tran: TRAN_THREADS = ") + threads +
                            " is not a whole number from 1 to 4096\r\n");
     EXPECT_FALSE(run.report.has_value());
   }
@@ -309,7 +309,7 @@ TEST(SearchThreads, TheProgramTakesItsThreadsFromTranThreads) {
   // does, before tran.dat is read.
   TempDir dir;
   write_file(dir.file("tran.dat"), problem);
-  const std::string unusable = "TRAN_THREADS = abc is not a whole number from 1 to 4096\r\n";
+  const std::string unusable = "tran: TRAN_THREADS = abc is not a whole number from 1 to 4096\r\n";
   struct OptionCase {
     std::vector<std::string> args;
     int status;

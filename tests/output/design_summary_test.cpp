@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "optim/ffmk.h"
 #include "problem/problem_file.h"
 #include "structure/problem_state.h"
+#include "tests/support/recording_screen.h"
 #include "tests/support/test_support.h"
 
 namespace tran::testing {
@@ -103,6 +105,8 @@ TEST(DesignSummary, NumbersAgreeWithTheReport) {
     const double DIAM1 = CLF.DIAM1;
     const int nef = DRIVER.NEF;
     const int imax = COMMQQ.IMAX;
+    const bool band = CLF.FMIN < CLF.FMAX;
+    const double centre = (static_cast<double>(CLF.FMIN) + CLF.FMAX) / 2;
 
     const RunResult run = summary_of(problem);
     ASSERT_EQ(run.status, 0) << run.err;
@@ -138,11 +142,16 @@ TEST(DesignSummary, NumbersAgreeWithTheReport) {
     for (int i = 0; i < imax; ++i) {
       const auto& row = lines[1 + i];
       const auto [length, Z] = report.sections[i];
-      ASSERT_EQ(row.size(), 4 + with_diameter);  // "section I length Z [D]"
+      // "section I length Z [D] [degrees]"
+      ASSERT_EQ(row.size(), 4 + with_diameter + (band ? 1 : 0));
       EXPECT_NEAR(number(row[2]), length, 0.00005 + length * 1e-7);
       EXPECT_NEAR(number(row[3]), Z, 0.00005 + Z * 1e-7);
       if (DIAM1 != 0) {
         EXPECT_NEAR(number(row[4]), diameter_of(Z), 0.00005 + 1e-7);
+      }
+      if (band) {
+        // A wavelength at 3e8 m/s is 3e5 / f mm (f in MHz).
+        EXPECT_NEAR(number(row.back()), 360 * length / (3e5 / centre), 0.0051) << "degrees";
       }
       total += length;
     }
@@ -205,9 +214,11 @@ TEST(DesignSummary, BandWorstAgainstTheOptimiserAndTheReport) {
     SCOPED_TRACE(name);
     const std::string folder = source_dir() + "/tests/reference/" + name;
     const std::string problem = read_file(folder + "/tran.dat");
-    std::string readout;
+    std::string readout, first_readout;
     for (const std::string& line : lines_of(read_file(folder + "/expected/screen.txt"))) {
-      if (line.starts_with("8 41 ")) readout = line.substr(5);
+      if (!line.starts_with("8 41 ")) continue;
+      readout = line.substr(5);
+      if (first_readout.empty()) first_readout = readout;
     }
     start_problem_state();
     read_problem_text(problem);
@@ -220,9 +231,19 @@ TEST(DesignSummary, BandWorstAgainstTheOptimiserAndTheReport) {
     const RunResult run = summary_of(problem);
     ASSERT_EQ(run.status, 0) << run.err;
     const auto band = block(run.out, "|S11|");
-    ASSERT_EQ(band.size(), 2u);
+    ASSERT_EQ(band.size(), 4u);
     const auto& six = band[0];
     const auto& dense = band[1];
+    // The start's six points are the search's first read-out, before any
+    // trial; the dense sweep sees at least as much there too.
+    const auto& start_six = band[2];
+    const auto& start_dense = band[3];
+    EXPECT_EQ(start_six[0], "start:");
+    EXPECT_NEAR(number(start_six[start_six.size() - 2]), number(first_readout), 0.00051);
+    EXPECT_GE(number(start_dense[start_dense.size() - 4]),
+              number(start_six[start_six.size() - 4]) - 0.00001);
+    EXPECT_GE(number(start_six[start_six.size() - 4]), number(six[six.size() - 4]))
+        << "the search keeps the best point";
     const double six_s11 = number(six[six.size() - 4]);
     const double dense_s11 = number(dense[dense.size() - 4]);
     EXPECT_NEAR(number(six[six.size() - 2]), number(readout), 0.00051);
@@ -294,7 +315,8 @@ TEST(DesignSummary, FaultOfTheSummarysWalk) {
       {"0 0 3e38\n0 0 0 0 0\n50 25 1 1 7\n1000\n30 1\n40 1\n0\n",
        "       2            40.0000            25.0000            17.320", "band 0 to",
        "tran: --summary: the objective's band point at 6e+37 MHz: floating-point error: overflow\n"
-       "tran: --summary: the band sweep at 3e+35 MHz: cos: TLOSS error\n"},
+       "tran: --summary: the band sweep at 3e+35 MHz: cos: TLOSS error\n"
+       "tran: --summary: the goal's sweep at 3.0007262e+35 MHz: cos: TLOSS error\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.problem);
@@ -302,7 +324,8 @@ TEST(DesignSummary, FaultOfTheSummarysWalk) {
     ASSERT_EQ(plain.status, 0);
     const RunResult run = summary_of(c.problem);
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.out.starts_with("model: classic\nstructure: R1 = 50 ohm")) << run.out;
+    // After the warnings of the file (DPAR(1) = 0 ohm in the first).
+    EXPECT_NE(run.out.find("model: classic\nstructure: R1 = 50 ohm"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find(c.given + "\n"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find(c.left_out), std::string::npos) << run.out;
     EXPECT_EQ(run.err, c.err);
@@ -348,6 +371,135 @@ TEST(DesignSummary, ColumnsStayApartForAnyValue) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("\nsection 1          10.0000       1.0000e+30\n"), std::string::npos)
       << run.out;
+}
+
+// The line of the summary that starts with `head`, or "".
+std::string line_starting(const std::string& out, const std::string& head) {
+  for (const std::string& line : lines_of(out)) {
+    if (line.starts_with(head)) return line;
+  }
+  return "";
+}
+
+int objective_calls = 0;
+void counting_objective(real& F, const real&) {
+  ++objective_calls;
+  F = 0.5f;
+}
+
+// The search record: the number of trials is what the search itself does (one
+// objective call per trial after the start's), and the values it could vary
+// follow the mode and masks as the file format defines them.
+TEST(DesignSummary, SearchRecordAgainstTheSearchItself) {
+  const std::string odd_schedule =
+      "3 1000 2000\n0.3 0.7 0.01 7 3\n50 25 2 1 7\n1500\n30 1\n40 0\n0\n30 0\n30 -0.5\n0\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {"optimise-50-to-25", read_file(source_dir() + "/examples/optimise-50-to-25/tran.dat")},
+      {"optimise-masked", read_file(source_dir() + "/examples/optimise-masked/tran.dat")},
+      {"two-section-50-to-100",
+       read_file(source_dir() + "/examples/two-section-50-to-100/tran.dat")},
+      {"a schedule of 7 trials per batch, masks of either sign", odd_schedule},
+  };
+  for (const auto& [name, problem] : cases) {
+    SCOPED_TRACE(name);
+    const RunResult run = summary_of(problem);
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    start_problem_state();
+    read_problem_text(problem);
+    std::vector<std::string> varied, kept;
+    for (const bool length : {true, false}) {
+      for (int i = 1; i <= COMMQQ.IMAX; ++i) {
+        const int mode = OPT.OPTREG;
+        const float mask = length ? OPT1.MASKA(i) : OPT1.DMASKA(i);
+        const bool varies = mode == 3 ? mask != 0 : (length ? mode != 2 : mode != 1);
+        const std::string item = std::string(length ? "PAR(" : "DPAR(") + std::to_string(i) + ")";
+        (varies ? varied : kept).push_back(item);
+      }
+    }
+    RecordingScreen screen;
+    objective_calls = 0;
+    FFMK(screen, counting_objective);
+    const int trials = objective_calls - 1;
+
+    const std::string head = "search: OPTREG = " + std::to_string(OPT.OPTREG) + ", " +
+                             std::to_string(trials) + " trials (";
+    EXPECT_NE(line_starting(run.out, head), "") << run.out;
+    const auto listed = [](const std::string& line) {
+      std::vector<std::string> names = words(line);
+      if (!names.empty()) names.erase(names.begin());
+      for (std::string& n : names) {
+        if (n.back() == ',') n.pop_back();
+      }
+      return names;
+    };
+    EXPECT_EQ(listed(line_starting(run.out, "  varied:")), varied) << run.out;
+    EXPECT_EQ(listed(line_starting(run.out, "  kept:")), kept) << run.out;
+  }
+  const RunResult analysis =
+      summary_of(read_file(source_dir() + "/examples/quarter-wave-50-to-25/tran.dat"));
+  EXPECT_NE(line_starting(analysis.out, "search: none (OPTREG = 0)"), "");
+}
+
+// The stretch around the band where the return loss meets the goal, for one
+// quarter-wave section between 50 and 25 ohm without step capacitances: its
+// reflection is 1 / sqrt(1 + 4 Z0 ZL / (ZL - Z0)^2 / cos^2 theta) with theta =
+// (pi / 2) f / f0, so the goal's reflection G is met for |cos theta| up to
+// 2 G sqrt(Z0 ZL) / (|ZL - Z0| sqrt(1 - G^2)).
+TEST(DesignSummary, GoalStretchOfAQuarterWaveSectionIsItsClosedForm) {
+  // 37.5 mm is a quarter wave at 2000 MHz at 3e8 m/s.
+  const std::string quarter_wave =
+      "0 1800 2200\n0 0 0 0 0\n50 25 1 1 0\n2000\n37.5 0\n35.35534 0\n0\n";
+  const double f0 = 2000;
+  const auto edge = [&](double goal_db) {
+    const double G = std::pow(10, -goal_db / 20);
+    const double c = 2 * G * std::sqrt(50.0 * 25) / (25 * std::sqrt(1 - G * G));
+    return f0 * std::acos(c) / (std::numbers::pi / 2);
+  };
+  for (const double goal : {20.0, 40.0, 17.0}) {
+    SCOPED_TRACE(goal);
+    const RunResult run = summary_of(quarter_wave, {"--goal", std::to_string(goal)});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> w = words(line_starting(run.out, "return loss "));
+    ASSERT_GE(w.size(), 9u) << run.out;
+    // "return loss G dB or more: F1 to F2 MHz around ..."; steps of 0.4 MHz.
+    EXPECT_NEAR(number(w[6]), edge(goal), 0.41);
+    EXPECT_NEAR(number(w[8]), 2 * f0 - edge(goal), 0.41);
+    EXPECT_EQ(w[10], "around");
+  }
+  // At most 9.54 dB anywhere: below 9 dB everywhere met, 20 dB nowhere for a
+  // bare step of the same lines.
+  EXPECT_NE(summary_of(quarter_wave, {"--goal", "9"})
+                .out.find("return loss 9 dB or more: 1400 MHz or below to 2600 MHz or above"),
+            std::string::npos);
+  EXPECT_NE(summary_of("0 1800 2200\n0 0 0 0 0\n50 25 0 1 0\n2000\n")
+                .out.find("return loss 20 dB or more: nowhere\n"),
+            std::string::npos);
+}
+
+// Under the field model the inner diameters follow from the wave impedance
+// of free space, 376.730313668 ohm, and the electrical lengths from c; the
+// lowest TE11 cut-off is given whether or not a frequency reaches it, near
+// the estimate c / (pi (a + b)) of the thickest line.
+TEST(DesignSummary, FieldDiametersElectricalLengthsAndTheCutoff) {
+  const std::string problem = read_file(source_dir() + "/examples/quarter-wave-50-to-25/tran.dat");
+  const RunResult run = summary_of(problem, {"--model", "field"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto lines = block(run.out, "impedance (ohm)");
+  ASSERT_GE(lines.size(), 3u);
+  const double per_neper = 376.730313668 / (2 * std::numbers::pi);
+  EXPECT_NEAR(number(lines[0][3]), 7 * std::exp(-50 / per_neper), 0.00005);
+  const auto& section = lines[1];
+  ASSERT_EQ(section.size(), 6u);
+  const double centre = 2000;  // of 1000 to 3000 MHz
+  EXPECT_NEAR(number(section[4]), 7 * std::exp(-number(section[3]) / per_neper), 0.00006);
+  EXPECT_NEAR(number(section[5]), 360 * number(section[2]) / (299792.458 / centre), 0.0051);
+
+  const std::vector<std::string> cutoff = words(line_starting(run.out, "TE11 cut-off: "));
+  ASSERT_GE(cutoff.size(), 3u) << run.out;
+  const double b = 3.5, a = b * std::exp(-25.0 / 60);                 // the 25 ohm output line
+  const double estimate = 299792.458 / (std::numbers::pi * (a + b));  // MHz, a and b in mm
+  EXPECT_NEAR(number(cutoff[2]), estimate, 0.03 * estimate);
 }
 
 }  // namespace

@@ -730,6 +730,17 @@ TEST(PlotExport, ToleranceAddsTheSpreadTheWorstSampleTheGoalAndTheCosts) {
   }
 }
 
+// The README's picture is the program's picture of its example as it draws
+// it now (docs/make-plot-example.sh makes both files again).
+TEST(PlotExport, TheReadmesPictureIsTheCurrentOne) {
+  TempDir dir;
+  write_file(dir.file("tran.dat"), example("optimise-50-to-25"));
+  const RunResult run = run_tran(dir.path(), {"--plot", "plot.svg"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(read_file(dir.file("plot.svg")) == read_file(source_dir() + "/docs/plot-example.svg"))
+      << "docs/plot-example.svg is not what tran draws now: run bash docs/make-plot-example.sh";
+}
+
 TEST(PlotExport, RendersWithRsvgConvert) {
   if (std::system("command -v rsvg-convert >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "rsvg-convert not installed";

@@ -111,6 +111,49 @@ TEST(ProblemCheck, ReadErrorsGiveTheRunsReportAndTheirPlace) {
   }
 }
 
+// A file that fails to read because of how its text lies: the warnings that
+// tell why come before the place of the error, which names them.
+TEST(ProblemCheck, ReadErrorsAfterAWarningNameIt) {
+  const std::string end = read_report("6501", "end of file encountered");
+  const std::string unread =
+      "tran.dat:5:8: warning: record 5 (PAR(1) MASKA(1)): \"70.7 1 3\" after its last value on "
+      "line 5 is not read: each record starts on a new line\n";
+  const BrokenCase cases[] = {
+      {"a whole section on one line", kHead + "50 25 1 1 7\n1500\n37.5 1 70.7 1 3\n", end,
+       unread + "tran.dat:6:1: record 6 (DPAR(1) DMASKA(1)): end of file, DPAR(1) expected (values "
+                "were left unread on line 5: see the warning above)"},
+      {"two lines with values left", kHead + "50 25 1 1 7\n1500 2000\n37.5 1 70.7 1 3\n", end,
+       "tran.dat:4:6: warning: record 4 (F(1)): \"2000\" after its last value on line 4 is not "
+       "read: each record starts on a new line\n" +
+           unread +
+           "tran.dat:6:1: record 6 (DPAR(1) DMASKA(1)): end of file, DPAR(1) expected (values "
+           "were left unread on lines 4, 5: see the warnings above)"},
+      {"a comment after the values is no warning", kHead + "50 25 1 1 7\n1500\n37.5 1 PAR\n", end,
+       "tran.dat:6:1: record 6 (DPAR(1) DMASKA(1)): end of file, DPAR(1) expected"},
+      {"a UTF-8 byte-order mark", "\xef\xbb\xbf" + kHead, read_report("6101", "invalid INTEGER"),
+       "tran.dat:1:1: warning: the file starts with a UTF-8 byte-order mark (bytes EF BB BF), "
+       "which the reader takes as part of the first value: save it without one\n"
+       "tran.dat:1:1: record 1 (OPTREG FMIN FMAX): \"\xef\xbb\xbf"
+       "0\" is not an INTEGER (see "
+       "the warning above)"},
+      {"line ends of a CR alone", "0 0 0\r0 0 0 0 0\r50 75 0 1 0\r100\r",
+       read_report("6103", "invalid REAL"),
+       "tran.dat:1:6: warning: a CR alone ends this line and 2 more, which the reader does not "
+       "take as a line end (LF and CR LF are): what follows is read as the same line, and "
+       "skipped after a record's last value; save the file with LF or CR LF line ends\n"
+       "tran.dat:1:5: record 1 (OPTREG FMIN FMAX): \"0\\x0d0\" is not a REAL (see the warning "
+       "above)"},
+  };
+  for (const BrokenCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunResult run = check(c.text);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.report + c.location + "\n");
+    EXPECT_EQ(run_tran_with(c.text).err, c.report);
+  }
+}
+
 struct WarningCase {
   const char* name;
   std::string text;
@@ -125,18 +168,26 @@ TEST(ProblemCheck, WarnsAboutWhatIsProbablyNotMeant) {
       {"a clean file", analysis + "50 25 1 1 7  comment 1 2 3\n1500" + section, {}},
       {"a decimal comma in a record of two values",
        analysis + "50 25 1 1 7\n1500\n37,5 1\n40 1\n0\n",
-       {"tran.dat:5:6: warning: record 5 (PAR(1) MASKA(1)): \"1\" after the last value is not "
-        "read (a decimal comma? \"37,5\" reads as PAR(1) = 37 and MASKA(1) = 5)"}},
+       {"tran.dat:5:6: warning: record 5 (PAR(1) MASKA(1)): \"1\" after its last value on line 5 "
+        "is not read: each record starts on a new line (a decimal comma? \"37,5\" reads as "
+        "PAR(1) = 37 and MASKA(1) = 5)"}},
       {"a decimal comma in a record of one value",
        analysis + "50 25 1 1 7\n1500,5" + section,
-       {"tran.dat:4:6: warning: record 4 (F(1)): \"5\" after the last value is not read (a "
-        "decimal comma? \"1500,5\" reads as F(1) = 1500)"}},
+       {"tran.dat:4:6: warning: record 4 (F(1)): \"5\" after its last value on line 4 is not "
+        "read: each record starts on a new line (a decimal comma? \"1500,5\" reads as F(1) = "
+        "1500)"}},
       {"two frequencies on one line",
        analysis + "50 25 1 2 7\n1500 2000\n1800" + section,
-       {"tran.dat:4:6: warning: record 4 (F(1)): \"2000\" after the last value is not read"}},
+       {"tran.dat:4:6: warning: record 4 (F(1)): \"2000\" after its last value on line 4 is not "
+        "read: each record starts on a new line"}},
+      {"a whole record on one line, then a comment",
+       analysis + "50 25 1 1 7\n1500\n30 1 40, 1 0 PAR MASKA DPAR 7\n40 1\n0\n",
+       {"tran.dat:5:6: warning: record 5 (PAR(1) MASKA(1)): \"40, 1 0\" after its last value on "
+        "line 5 is not read: each record starts on a new line"}},
       {"two frequencies on one line, apart by a tab and a blank",
        analysis + "50 25 1 2 7\n1500\t 2000\n1800" + section,
-       {"tran.dat:4:7: warning: record 4 (F(1)): \"2000\" after the last value is not read"}},
+       {"tran.dat:4:7: warning: record 4 (F(1)): \"2000\" after its last value on line 4 is not "
+        "read: each record starts on a new line"}},
       {"a record over two lines",
        "0 1000 2000\n0.1 0.5 0.001\n10 10\n50 25 1 1 7\n1500" + section,
        {"tran.dat:2:1: warning: record 2 (H1 RED EPS LIM LIM1) runs over lines 2 to 3: is a "
@@ -145,6 +196,14 @@ TEST(ProblemCheck, WarnsAboutWhatIsProbablyNotMeant) {
        analysis + "50 25 1 1 7\n1500" + section + "2000\n",
        {"tran.dat:8:1: warning: the file goes on after its last record with \"2000\": are NEF "
         "or IMAX lower than meant?"}},
+      {"a band typed in GHz",
+       "4 1.5 2.5\n0.1 0.5 0.001 10 10\n50 25 1 2 7\n1500\n2500" + section,
+       {"tran.dat:1:3: warning: the band 1.5 to 2.5 MHz lies far below every listed frequency "
+        "(from 1500 MHz): typed in GHz? tran.dat takes MHz",
+        "tran.dat:4:1: warning: F(1) = 1500 MHz lies outside the band 1.5 to 2.5 MHz that is "
+        "optimised",
+        "tran.dat:5:1: warning: F(2) = 2500 MHz lies outside the band 1.5 to 2.5 MHz that is "
+        "optimised"}},
       {"a band that is one frequency",
        "1 1000 1000\n0.1 0.5 0.001 10 10\n50 25 1 1 7\n1000" + section,
        {"tran.dat:1:8: warning: FMIN = FMAX = 1000 MHz while OPTREG = 1: the optimiser's six "
@@ -241,22 +300,23 @@ TEST(ProblemCheck, ListsEveryRecordWithNamesAndUnits) {
       "1, 1000 2000 band\n0.1 0.5\n0.001 10 10\n2*50 1 1 7\n1500\n10,\n"
       "40 1 / no mask\n/ DPAR not given\n,\n");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out,
-            "record 1, line 1: OPTREG = 1, FMIN = 1000 MHz, FMAX = 2000 MHz\n"
-            "record 2, lines 2-3: H1 = 0.1, RED = 0.5, EPS = 0.001, LIM = 10, LIM1 = 10\n"
-            "record 3, line 4: R1 = 50 ohm, R2 = 50 ohm, IMAX = 1, NEF = 1, DIAM1 = 7 mm\n"
-            "record 4, line 5: F(1) = 1500 MHz\n"
-            "record 5, lines 6-7: PAR(1) = 10 mm, MASKA(1) = 40\n"
-            "record 6, line 8: DPAR(1) = 0 ohm (not given), DMASKA(1) = 0 (not given)\n"
-            "record 7, line 9: DIAM2(1) = 0 mm (not given)\n"
-            "tran.dat:2:1: warning: record 2 (H1 RED EPS LIM LIM1) runs over lines 2 to 3: is a "
-            "value missing on line 2?\n"
-            "tran.dat:6:1: warning: record 5 (PAR(1) MASKA(1)) runs over lines 6 to 7: is a value "
-            "missing on line 6?\n"
-            "tran.dat:7:4: warning: record 5 (PAR(1) MASKA(1)): \"1\" after the last value is not "
-            "read\n"
-            "tran.dat:8:1: warning: DPAR(1) = 0 ohm is not a positive impedance\n"
-            "tran.dat: 7 records, 4 warnings; model: classic\n");
+  EXPECT_EQ(
+      run.out,
+      "record 1, line 1: OPTREG = 1, FMIN = 1000 MHz, FMAX = 2000 MHz\n"
+      "record 2, lines 2-3: H1 = 0.1, RED = 0.5, EPS = 0.001, LIM = 10, LIM1 = 10\n"
+      "record 3, line 4: R1 = 50 ohm, R2 = 50 ohm, IMAX = 1, NEF = 1, DIAM1 = 7 mm\n"
+      "record 4, line 5: F(1) = 1500 MHz\n"
+      "record 5, lines 6-7: PAR(1) = 10 mm, MASKA(1) = 40\n"
+      "record 6, line 8: DPAR(1) = 0 ohm (not given), DMASKA(1) = 0 (not given)\n"
+      "record 7, line 9: DIAM2(1) = 0 mm (not given)\n"
+      "tran.dat:2:1: warning: record 2 (H1 RED EPS LIM LIM1) runs over lines 2 to 3: is a "
+      "value missing on line 2?\n"
+      "tran.dat:6:1: warning: record 5 (PAR(1) MASKA(1)) runs over lines 6 to 7: is a value "
+      "missing on line 6?\n"
+      "tran.dat:7:4: warning: record 5 (PAR(1) MASKA(1)): \"1\" after its last value on line 7 "
+      "is not read: each record starts on a new line\n"
+      "tran.dat:8:1: warning: DPAR(1) = 0 ohm is not a positive impedance\n"
+      "tran.dat: 7 records, 4 warnings; model: classic\n");
 }
 
 TEST(ProblemCheck, BundledExamplesAndReferenceRunsWarnOnlyWhereTheyShould) {

@@ -80,7 +80,7 @@ std::string drain(int fd) {
 }  // namespace
 
 RunResult run_tran(const std::string& dir, const std::vector<std::string>& args,
-                   const Environment& environment) {
+                   const Environment& environment, const std::function<bool()>& in_child) {
   int out_pipe[2];
   int err_pipe[2];
   if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
@@ -102,6 +102,7 @@ RunResult run_tran(const std::string& dir, const std::vector<std::string>& args,
     ::unsetenv("TRAN_THREADS");
     for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
     std::freopen("/dev/null", "r", stdin);
+    if (in_child && !in_child()) ::_exit(77);
     ::execv(binary.c_str(), argv.data());
     ::_exit(127);
   }

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -56,9 +57,11 @@ using Environment = std::vector<std::pair<std::string, std::string>>;
 
 // Runs the built program in `dir` with the arguments `args` (standard input
 // empty, output to pipes, TRAN_THREADS unset unless `environment` sets it) and
-// collects what it left.
+// collects what it left. `in_child`, when given, runs in the child just before
+// the program starts (to give up privileges, set limits); when it returns
+// false the child ends with status 77 instead.
 RunResult run_tran(const std::string& dir, const std::vector<std::string>& args = {},
-                   const Environment& environment = {});
+                   const Environment& environment = {}, const std::function<bool()>& in_child = {});
 
 // Writes `problem` as tran.dat into a fresh directory and runs the program there.
 RunResult run_tran_with(const std::string& problem, const Environment& environment = {});

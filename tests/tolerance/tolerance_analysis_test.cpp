@@ -352,7 +352,7 @@ TEST(ToleranceProblem, TolerancesThatCannotBeAppliedAreNamed) {
   struct Case {
     const char* what;
     std::function<void(Structure&)> change;
-    ToleranceSpec spec;
+    ToleranceSpec bands;
     std::string expected;  // empty: none
   };
   const Case cases[] = {
@@ -391,10 +391,10 @@ TEST(ToleranceProblem, TolerancesThatCannotBeAppliedAreNamed) {
     SCOPED_TRACE(c.what);
     Structure s = OneSection().structure();
     c.change(s);
-    EXPECT_EQ(tolerance_problem(s, c.spec), c.expected);
+    EXPECT_EQ(tolerance_problem(s, c.bands), c.expected);
     if (!c.expected.empty()) {
       ToleranceRequest request;
-      request.tolerance = c.spec;
+      request.tolerance = c.bands;
       EXPECT_THROW(analyse_tolerances(s, ModelKind::classic, OneSection::band(), request, 1, false),
                    ToleranceError);
     }
