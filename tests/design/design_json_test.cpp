@@ -17,21 +17,16 @@ namespace {
 
 using nlohmann::json;
 
-struct JsonRun {
-  testing::RunResult run;
-  json doc;
-};
-
-JsonRun run_with_json(const std::string& example, const std::vector<std::string>& args) {
+// The run, and its JSON document's text ("" when it wrote none).
+testing::RunResult run_with_json(const std::string& example, const std::vector<std::string>& args,
+                                 std::string& json_text) {
   testing::TempDir dir;
   testing::write_file(
       dir.file("tran.dat"),
       testing::read_file(testing::source_dir() + "/examples/" + example + "/tran.dat"));
-  JsonRun r;
-  r.run = testing::run_tran(dir.path(), args);
-  const auto text = testing::read_file_if_exists(dir.file("out.json"));
-  if (text) r.doc = json::parse(*text);
-  return r;
+  testing::RunResult run = testing::run_tran(dir.path(), args);
+  json_text = testing::read_file_if_exists(dir.file("out.json")).value_or("");
+  return run;
 }
 
 std::string fixed(double x, int decimals) {
@@ -49,17 +44,19 @@ std::pair<std::string, std::string> summary_row(const std::string& text, const s
 }
 
 TEST(DesignJson, FiguresAreTheSummarysAndHoldTheirBounds) {
-  const JsonRun r =
-      run_with_json("optimise-50-to-25", {"--design", "--summary", "--json", "out.json"});
-  ASSERT_EQ(r.run.status, 0) << r.run.err;
-  ASSERT_TRUE(r.doc.contains("design")) << r.doc.dump();
-  const json& d = r.doc["design"];
+  std::string text;
+  const testing::RunResult run =
+      run_with_json("optimise-50-to-25", {"--design", "--summary", "--json", "out.json"}, text);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const json doc = json::parse(text);
+  ASSERT_TRUE(doc.contains("design")) << text;
+  const json& d = doc["design"];
   EXPECT_EQ(d["designed"], true);
   EXPECT_EQ(d["method"], "minimax");
   EXPECT_EQ(d["start"], "file");
 
   std::smatch starts;
-  ASSERT_TRUE(std::regex_search(r.run.out, starts, std::regex("from ([0-9]+) starts")));
+  ASSERT_TRUE(std::regex_search(run.out, starts, std::regex("from ([0-9]+) starts")));
   EXPECT_EQ(d["starts"].get<int>(), std::stoi(starts[1].str()));
 
   const std::pair<std::string, const char*> rows[] = {
@@ -67,7 +64,7 @@ TEST(DesignJson, FiguresAreTheSummarysAndHoldTheirBounds) {
       {"worst in band of the design", "design_worst"}};
   for (const auto& [label, key] : rows) {
     SCOPED_TRACE(label);
-    const auto [magnitude, return_loss] = summary_row(r.run.out, label);
+    const auto [magnitude, return_loss] = summary_row(run.out, label);
     EXPECT_EQ(fixed(d[key]["s11"].get<double>(), 5), magnitude);
     EXPECT_EQ(fixed(d[key]["return_loss"].get<double>(), 2), return_loss);
   }
@@ -75,14 +72,17 @@ TEST(DesignJson, FiguresAreTheSummarysAndHoldTheirBounds) {
   const double design = d["design_worst"]["s11"].get<double>();
   EXPECT_LE(design, start);
   // The continuous worst of the band is at least the worst of its samples.
-  EXPECT_GE(design, r.doc["band"]["dense_worst"]["s11"].get<double>());
+  EXPECT_GE(design, doc["band"]["dense_worst"]["s11"].get<double>());
 }
 
 TEST(DesignJson, NoDesignObjectWithoutTheDesignMode) {
-  const JsonRun r = run_with_json("quarter-wave-50-to-25", {"--json", "out.json"});
-  ASSERT_EQ(r.run.status, 0) << r.run.err;
-  ASSERT_TRUE(r.doc.is_object());
-  EXPECT_FALSE(r.doc.contains("design"));
+  std::string text;
+  const testing::RunResult run =
+      run_with_json("quarter-wave-50-to-25", {"--json", "out.json"}, text);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const json doc = json::parse(text);
+  ASSERT_TRUE(doc.is_object());
+  EXPECT_FALSE(doc.contains("design"));
 }
 
 }  // namespace
