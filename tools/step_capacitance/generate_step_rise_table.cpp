@@ -130,12 +130,7 @@ int write_table(const char* path, int threads) {
     }
     std::fprintf(f, "    },\n");
   }
-  std::fprintf(f, "}};\n// clang-format on\n\n}  // namespace tran::field\n");
-  if (std::fclose(f) != 0) {
-    std::perror(path);
-    return 1;
-  }
-  return 0;
+  return finish_table_source(f, path);
 }
 
 int check_table(int count, int threads) {

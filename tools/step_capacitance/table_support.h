@@ -44,6 +44,18 @@ int table_tool_main(int argc, char** argv, const char* name, Write write, Check 
   return 2;
 }
 
+// Ends a generated table's source (the table, the clang-format guard, the
+// namespace) and closes it; 1, with the reason on stderr, when it could not
+// be written, else 0.
+inline int finish_table_source(std::FILE* f, const char* path) {
+  std::fprintf(f, "}};\n// clang-format on\n\n}  // namespace tran::field\n");
+  if (std::fclose(f) != 0) {
+    std::perror(path);
+    return 1;
+  }
+  return 0;
+}
+
 // Derivative at node i of values f spaced h apart (at least 5 values), fourth
 // order: central where there is room, one-sided at the ends.
 inline double derivative(const std::vector<double>& f, std::size_t i, double h) {
