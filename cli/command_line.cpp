@@ -11,6 +11,7 @@
 #include "base/version.h"
 #include "io/report_file.h"
 #include "io/whole_file.h"
+#include "output/workshop_outputs.h"
 #include "problem/problem_file.h"
 
 namespace tran {
@@ -41,7 +42,12 @@ enum class Id {
   json,
   conductivity,
   metal,
-  directory
+  directory,
+  drawing,
+  round,
+  distribution,
+  length_tolerance,
+  eccentricity
 };
 
 struct OptionEntry {
@@ -76,6 +82,11 @@ constexpr OptionEntry kOptions[] = {
     {"conductivity", 0, true, Id::conductivity},
     {"metal", 0, true, Id::metal},
     {"directory", 'C', true, Id::directory},
+    {"drawing", 0, true, Id::drawing},
+    {"round", 0, true, Id::round},
+    {"distribution", 0, true, Id::distribution},
+    {"length-tolerance", 0, true, Id::length_tolerance},
+    {"eccentricity", 0, true, Id::eccentricity},
 };
 
 // Conductivities (S/m) at 20 degrees C; sources in README.md.
@@ -178,6 +189,58 @@ std::string parse_tolerance(std::string_view text, ToleranceSpec& bands) {
   bands = {values[0], values[1], std::nullopt};
   if (parts.size() == 3) bands.outer = values[2];
   return {};
+}
+
+// The workshop's options: the drawing, the grid, how the tolerances are
+// drawn; returns the error, or an empty text.
+std::string apply_workshop(const OptionEntry& entry, std::string_view value, Options& options) {
+  switch (entry.id) {
+    case Id::drawing:
+      if (!drawing_format_known(std::string(value))) {
+        return "invalid --drawing " + in_apostrophes(value) +
+               ": expected a file ending in .svg or .dxf";
+      }
+      options.drawing = std::string(value);
+      return {};
+    case Id::round: {
+      const auto mm = parse_number(value);
+      if (!mm || !(*mm > 0) || *mm > 10) {
+        return "invalid --round " + in_apostrophes(value) +
+               ": expected a grid in millimetres above 0 and at most 10";
+      }
+      options.round = *mm;
+      return {};
+    }
+    case Id::distribution:
+      if (value == "uniform") {
+        options.distribution = Distribution::uniform;
+      } else if (value == "normal") {
+        options.distribution = Distribution::normal;
+      } else {
+        return "invalid --distribution " + in_apostrophes(value) + ": expected uniform or normal";
+      }
+      return {};
+    case Id::length_tolerance:
+      if (value == "sections") {
+        options.length_tolerance = LengthTolerance::sections;
+      } else if (value == "from-face") {
+        options.length_tolerance = LengthTolerance::positions;
+      } else {
+        return "invalid --length-tolerance " + in_apostrophes(value) +
+               ": expected sections or from-face";
+      }
+      return {};
+    case Id::eccentricity: {
+      const auto mm = parse_number(value);
+      if (!mm || *mm < 0 || *mm > std::numeric_limits<float>::max()) {
+        return "invalid --eccentricity " + in_apostrophes(value) +
+               ": expected a number of millimetres, 0 or more";
+      }
+      options.eccentricity = *mm;
+      return {};
+    }
+    default: return {};
+  }
 }
 
 // Applies one option and its value; returns the error, or an empty text.
@@ -301,6 +364,11 @@ std::string apply(const OptionEntry& entry, std::string_view value, Options& opt
       options.conductivity = *sigma;
       return {};
     }
+    case Id::drawing:
+    case Id::round:
+    case Id::distribution:
+    case Id::length_tolerance:
+    case Id::eccentricity: return apply_workshop(entry, value, options);
     case Id::metal:
       for (const Metal& metal : kMetals) {
         if (value != metal.name) continue;
@@ -369,11 +437,16 @@ std::string check_combination(const Options& o) {
     if (o.save_problem) return "--check does not combine with --save-problem";
     if (o.tolerance) return "--check does not combine with --tolerance";
     if (o.json) return "--check does not combine with --json";
+    if (o.drawing) return "--check does not combine with --drawing";
+    if (o.round) return "--check does not combine with --round";
   }
   if (!o.tolerance) {
     if (o.samples) return "--samples needs --tolerance";
     if (o.seed) return "--seed needs --tolerance";
     if (o.goal && !o.summary) return "--goal needs --summary or --tolerance";
+    if (o.distribution) return "--distribution needs --tolerance";
+    if (o.length_tolerance) return "--length-tolerance needs --tolerance";
+    if (o.eccentricity) return "--eccentricity needs --tolerance";
   }
   const bool json_to_output = o.json && *o.json == "-";
   if (json_to_output && o.summary) {
@@ -397,7 +470,8 @@ std::string check_combination(const Options& o) {
       {"--touchstone", &o.touchstone},
       {"--plot", &o.plot},
       {"--json", &o.json},
-      {"--save-problem", &o.save_problem}};
+      {"--save-problem", &o.save_problem},
+      {"--drawing", &o.drawing}};
   const std::string folder = o.directory ? *o.directory + "/" : "";
   for (const auto& [option, file] : outputs) {
     if (!*file || (*file == "-" && file == &o.json)) continue;
@@ -418,6 +492,12 @@ std::string check_combination(const Options& o) {
       return "--json and --touchstone name the same file";
     }
     if (o.plot && same_file(*o.json, *o.plot)) return "--json and --plot name the same file";
+  }
+  for (const auto& [option, file] : outputs) {
+    if (o.drawing && file != &o.drawing && *file && !(*file == "-" && file == &o.json) &&
+        same_file(*o.drawing, **file)) {
+      return std::string("--drawing and ") + option + " name the same file";
+    }
   }
   if (o.save_problem) {
     for (const auto& [option, file] : outputs) {
@@ -487,10 +567,13 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
     }
   }
   if (line.error.empty()) line.error = check_combination(line.options);
+  line.options.command_line = "tran";
+  for (const std::string_view arg : args) line.options.command_line += " " + std::string(arg);
   if (line.error.empty() && line.options.directory) {
     // The exports' paths stay those of the folder tran was started in.
-    for (std::optional<std::string>* file : {&line.options.touchstone, &line.options.plot,
-                                             &line.options.json, &line.options.save_problem}) {
+    for (std::optional<std::string>* file :
+         {&line.options.touchstone, &line.options.plot, &line.options.json,
+          &line.options.save_problem, &line.options.drawing}) {
       if (*file && **file != "-" && std::filesystem::path(**file).is_relative()) {
         std::error_code ignored;
         **file = std::filesystem::absolute(**file, ignored).string();
@@ -534,6 +617,18 @@ std::string help_text() {
          "      --min-length MM\n"
          "      --max-total-length MM\n"
          "      --save-problem FILE          after the run, a problem file of the result\n"
+         "      --drawing FILE               after the run, the part's dimensioned drawing\n"
+         "                                   (FILE ending in .svg or .dxf)\n"
+         "      --round STEP                 diameters and positions on a grid of STEP mm\n"
+         "                                   (with --design: rounded one by one, repaired)\n"
+         "      --distribution uniform|normal\n"
+         "                                   --tolerance's draws (normal: the tolerance\n"
+         "                                   is 3 sigma; default: uniform)\n"
+         "      --length-tolerance sections|from-face\n"
+         "                                   L for each section's length (default), or\n"
+         "                                   for each step's position from the input face\n"
+         "      --eccentricity MM            --tolerance: the inner conductor off its axis\n"
+         "                                   by up to MM\n"
          "  -C, --directory DIR              run in DIR (its tran.dat and tran1.dat);\n"
          "                                   FILE names stay those of the start folder\n"
          "\n"

@@ -17,6 +17,7 @@
 #if TRAN_HAVE_DESIGN
 #include "design/design_check.h"
 #include "design/design_run.h"
+#include "design/grid_repair.h"
 #endif
 #include "base/number_text.h"
 #include "io/stream_output.h"
@@ -26,6 +27,7 @@
 #include "problem/saved_problem.h"
 #include "structure/circuit_model.h"
 #include "structure/field_walk.h"
+#include "structure/machining_grid.h"
 #include "structure/problem_state.h"
 #include "structure/structure.h"
 
@@ -76,6 +78,43 @@ RunSteps run_steps(const Options& options, CircuitModel& model) {
   return steps;
 }
 
+// --round: the final values on the machining grid before the report is
+// written, with the worst in band before and after. Values that cannot be
+// rounded stay as they are, and `rounding.error` says why.
+void round_final_values(const Options& options, CircuitModel& model, RoundingOutcome& rounding) {
+  rounding.step = *options.round;
+  rounding.before = problem_structure();
+  const auto worst = [&model](const Structure& s) -> std::optional<BandFigure> {
+    if (!(CLF.FMIN < CLF.FMAX)) return std::nullopt;
+    try {
+      return dense_band_worst(model, s);
+    } catch (const Fault&) {
+      return std::nullopt;  // the run's sweep meets the fault itself
+    }
+  };
+  rounding.before_worst = worst(rounding.before);
+  try {
+#if TRAN_HAVE_DESIGN
+    if (options.design.design) {
+      design::round_design_on_grid(options.design, model, rounding.step, rounding);
+    } else
+#endif
+    {
+      const Structure s = on_machining_grid(rounding.before, rounding.step, model);
+      CLF.DIAM1 = s.DIAM1;
+      OPT1.PAR = s.PAR;
+      OPT1.DPAR = s.DPAR;
+    }
+  } catch (const GridError& error) {
+    rounding.error = error.what();
+    CLF.DIAM1 = rounding.before.DIAM1;
+    OPT1.PAR = rounding.before.PAR;
+    OPT1.DPAR = rounding.before.DPAR;
+    return;
+  }
+  rounding.after_worst = worst(problem_structure());
+}
+
 // How the saved problem was made, for its first record.
 std::string how_made(const Options& options) {
   std::string text = "written by tran";
@@ -85,6 +124,7 @@ std::string how_made(const Options& options) {
   }
   text += std::string(" --model ") + model_kind_name(options.model) + " from tran.dat";
   if (!options.design.design && OPT.OPTREG != 0) text += " after its random search";
+  if (options.round) text += format_text(", on a grid of %g mm", *options.round);
   const auto& outcome = design::design_outcome();
   if (outcome && outcome->final_worst) {
     const double db = -20 * std::log10(outcome->final_worst->magnitude);
@@ -125,7 +165,7 @@ int check(const Options& options, CircuitModel& model, std::FILE* out, std::FILE
 // the run writes anything. A file that does not read is left to the run,
 // which reports it as always.
 std::string tolerance_needs_outer_diameter(const Options& options) {
-  if (!options.tolerance) return {};
+  if (!options.tolerance && !options.drawing && !options.round) return {};
   real diameter = 0;
   start_problem_state();  // the run starts it again
   try {
@@ -138,7 +178,11 @@ std::string tolerance_needs_outer_diameter(const Options& options) {
     return {};
   }
   if (diameter > 0) return {};
-  return "--tolerance needs an outer diameter: tran.dat has DIAM1 = " + shortest_text(diameter) +
+  const char* option = options.tolerance ? "--tolerance"
+                       : options.drawing ? "--drawing"
+                                         : "--round";
+  return std::string(option) +
+         " needs an outer diameter: tran.dat has DIAM1 = " + shortest_text(diameter) +
          ", and the inner diameters to machine are DIAM1 exp(-Z/60)";
 }
 
@@ -181,6 +225,9 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
   WatchedScreen watched(screen);
   try {
     RunSteps steps = run_steps(options, *model);
+    if (options.round) {
+      steps.after_search = [&] { round_final_values(options, *model, record.rounding.emplace()); };
+    }
     // The summary's start of the search: the values it starts from, once
     // whatever the options do to them after the reading is done.
     steps.after_reading = [&, then = steps.after_reading] {

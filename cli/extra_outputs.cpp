@@ -1,16 +1,23 @@
 #include "cli/extra_outputs.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/number_text.h"
 #include "display/gr.h"
+#include "display/progress_bar.h"
 #include "io/stream_output.h"
 #include "io/whole_file.h"
 #include "output/design_summary.h"
 #include "output/exports.h"
 #include "output/json_report.h"
 #include "output/tolerance_report.h"
+#include "output/workshop_outputs.h"
+#include "structure/part_dimensions.h"
+#include "structure/problem_state.h"
+#include "structure/structure.h"
 
 namespace tran {
 
@@ -20,9 +27,12 @@ namespace {
 // document goes there; a failure is one line on `err` and status 1.
 int tolerance_outputs(const Options& options, const CircuitModel& model,
                       std::optional<ToleranceAnalysis>& analysis, const std::string& prefix,
-                      std::FILE* out, std::FILE* err) {
-  auto outcome =
-      run_tolerance_analysis(model.kind(), tolerance_request(options), options.plot.has_value());
+                      TextScreen& screen, std::FILE* out, std::FILE* err) {
+  ProgressBar bar(screen, "tolerance analysis ");
+  auto outcome = run_tolerance_analysis(
+      model.kind(), tolerance_request(options), options.plot.has_value(),
+      [&bar](std::int64_t done, std::int64_t total) { bar.show(done, total); });
+  bar.clear();
   if (const std::string* failure = std::get_if<std::string>(&outcome)) {
     std::fprintf(err, "tran: --tolerance: %s\n", failure->c_str());
     std::fflush(err);
@@ -36,12 +46,14 @@ int tolerance_outputs(const Options& options, const CircuitModel& model,
 }
 
 int json_output(const Options& options, CircuitModel& model, const ToleranceAnalysis* analysis,
-                std::FILE* out, std::FILE* err) {
+                const DesignRecord& record, std::FILE* out, std::FILE* err) {
 #ifdef TRAN_HAVE_JSON
-  const JsonReport report = json_report(model, options.sweep, analysis);
+  const JsonReport report =
+      json_report(model, options.sweep, analysis, record.rounding ? &*record.rounding : nullptr);
 #else
   (void)model;
   (void)analysis;
+  (void)record;
   const JsonReport report;  // the command line refuses --json in this build
 #endif
   int status = 0;
@@ -57,6 +69,39 @@ int json_output(const Options& options, CircuitModel& model, const ToleranceAnal
   }
   std::fflush(err);
   return status;
+}
+
+// The summary's part for the workshop: what --round did, then the table of
+// the drawing's figures (with an outer diameter).
+std::string workshop_summary(const Options& options, const CircuitModel& model,
+                             const DesignRecord& record) {
+  std::string text;
+  if (record.rounding) {
+    text += "\n";
+    text += record.rounding->error.empty()
+                ? rounding_text(*record.rounding)
+                : "not rounded to the grid: " + record.rounding->error + "\n";
+  }
+  if (CLF.DIAM1 > 0) {
+    const bool rounded = record.rounding && record.rounding->error.empty();
+    text += "\n";
+    text += part_table_text(part_dimensions(problem_structure(), model),
+                            figure_decimals(rounded ? options.round : std::nullopt));
+  }
+  return text;
+}
+
+// --drawing: the part with the title block's origin, model, tolerance, grid.
+int drawing_output(const Options& options, const CircuitModel& model, const DesignRecord& record,
+                   const ToleranceAnalysis* analysis, std::FILE* err) {
+  const bool rounded = record.rounding && record.rounding->error.empty();
+  DrawingTitle title;
+  title.command = options.command_line;
+  title.model = model.name();
+  if (analysis) title.tolerance = tolerance_description(analysis->request);
+  if (rounded) title.grid = format_text("%g mm", *options.round);
+  return write_drawing(*options.drawing, model, title,
+                       figure_decimals(rounded ? options.round : std::nullopt), err);
 }
 
 }  // namespace
@@ -75,6 +120,7 @@ int write_extra_outputs(const Options& options, CircuitModel& model, const Desig
     // Appended piece by piece: GCC 12 at -O3 gives a false -Wrestrict for a + b.
     std::string summary = below_bar;
     summary += design.text;
+    summary += workshop_summary(options, model, record);
     if (const int status = write_whole(summary, out, err); status != 0) return status;
     for (const std::string& what : design.not_computed) {
       std::fprintf(err, "tran: --summary: %s\n", what.c_str());
@@ -87,12 +133,23 @@ int write_extra_outputs(const Options& options, CircuitModel& model, const Desig
   if (options.tolerance) {
     // After the summary, an empty line between the two.
     const std::string prefix = options.summary ? "\n" : below_bar;
-    tolerance_status = tolerance_outputs(options, model, analysis, prefix, out, err);
+    tolerance_status = tolerance_outputs(options, model, analysis, prefix, screen, out, err);
   }
   const ToleranceAnalysis* tolerance = analysis ? &*analysis : nullptr;
   const int exports_status = write_exports(export_request(options), model, err, tolerance);
-  const int json_status = options.json ? json_output(options, model, tolerance, out, err) : 0;
-  for (const int status : {summary_status, tolerance_status, exports_status}) {
+  const int drawing_status =
+      options.drawing ? drawing_output(options, model, record, tolerance, err) : 0;
+  int rounding_status = 0;
+  if (record.rounding && !record.rounding->error.empty()) {
+    std::fprintf(err, "tran: --round: %s; the values are left as they were\n",
+                 record.rounding->error.c_str());
+    std::fflush(err);
+    rounding_status = 1;
+  }
+  const int json_status =
+      options.json ? json_output(options, model, tolerance, record, out, err) : 0;
+  for (const int status :
+       {summary_status, tolerance_status, exports_status, drawing_status, rounding_status}) {
     if (status != 0) return status;
   }
   return json_status;

@@ -35,6 +35,14 @@ struct Options {
   // The folder to run in (-C DIR): its tran.dat and tran1.dat. The exports'
   // paths are made absolute against the folder tran was started in.
   std::optional<std::string> directory;
+  // The workshop: the drawing of the part, the machining grid, how the
+  // tolerance analysis draws the machined values.
+  std::optional<std::string> drawing;  // .svg or .dxf
+  std::optional<double> round;         // mm
+  std::optional<Distribution> distribution;
+  std::optional<LengthTolerance> length_tolerance;
+  std::optional<double> eccentricity;  // mm
+  std::string command_line;            // "tran" and the arguments as given, for the drawing
 };
 
 // The tolerance analysis the options ask for, with the defaults for what
@@ -45,6 +53,9 @@ inline ToleranceRequest tolerance_request(const Options& options) {
   if (options.samples) request.samples = *options.samples;
   if (options.seed) request.seed = *options.seed;
   if (options.goal) request.goal_db = *options.goal;
+  if (options.distribution) request.distribution = *options.distribution;
+  if (options.length_tolerance) request.tolerance.lengths = *options.length_tolerance;
+  if (options.eccentricity) request.tolerance.eccentricity = *options.eccentricity;
   return request;
 }
 

@@ -43,6 +43,7 @@ void run_program(TextScreen& screen, CircuitModel& model, const RunSteps& steps)
   } else if (OPT.OPTREG != 0) {
     optimise(screen, model);
   }
+  if (steps.after_search) steps.after_search();
   sweep_and_report(model);
 }
 

@@ -19,6 +19,7 @@ void run_program(TextScreen& screen, CircuitModel& model);
 struct RunSteps {
   std::function<void()> after_reading;                 // once tran.dat has been read
   std::function<void(TextScreen&)> instead_of_search;  // replaces the search
+  std::function<void()> after_search;                  // before the report is written
 };
 void run_program(TextScreen& screen, CircuitModel& model, const RunSteps& steps);
 

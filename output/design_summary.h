@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "structure/circuit_model.h"
+#include "structure/machining_grid.h"
 #include "structure/structure.h"
 #include "structure/sweep_frequencies.h"
 
@@ -50,6 +51,8 @@ struct DesignRecord {
   std::optional<Structure> start;
   // The return loss (dB) whose stretch of frequencies around the band is given.
   double goal = 20;
+  // What --round did to the final values, when asked for.
+  std::optional<RoundingOutcome> rounding;
 };
 
 // A block (the capacitances, the frequency table, either row of the band)

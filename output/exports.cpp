@@ -177,7 +177,11 @@ ToleranceOverlay tolerance_overlay(const ToleranceAnalysis& a) {
   for (const Sensitivity& s : a.sensitivities) {
     const double cost = s.failed ? INFINITY : a.nominal.return_loss - s.worst.return_loss;
     switch (s.value.kind) {
-      case DimensionKind::length: t.length_cost[s.value.section] = cost; break;
+      case DimensionKind::length:
+      case DimensionKind::position:  // the step at the section's end
+        t.length_cost[s.value.section] = cost;
+        break;
+      case DimensionKind::eccentricity: break;  // in the report, not the picture's table
       case DimensionKind::inner_diameter: t.diameter_cost[s.value.section] = cost; break;
       case DimensionKind::outer_diameter:
         t.outer_note = s.failed ? format_text("outer diameter at %+g mm: the walk faults",

@@ -11,6 +11,8 @@
 #include "base/reflection_measures.h"
 #include "base/version.h"
 #include "design/design_outcome.h"
+#include "output/workshop_json.h"
+#include "structure/part_dimensions.h"
 #include "structure/problem_state.h"
 #include "structure/response.h"
 #include "structure/sweep_frequencies.h"
@@ -117,6 +119,10 @@ json tolerance_block(const ToleranceAnalysis& a) {
             {"outer_tolerance", r.tolerance.outer ? value(*r.tolerance.outer) : json(nullptr)},
             {"samples", r.samples},
             {"seed", r.seed},
+            {"distribution", r.distribution == Distribution::normal ? "normal" : "uniform"},
+            {"lengths_toleranced",
+             r.tolerance.lengths == LengthTolerance::positions ? "positions" : "sections"},
+            {"eccentricity", value(r.tolerance.eccentricity)},
             {"goal", value(r.goal_db)},
             {"points", a.F.size()},
             {"nominal", band_limit(a.nominal)},
@@ -167,7 +173,7 @@ json design_block(const design::DesignOutcome& o) {
 }  // namespace
 
 JsonReport json_report(CircuitModel& model, const std::optional<SweepSpec>& sweep,
-                       const ToleranceAnalysis* tolerance) {
+                       const ToleranceAnalysis* tolerance, const RoundingOutcome* rounding) {
   JsonReport report;
   json document = {{"program", std::string("tran ") + program_version()},
                    {"model", model.name()},
@@ -193,6 +199,8 @@ JsonReport json_report(CircuitModel& model, const std::optional<SweepSpec>& swee
   }
   if (const auto& outcome = design::design_outcome()) document["design"] = design_block(*outcome);
   if (tolerance) document["tolerance"] = tolerance_block(*tolerance);
+  if (CLF.DIAM1 > 0) document["part"] = part_json(part_dimensions(problem_structure(), model));
+  if (rounding) document["rounding"] = rounding_json(*rounding);
   report.text = document.dump(2) + "\n";
   return report;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "structure/circuit_model.h"
+#include "structure/machining_grid.h"
 #include "structure/sweep_frequencies.h"
 #include "tolerance/tolerance_analysis.h"
 
@@ -22,7 +23,10 @@ struct JsonReport {
 // file's list), the band's worst at the objective's points and on the dense
 // sweep, and `tolerance` when given. Values that are not finite are null. A
 // block whose walk faults is left out and named in not_computed.
+// With DIAM1 above 0 also the part as the drawing dimensions it, and with
+// `rounding` what --round did.
 JsonReport json_report(CircuitModel& model, const std::optional<SweepSpec>& sweep,
-                       const ToleranceAnalysis* tolerance);
+                       const ToleranceAnalysis* tolerance,
+                       const RoundingOutcome* rounding = nullptr);
 
 }  // namespace tran

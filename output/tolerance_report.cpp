@@ -4,6 +4,7 @@
 
 #include "base/number_text.h"
 #include "optim/search_threads.h"
+#include "structure/line_cutoff.h"
 #include "structure/problem_state.h"
 #include "structure/sweep_frequencies.h"
 
@@ -26,10 +27,28 @@ std::string row(const std::string& label, const std::string& value, const std::s
          (note.empty() ? "" : "  " + note) + "\n";
 }
 
-std::string tolerances(const ToleranceSpec& t) {
-  std::string text = "lengths +-" + mm(t.length) + ", inner diameters +-" + mm(t.diameter);
+std::string tolerances(const ToleranceSpec& t, Distribution distribution) {
+  std::string text = t.lengths == LengthTolerance::positions
+                         ? "step positions from the input face +-" + mm(t.length)
+                         : "lengths +-" + mm(t.length);
+  text += ", inner diameters +-" + mm(t.diameter);
   if (t.outer) text += ", outer diameter +-" + mm(*t.outer);
-  return text + ", each uniform";
+  if (t.eccentricity > 0) text += ", inner conductor off the axis by up to " + mm(t.eccentricity);
+  return text + (distribution == Distribution::normal ? ", each normal (the tolerance 3 sigma)"
+                                                      : ", each uniform");
+}
+
+// An eccentric inner conductor couples to TE11, which neither model holds.
+std::string eccentricity_warning(const ToleranceAnalysis& a) {
+  if (!(a.request.tolerance.eccentricity > 0)) return "";
+  std::string text =
+      "warning: an eccentric inner conductor excites TE11, which the model leaves out";
+  if (const auto cutoff = lowest_cutoff(CutoffMode::te11)) {
+    text += "; above " + shortest_text(static_cast<real>(cutoff->frequency)) +
+            " MHz, its cut-off in line " + cutoff->line + ", the figures do not hold";
+    if (a.F.back() > cutoff->frequency) text += " (the band reaches it)";
+  }
+  return text + "\n";
 }
 
 std::string sensitivity_rows(const ToleranceAnalysis& a) {
@@ -50,25 +69,30 @@ std::string sensitivity_rows(const ToleranceAnalysis& a) {
 
 }  // namespace
 
-std::variant<ToleranceAnalysis, std::string> run_tolerance_analysis(ModelKind model,
-                                                                    const ToleranceRequest& request,
-                                                                    bool with_curves) {
+std::variant<ToleranceAnalysis, std::string> run_tolerance_analysis(
+    ModelKind model, const ToleranceRequest& request, bool with_curves,
+    const ToleranceProgress& progress) {
   const std::vector<real> F = band_sweep_frequencies();
   if (F.empty()) {
     return "no band: FMIN = " + shortest_text(CLF.FMIN) +
            " MHz is not below FMAX = " + shortest_text(CLF.FMAX) + " MHz";
   }
   try {
-    return analyse_tolerances(problem_structure(), model, F, request, search_threads(),
-                              with_curves);
+    return analyse_tolerances(problem_structure(), model, F, request, search_threads(), with_curves,
+                              progress);
   } catch (const ToleranceError& error) {
     return std::string(error.what());
   }
 }
 
+std::string tolerance_description(const ToleranceRequest& request) {
+  return tolerances(request.tolerance, request.distribution);
+}
+
 std::string tolerance_report_text(const ToleranceAnalysis& a, ModelKind model) {
   const ToleranceRequest& r = a.request;
-  std::string text = "tolerance analysis: " + tolerances(r.tolerance) + "\n";
+  std::string text = "tolerance analysis: " + tolerances(r.tolerance, r.distribution) + "\n" +
+                     eccentricity_warning(a);
   text += std::to_string(r.samples) + " samples (seed " + std::to_string(r.seed) + ", " +
           model_kind_name(model) + " model); worst return loss over " + std::to_string(a.F.size()) +
           " points of " + shortest_text(a.F.front()) + " to " + shortest_text(a.F.back()) +

@@ -15,10 +15,14 @@ namespace tran {
 // threads (TRAN_THREADS); with the percentile curves when `with_curves` (for
 // the picture). Returns the analysis, or why it could not run
 // (one line: no band, tolerances that do not fit, a nominal walk that
-// faults).
-std::variant<ToleranceAnalysis, std::string> run_tolerance_analysis(ModelKind model,
-                                                                    const ToleranceRequest& request,
-                                                                    bool with_curves);
+// faults). `progress` is told of the samples done.
+std::variant<ToleranceAnalysis, std::string> run_tolerance_analysis(
+    ModelKind model, const ToleranceRequest& request, bool with_curves,
+    const ToleranceProgress& progress = {});
+
+// The tolerances of `request` in words, as the report's first line gives
+// them ("lengths +-0.02 mm, inner diameters +-0.02 mm, each uniform").
+std::string tolerance_description(const ToleranceRequest& request);
 
 // The report on the standard output: the tolerances and the sample, the
 // nominal and the spread of the samples' worst return loss over the band,

@@ -1,5 +1,8 @@
 #include "tolerance/sample_draws.h"
 
+#include <cmath>
+#include <numbers>
+
 namespace tran {
 
 namespace {
@@ -24,6 +27,13 @@ double SampleDraws::next() {
   // uniform_real_distribution is not).
   const double unit = static_cast<double>(generator_() >> 11) * 0x1p-53;
   return 2 * unit - 1;
+}
+
+double SampleDraws::next_normal() {
+  // u in (0, 1] so that its logarithm is finite; v in [0, 1).
+  const double u = static_cast<double>((generator_() >> 11) + 1) * 0x1p-53;
+  const double v = static_cast<double>(generator_() >> 11) * 0x1p-53;
+  return std::sqrt(-2 * std::log(u)) * std::cos(2 * std::numbers::pi * v);
 }
 
 }  // namespace tran

@@ -15,6 +15,10 @@ class SampleDraws {
   // The next deviation, uniform on [-1, 1): a multiple of 2^-52.
   double next();
 
+  // A standard normal deviate (mean 0, standard deviation 1), by the
+  // Box-Muller transform of two draws of next()'s generator.
+  double next_normal();
+
  private:
   std::mt19937_64 generator_;
 };

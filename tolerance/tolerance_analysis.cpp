@@ -1,6 +1,7 @@
 #include "tolerance/tolerance_analysis.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -113,7 +114,11 @@ std::vector<double> sample_deviations(const ToleranceAnalysis& a, std::int32_t i
   SampleDraws draws(a.request.seed, static_cast<std::uint64_t>(index));
   std::vector<double> deviations;
   deviations.reserve(a.values.size());
-  for (const TolerancedValue& v : a.values) deviations.push_back(v.tolerance * draws.next());
+  const bool normal = a.request.distribution == Distribution::normal;
+  for (const TolerancedValue& v : a.values) {
+    deviations.push_back(normal ? v.tolerance / 3 * draws.next_normal()
+                                : v.tolerance * draws.next());
+  }
   return deviations;
 }
 
@@ -143,16 +148,18 @@ void take_sensitivities(ToleranceAnalysis& a, const std::vector<Walk>& walks,
 
 ToleranceAnalysis analyse_tolerances(const Structure& nominal, ModelKind model,
                                      std::span<const real> F, const ToleranceRequest& request,
-                                     int threads, bool with_curves) {
+                                     int threads, bool with_curves,
+                                     const ToleranceProgress& progress) {
   const EvaluatorFactory make = [model](Arithmetic arithmetic) {
     return make_band_reflection(model, arithmetic);
   };
-  return analyse_tolerances(nominal, make, F, request, threads, with_curves);
+  return analyse_tolerances(nominal, make, F, request, threads, with_curves, progress);
 }
 
 ToleranceAnalysis analyse_tolerances(const Structure& nominal, const EvaluatorFactory& make,
                                      std::span<const real> F, const ToleranceRequest& request,
-                                     int threads, bool with_curves) {
+                                     int threads, bool with_curves,
+                                     const ToleranceProgress& progress) {
   if (const std::string problem = tolerance_problem(nominal, request.tolerance); !problem.empty()) {
     throw ToleranceError(problem);
   }
@@ -183,7 +190,11 @@ ToleranceAnalysis analyse_tolerances(const Structure& nominal, const EvaluatorFa
   // jobs, first so that no thread is left with one at the end; the rest are
   // the samples.
   const std::function<Evaluator()> make_sampling = [&make] { return make(Arithmetic::sampling); };
-  const std::function<void(int, Evaluator&)> job = [&](int k, Evaluator& sampling) {
+  std::atomic<std::int64_t> done{0};
+  const auto job_done = [&] {
+    if (progress) progress(++done, std::int64_t{samples} + limits);
+  };
+  const auto sample_job = [&](int k, Evaluator& sampling) {
     std::vector<real> own(n);
     if (k < limits) {
       const auto l = static_cast<std::size_t>(k);
@@ -205,8 +216,18 @@ ToleranceAnalysis analyse_tolerances(const Structure& nominal, const EvaluatorFa
     }
     const Structure s =
         machined(nominal, a.values, sample_deviations(a, static_cast<std::int32_t>(m)));
+    if (!machinable(s)) {
+      // A normal draw far beyond its band: a part that cannot be made.
+      results[m].walk = {true, "a geometry that cannot be made"};
+      results[m].return_loss = kMinusInf;
+      return;
+    }
     results[m].walk = walk_band(*sampling, s, F, out);
     results[m].return_loss = results[m].walk.failed ? kMinusInf : band_worst(F, out).return_loss;
+  };
+  const std::function<void(int, Evaluator&)> job = [&](int k, Evaluator& sampling) {
+    sample_job(k, sampling);
+    job_done();
   };
   run_parallel_jobs(samples + limits, threads, make_sampling, job);
 

@@ -1,5 +1,6 @@
 // The tolerance analysis: a Monte Carlo sample of the structure as machined,
-// with every toleranced dimension independently uniform in its band, and the
+// with every toleranced dimension independently uniform in its band (or
+// normal, the band's half-width three standard deviations), and the
 // one-at-a-time sensitivities at the tolerance limits. Figures of return
 // loss (dB) are taken over the whole band, at the worst of its dense sweep.
 #pragma once
@@ -80,9 +81,12 @@ inline constexpr std::int32_t kCurveSamples = 10000;
 // number. Raises ToleranceError before any sample is drawn when
 // tolerance_problem() finds one or the nominal structure's walk faults. A
 // sample or a limit whose walk faults is counted as failed.
+// `progress`, when given, is told of every sample and limit done, from the
+// thread that did it.
 ToleranceAnalysis analyse_tolerances(const Structure& nominal, ModelKind model,
                                      std::span<const real> F, const ToleranceRequest& request,
-                                     int threads, bool with_curves);
+                                     int threads, bool with_curves,
+                                     const ToleranceProgress& progress = {});
 
 // The same with the evaluators made by `make` (for the nominal and the
 // limits with Arithmetic::exact, for the samples with Arithmetic::sampling),
@@ -90,6 +94,7 @@ ToleranceAnalysis analyse_tolerances(const Structure& nominal, ModelKind model,
 using EvaluatorFactory = std::function<std::unique_ptr<BandReflection>(Arithmetic)>;
 ToleranceAnalysis analyse_tolerances(const Structure& nominal, const EvaluatorFactory& make,
                                      std::span<const real> F, const ToleranceRequest& request,
-                                     int threads, bool with_curves);
+                                     int threads, bool with_curves,
+                                     const ToleranceProgress& progress = {});
 
 }  // namespace tran

@@ -24,13 +24,21 @@ std::string dimension_name(const TolerancedValue& value) {
     case DimensionKind::length: return "length " + std::to_string(value.section);
     case DimensionKind::inner_diameter: return "inner diameter " + std::to_string(value.section);
     case DimensionKind::outer_diameter: return "outer diameter";
+    case DimensionKind::position: return "position " + std::to_string(value.section);
+    case DimensionKind::eccentricity: return "eccentricity " + std::to_string(value.section);
   }
   return {};
 }
 
 std::vector<TolerancedValue> toleranced_values(const Structure& s, const ToleranceSpec& bands) {
   std::vector<TolerancedValue> values;
-  if (bands.length > 0) {
+  if (bands.length > 0 && bands.lengths == LengthTolerance::positions) {
+    double position = 0;
+    for (int i = 1; i <= s.IMAX; ++i) {
+      position += s.PAR(i);
+      values.push_back({DimensionKind::position, i, position, bands.length});
+    }
+  } else if (bands.length > 0) {
     for (int i = 1; i <= s.IMAX; ++i) {
       values.push_back({DimensionKind::length, i, s.PAR(i), bands.length});
     }
@@ -42,6 +50,11 @@ std::vector<TolerancedValue> toleranced_values(const Structure& s, const Toleran
   }
   if (bands.outer && *bands.outer > 0) {
     values.push_back({DimensionKind::outer_diameter, 0, s.DIAM1, *bands.outer});
+  }
+  if (bands.eccentricity > 0) {
+    for (int i = 1; i <= s.IMAX; ++i) {
+      values.push_back({DimensionKind::eccentricity, i, 0, bands.eccentricity});
+    }
   }
   return values;
 }
@@ -65,8 +78,11 @@ std::string tolerance_problem(const Structure& s, const ToleranceSpec& bands) {
     if (std::string e = impedance("DPAR(" + std::to_string(i) + ")", s.DPAR(i)); !e.empty()) {
       return e;
     }
-    if (s.PAR(i) - bands.length < 0) {
-      return section + ": the length " + mm(s.PAR(i)) + " -" + mm(bands.length) +
+    // From the face, both ends of a section but the first move.
+    const bool both_ends = bands.lengths == LengthTolerance::positions && i > 1;
+    const double shortest = both_ends ? 2 * bands.length : bands.length;
+    if (s.PAR(i) - shortest < 0) {
+      return section + ": the length " + mm(s.PAR(i)) + " -" + mm(shortest) +
              " can become negative";
     }
     const double d = inner_of(s, i);
@@ -77,6 +93,11 @@ std::string tolerance_problem(const Structure& s, const ToleranceSpec& bands) {
       return section + ": the inner diameter " + mm(d) + " +" + mm(bands.diameter) +
              " can touch the outer diameter " + mm(D) + (outer > 0 ? " -" + mm(outer) : "");
     }
+    if (bands.eccentricity > 0 && !(d + bands.diameter + 2 * bands.eccentricity < D - outer)) {
+      return section + ": the inner diameter " + mm(d) + " +" + mm(bands.diameter) + " offset " +
+             mm(bands.eccentricity) + " can touch the outer diameter " + mm(D) +
+             (outer > 0 ? " -" + mm(outer) : "");
+    }
   }
   return {};
 }
@@ -86,7 +107,10 @@ Structure machined(const Structure& s, const std::vector<TolerancedValue>& value
   Structure m = s;
   const double D = s.DIAM1;
   double inner_shift[kMaxSections + 1] = {};  // ln(d'/d) per section
-  double outer_shift = 0;                     // ln(D'/D)
+  double offset[kMaxSections + 1] = {};       // of the inner conductor (mm)
+  double moved[kMaxSections + 1] = {};        // of each step's position (mm)
+  bool positions = false;
+  double outer_shift = 0;  // ln(D'/D)
   for (std::size_t k = 0; k < values.size(); ++k) {
     const TolerancedValue& v = values[k];
     const double delta = deviations[k];
@@ -102,13 +126,41 @@ Structure machined(const Structure& s, const std::vector<TolerancedValue>& value
         // The outer diameter as stored, so that Z' is that of the walked line.
         outer_shift = std::log1p((static_cast<double>(m.DIAM1) - D) / D);
         break;
+      case DimensionKind::position:
+        moved[v.section] = delta;
+        positions = true;
+        break;
+      case DimensionKind::eccentricity: offset[v.section] = delta; break;
     }
+  }
+  for (int i = 1; positions && i <= s.IMAX; ++i) {
+    const double change = moved[i] - moved[i - 1];
+    if (change != 0) m.PAR(i) = static_cast<real>(s.PAR(i) + change);
   }
   for (int i = 1; i <= s.IMAX; ++i) {
     const double shift = outer_shift - inner_shift[i];
-    if (shift != 0) m.DPAR(i) = static_cast<real>(s.DPAR(i) + kAirLine * shift);
+    double Z = s.DPAR(i) + kAirLine * shift;
+    if (offset[i] != 0) {
+      const double outer = D * std::exp(outer_shift);
+      const double inner = inner_of(s, i) * std::exp(inner_shift[i]);
+      Z += eccentric_line_impedance(outer, inner, offset[i], kAirLine) -
+           kAirLine * std::log(outer / inner);
+    }
+    if (shift != 0 || offset[i] != 0) m.DPAR(i) = static_cast<real>(Z);
   }
   return m;
+}
+
+bool machinable(const Structure& m) {
+  for (int i = 1; i <= m.IMAX; ++i) {
+    if (!(m.PAR(i) >= 0) || !(m.DPAR(i) > 0) || !std::isfinite(m.DPAR(i))) return false;
+  }
+  return m.DIAM1 > 0;
+}
+
+double eccentric_line_impedance(double D, double d, double c, double per_neper) {
+  if (c == 0) return per_neper * std::log(D / d);
+  return per_neper * std::acosh((D * D + d * d - 4 * c * c) / (2 * D * d));
 }
 
 }  // namespace tran

@@ -15,7 +15,10 @@
 
 namespace tran {
 
-enum class DimensionKind { length, inner_diameter, outer_diameter };
+// A position is a step's distance from the input face (the end of section
+// `section`); an eccentricity the offset of a section's inner conductor from
+// the axis (nominal 0, the same at either sign).
+enum class DimensionKind { length, inner_diameter, outer_diameter, position, eccentricity };
 
 // One dimension with a tolerance: its nominal value and the half-width of its
 // band (mm).
@@ -26,11 +29,13 @@ struct TolerancedValue {
   double tolerance = 0;
 };
 
-// "length 3", "inner diameter 3", "outer diameter".
+// "length 3", "inner diameter 3", "outer diameter", "position 3",
+// "eccentricity 3".
 std::string dimension_name(const TolerancedValue& value);
 
 // The dimensions of `s` with a tolerance above 0, in this order: the length
-// of every section, the inner diameter of every section, the outer diameter.
+// (or the end's position) of every section, the inner diameter of every
+// section, the outer diameter, the eccentricity of every section.
 std::vector<TolerancedValue> toleranced_values(const Structure& s, const ToleranceSpec& bands);
 
 // Why the tolerances cannot be applied to `s`, or an empty text: they need an
@@ -42,9 +47,24 @@ std::string tolerance_problem(const Structure& s, const ToleranceSpec& bands);
 // `s` with each of `values` off its nominal value by the matching entry of
 // `deviations` (mm). A section's impedance follows from its inner diameter
 // and the outer one: Z' = Z + 60 ln(D'/D) - 60 ln(d'/d), exactly Z when
-// neither moves. Lengths, impedances and DIAM1 are rounded to single
-// precision, as the walk stores them.
+// neither moves; an offset c of the inner conductor adds
+// 60 (arccosh((D'^2 + d'^2 - 4 c^2) / (2 D' d')) - ln(D'/d')). A moved
+// position lengthens the section before it and shortens the one after.
+// Lengths, impedances and DIAM1 are rounded to single precision, as the walk
+// stores them. Deviations beyond the bands (a normal draw) can give a
+// geometry that cannot be made: see machinable().
 Structure machined(const Structure& s, const std::vector<TolerancedValue>& values,
                    const std::vector<double>& deviations);
+
+// Whether a machined structure can be made: every length 0 or more, every
+// impedance finite and above 0 (an inner diameter above 0 and clear of the
+// outer conductor).
+bool machinable(const Structure& m);
+
+// Z0 (ohm) of an air line whose inner conductor (diameter d) is offset by c
+// from the axis of the outer one (D), with `per_neper` = eta0 / (2 pi):
+// per_neper arccosh((D^2 + d^2 - 4 c^2) / (2 D d)); per_neper ln(D/d) at
+// c = 0. NaN when the conductors touch (D - d < 2 |c|).
+double eccentric_line_impedance(double D, double d, double c, double per_neper);
 
 }  // namespace tran

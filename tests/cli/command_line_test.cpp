@@ -216,11 +216,29 @@ TEST(CommandLine, ParsesOrNamesTheFirstError) {
 
 TEST(CommandLine, HelpNamesEveryOptionInLinesOf80Columns) {
   const std::string help = help_text();
-  for (const char* option :
-       {"-h, --help", "-V, --version", "--check", "--summary", "--touchstone FILE",
-        "--touchstone-reference OHMS", "--sweep START:STOP:POINTS", "--plot FILE",
-        "--model classic|field", "--tolerance L,D[,O]", "--samples N", "--seed S", "--goal DB",
-        "--json FILE", "--conductivity S_PER_M", "--metal NAME", "-C, --directory DIR", "README"}) {
+  for (const char* option : {"-h, --help",
+                             "-V, --version",
+                             "--check",
+                             "--summary",
+                             "--touchstone FILE",
+                             "--touchstone-reference OHMS",
+                             "--sweep START:STOP:POINTS",
+                             "--plot FILE",
+                             "--model classic|field",
+                             "--tolerance L,D[,O]",
+                             "--samples N",
+                             "--seed S",
+                             "--goal DB",
+                             "--json FILE",
+                             "--conductivity S_PER_M",
+                             "--metal NAME",
+                             "-C, --directory DIR",
+                             "--drawing FILE",
+                             "--round STEP",
+                             "--distribution uniform|normal",
+                             "--length-tolerance sections|from-face",
+                             "--eccentricity MM",
+                             "README"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
   std::size_t start = 0;

@@ -1,0 +1,130 @@
+#include "design/grid_repair.h"
+
+#include <cmath>
+#include <vector>
+
+#include "base/fault.h"
+#include "design/circuit_physics.h"
+#include "design/design_outcome.h"
+#include "design/exact_band.h"
+#include "design/minimax.h"
+#include "design/varied_values.h"
+#include "design/workshop_limits.h"
+#include "structure/problem_state.h"
+
+namespace tran::design {
+
+namespace {
+
+// One value to put on the grid: a section's inner diameter or the position
+// of its end.
+struct GridValue {
+  Variable::Kind kind;
+  int section;  // 1..IMAX
+};
+
+Lines lines_of(const Structure& s) {
+  Lines lines;
+  lines.sections = s.IMAX;
+  for (int i = 1; i <= s.IMAX; ++i) {
+    lines.length[i - 1] = s.PAR(i);
+    lines.impedance[i - 1] = s.DPAR(i);
+  }
+  return lines;
+}
+
+bool fixed(const std::vector<GridValue>& done, Variable::Kind kind, int section) {
+  for (const GridValue& v : done) {
+    if (v.kind == kind && v.section == section) return true;
+  }
+  return false;
+}
+
+// The values still free designed again from `current`, the others kept.
+void repair(CircuitPhysics& physics, const SectionBounds& bounds,
+            const std::vector<GridValue>& done, Structure& current) {
+  MinimaxProblem problem;
+  problem.start = lines_of(current);
+  problem.fmin = CLF.FMIN;
+  problem.fmax = CLF.FMAX;
+  problem.max_total_length = bounds.total_length;
+  for (int i = 1; i <= current.IMAX; ++i) {
+    if (varies_length(i) && !fixed(done, Variable::Kind::length, i)) {
+      problem.variables.push_back({Variable::Kind::length, i - 1, bounds.length_lower, INFINITY});
+    }
+    if (varies_impedance(i) && !fixed(done, Variable::Kind::impedance, i)) {
+      problem.variables.push_back(
+          {Variable::Kind::impedance, i - 1, bounds.impedance_lower, bounds.impedance_upper});
+    }
+  }
+  if (problem.variables.empty()) return;
+  const MinimaxResult r = minimax(physics, problem);
+  for (const Variable& v : problem.variables) {
+    const int i = v.section + 1;
+    if (v.kind == Variable::Kind::length) {
+      current.PAR(i) = static_cast<real>(r.lines.length[v.section]);
+    } else {
+      current.DPAR(i) = static_cast<real>(r.lines.impedance[v.section]);
+    }
+  }
+}
+
+double worst_of(CircuitModel& model, const Structure& s) {
+  try {
+    return dense_band_worst(model, s).s11;
+  } catch (const Fault&) {
+    return INFINITY;  // a part the walk cannot evaluate is not taken
+  }
+}
+
+}  // namespace
+
+void round_design_on_grid(const DesignRequest& request, CircuitModel& model, double step,
+                          RoundingOutcome& outcome) {
+  const Structure designed = problem_structure();
+  const Structure at_once = on_machining_grid(designed, step, model);
+
+  Structure current = designed;
+  current.DIAM1 = at_once.DIAM1;
+  CLF.DIAM1 = at_once.DIAM1;  // the bounds and the physics under the rounded bore
+  const SectionBounds bounds = section_bounds(request.limits);
+  CircuitPhysics physics(model.kind() == ModelKind::field ? Physics::field : Physics::classic,
+                         CLF.R1, CLF.R2, CLF.DIAM1);
+  std::vector<GridValue> order;
+  for (int i = 1; i <= designed.IMAX; ++i) order.push_back({Variable::Kind::impedance, i});
+  for (int i = 1; i <= designed.IMAX; ++i) order.push_back({Variable::Kind::length, i});
+  std::vector<GridValue> done;
+  try {
+    for (const GridValue& v : order) {
+      if (v.kind == Variable::Kind::impedance) {
+        current.DPAR(v.section) = grid_impedance(current, v.section, current.DIAM1, step, model);
+      } else {
+        current.PAR(v.section) = grid_length(current, v.section, step);
+      }
+      done.push_back(v);
+      repair(physics, bounds, done, current);
+    }
+  } catch (const GridError&) {
+    current = at_once;  // a repaired diameter that cannot be rounded: the design at once
+  }
+
+  const double once = worst_of(model, at_once);
+  const double repaired = worst_of(model, current);
+  try {
+    outcome.at_once_worst = dense_band_worst(model, at_once);
+  } catch (const Fault&) {
+  }
+  outcome.repaired = repaired <= once;
+  const Structure& kept = outcome.repaired ? current : at_once;
+  OPT1.PAR = kept.PAR;
+  OPT1.DPAR = kept.DPAR;
+  if (design_outcome() && design_outcome()->final_worst) {
+    try {
+      design_outcome()->final_worst = exact_band_worst(model, OPT1.PAR, OPT1.DPAR);
+    } catch (const Fault&) {
+      design_outcome()->final_worst.reset();
+    }
+  }
+}
+
+}  // namespace tran::design
