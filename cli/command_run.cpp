@@ -165,7 +165,7 @@ int check(const Options& options, CircuitModel& model, std::FILE* out, std::FILE
 // the run writes anything. A file that does not read is left to the run,
 // which reports it as always.
 std::string tolerance_needs_outer_diameter(const Options& options) {
-  if (!options.tolerance && !options.drawing && !options.round) return {};
+  if (!options.tolerance && !options.drawing) return {};
   real diameter = 0;
   start_problem_state();  // the run starts it again
   try {
@@ -178,9 +178,7 @@ std::string tolerance_needs_outer_diameter(const Options& options) {
     return {};
   }
   if (diameter > 0) return {};
-  const char* option = options.tolerance ? "--tolerance"
-                       : options.drawing ? "--drawing"
-                                         : "--round";
+  const char* option = options.tolerance ? "--tolerance" : "--drawing";
   return std::string(option) +
          " needs an outer diameter: tran.dat has DIAM1 = " + shortest_text(diameter) +
          ", and the inner diameters to machine are DIAM1 exp(-Z/60)";

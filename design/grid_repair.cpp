@@ -1,6 +1,8 @@
 #include "design/grid_repair.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "base/fault.h"
@@ -77,6 +79,54 @@ double worst_of(CircuitModel& model, const Structure& s) {
   }
 }
 
+// `s` with the varied value `v` one grid step up (+1) or down (-1): a
+// diameter, or the position of a section's end (the next section gives
+// back what this one takes); none when that leaves the part.
+std::optional<Structure> stepped(const Structure& s, const GridValue& v, int sign, double step,
+                                 const CircuitModel& model) {
+  Structure m = s;
+  const int i = v.section;
+  if (v.kind == Variable::Kind::impedance) {
+    const double d = on_grid(model.inner_diameter(s.DPAR(i), s.DIAM1), step) + sign * step;
+    if (!(d > 0 && d < s.DIAM1)) return std::nullopt;
+    m.DPAR(i) = static_cast<real>(line_impedance(d, s.DIAM1, model));
+    return m;
+  }
+  m.PAR(i) = static_cast<real>(s.PAR(i) + sign * step);
+  if (i < s.IMAX) m.PAR(i + 1) = static_cast<real>(s.PAR(i + 1) - sign * step);
+  if (m.PAR(i) < 0 || (i < s.IMAX && m.PAR(i + 1) < 0)) return std::nullopt;
+  return m;
+}
+
+// Each varied value a grid step either way while that lowers the worst in
+// band: the grid's own neighbourhood, which a continuous repair cannot see.
+void descend_on_grid(CircuitModel& model, const std::vector<GridValue>& values, double step,
+                     Structure& best, double& worst) {
+  constexpr int kMostPasses = 20;
+  for (int pass = 0; pass < kMostPasses; ++pass) {
+    bool better = false;
+    for (const GridValue& v : values) {
+      const bool varied =
+          v.kind == Variable::Kind::length ? varies_length(v.section) : varies_impedance(v.section);
+      // A position moves the section after it too: both must be free.
+      const bool next_free = v.kind != Variable::Kind::length || v.section == best.IMAX ||
+                             varies_length(v.section + 1);
+      if (!varied || !next_free) continue;
+      for (const int sign : {+1, -1}) {
+        const std::optional<Structure> trial = stepped(best, v, sign, step, model);
+        if (!trial) continue;
+        const double w = worst_of(model, *trial);
+        if (w < worst) {
+          best = *trial;
+          worst = w;
+          better = true;
+        }
+      }
+    }
+    if (!better) return;
+  }
+}
+
 }  // namespace
 
 void round_design_on_grid(const DesignRequest& request, CircuitModel& model, double step,
@@ -91,7 +141,9 @@ void round_design_on_grid(const DesignRequest& request, CircuitModel& model, dou
   CircuitPhysics physics(model.kind() == ModelKind::field ? Physics::field : Physics::classic,
                          CLF.R1, CLF.R2, CLF.DIAM1);
   std::vector<GridValue> order;
-  for (int i = 1; i <= designed.IMAX; ++i) order.push_back({Variable::Kind::impedance, i});
+  for (int i = 1; i <= designed.IMAX && designed.DIAM1 > 0; ++i) {
+    order.push_back({Variable::Kind::impedance, i});
+  }
   for (int i = 1; i <= designed.IMAX; ++i) order.push_back({Variable::Kind::length, i});
   std::vector<GridValue> done;
   try {
@@ -114,8 +166,12 @@ void round_design_on_grid(const DesignRequest& request, CircuitModel& model, dou
     outcome.at_once_worst = dense_band_worst(model, at_once);
   } catch (const Fault&) {
   }
-  outcome.repaired = repaired <= once;
-  const Structure& kept = outcome.repaired ? current : at_once;
+  Structure kept = repaired <= once ? current : at_once;
+  double kept_worst = std::min(repaired, once);
+  descend_on_grid(model, order, step, kept, kept_worst);
+  // Never worse than the design rounded at once.
+  outcome.repaired = kept_worst < once;
+  if (!outcome.repaired) kept = at_once;
   OPT1.PAR = kept.PAR;
   OPT1.DPAR = kept.DPAR;
   if (design_outcome() && design_outcome()->final_worst) {

@@ -56,8 +56,11 @@ std::string part_table_text(const PartDimensions& part, int decimals) {
 }
 
 std::string rounding_text(const RoundingOutcome& r) {
-  std::string text = "rounded to a grid of " + format_text("%g", r.step) +
-                     " mm: the bore, every inner diameter and every position from the input face\n";
+  std::string text =
+      "rounded to a grid of " + format_text("%g", r.step) +
+      (r.before.DIAM1 > 0
+           ? " mm: the bore, every inner diameter and every position from the input face\n"
+           : " mm: every position from the input face (DIAM1 0: no diameters)\n");
   const std::string label = "worst of " + std::to_string(kBandSweepPoints) + " points";
   text += format_text("%-40s%9s%18s%17s\n", label.c_str(), "|S11|", "return loss (dB)",
                       "frequency (MHz)");

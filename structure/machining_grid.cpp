@@ -27,25 +27,28 @@ real grid_impedance(const Structure& s, int i, double D, double step, const Circ
 }
 
 real grid_length(const Structure& s, int i, double step) {
-  double before = 0;  // the position of the step in front, on the grid already
-  for (int j = 1; j < i; ++j) before += s.PAR(j);
-  before = on_grid(before, step);
-  return static_cast<real>(on_grid(before + s.PAR(i), step) - before);
+  double stored = 0;  // the position of the step in front, on the grid already
+  for (int j = 1; j < i; ++j) stored += s.PAR(j);
+  // Against the sum of the stored lengths, so that single roundings do not
+  // add up along the part either.
+  return static_cast<real>(on_grid(on_grid(stored, step) + s.PAR(i), step) - stored);
 }
 
 Structure on_machining_grid(const Structure& s, double step, const CircuitModel& model) {
-  if (!(s.DIAM1 > 0)) throw GridError("the diameters need an outer diameter DIAM1 above 0");
   Structure m = s;
-  const double D = on_grid(s.DIAM1, step);
-  if (!(D > 0)) throw GridError(format_text("the bore %.6g mm rounds to 0", double{s.DIAM1}));
-  m.DIAM1 = static_cast<real>(D);
-  double position = 0, rounded_before = 0;
+  // Without an outer diameter there are no diameters: the positions alone.
+  const bool diameters = s.DIAM1 > 0;
+  const double D = diameters ? on_grid(s.DIAM1, step) : 0;
+  if (diameters && !(D > 0)) {
+    throw GridError(format_text("the bore %.6g mm rounds to 0", double{s.DIAM1}));
+  }
+  if (diameters) m.DIAM1 = static_cast<real>(D);
+  double position = 0, stored = 0;  // the design's, and the sum of the stored lengths
   for (int i = 1; i <= s.IMAX; ++i) {
     position += s.PAR(i);
-    const double rounded = on_grid(position, step);
-    m.PAR(i) = static_cast<real>(rounded - rounded_before);
-    rounded_before = rounded;
-    m.DPAR(i) = grid_impedance(s, i, D, step, model);
+    m.PAR(i) = static_cast<real>(on_grid(position, step) - stored);
+    stored += m.PAR(i);
+    if (diameters) m.DPAR(i) = grid_impedance(s, i, D, step, model);
   }
   return m;
 }

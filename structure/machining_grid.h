@@ -35,10 +35,11 @@ real grid_impedance(const Structure& s, int i, double D, double step, const Circ
 // when the sections before it end on the grid already.
 real grid_length(const Structure& s, int i, double step);
 
-// `s` (DIAM1 > 0) with its bore, inner diameters and positions on the grid:
-// lengths the differences of rounded positions, impedances those of the
-// rounded diameters under the rounded bore (R1 and R2, the lines the part
-// is measured in, stay), stored single. GridError when it cannot be made.
+// `s` with its bore, inner diameters and positions on the grid: lengths the
+// differences of rounded positions, impedances those of the rounded
+// diameters under the rounded bore (R1 and R2, the lines the part is
+// measured in, stay), stored single; with DIAM1 0 or less (no diameters)
+// the positions alone. GridError when it cannot be made.
 Structure on_machining_grid(const Structure& s, double step, const CircuitModel& model);
 
 // The worst |S11| of a structure over the band's dense sweep.
