@@ -116,7 +116,7 @@ void round_final_values(const Options& options, CircuitModel& model, RoundingOut
 }
 
 // How the saved problem was made, for its first record.
-std::string how_made(const Options& options) {
+std::string how_made(const Options& options, const std::optional<RoundingOutcome>& rounding) {
   std::string text = "written by tran";
   if (options.design.design) text += " --design";
   if (options.design.start != design::StartKind::file) {
@@ -124,7 +124,9 @@ std::string how_made(const Options& options) {
   }
   text += std::string(" --model ") + model_kind_name(options.model) + " from tran.dat";
   if (!options.design.design && OPT.OPTREG != 0) text += " after its random search";
-  if (options.round) text += format_text(", on a grid of %g mm", *options.round);
+  if (rounding && rounding->error.empty()) {
+    text += format_text(", on a grid of %g mm", rounding->step);
+  }
   const auto& outcome = design::design_outcome();
   if (outcome && outcome->final_worst) {
     const double db = -20 * std::log10(outcome->final_worst->magnitude);
@@ -135,10 +137,11 @@ std::string how_made(const Options& options) {
 }
 
 // --save-problem: the final values as a problem file, written whole.
-int save_problem(const Options& options, std::FILE* err) {
+int save_problem(const Options& options, const DesignRecord& record, std::FILE* err) {
   if (!options.save_problem) return 0;
   const std::string& path = *options.save_problem;
-  if (const auto failure = write_whole_file(path, saved_problem_text(how_made(options)))) {
+  const std::string made = how_made(options, record.rounding);
+  if (const auto failure = write_whole_file(path, saved_problem_text(made))) {
     std::fprintf(err, "tran: cannot write %s: %s\n", path.c_str(), failure->c_str());
     std::fflush(err);
     return 1;
@@ -244,7 +247,7 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
   std::fflush(out);
   const int status = write_extra_outputs(options, *model, record, screen,
                                          screen_is_terminal && watched.drawn(), out, err);
-  const int saved = save_problem(options, err);
+  const int saved = save_problem(options, record, err);
   return status != 0 ? status : saved;
 }
 

@@ -9,8 +9,8 @@
 #include "base/number_text.h"
 #include "design/circuit_physics.h"
 #include "design/minimax.h"
+#include "design/section_values.h"
 #include "design/transformer_synthesis.h"
-#include "design/varied_values.h"
 #include "design/workshop_limits.h"
 #include "io/input_rejected.h"
 #include "problem/problem_file.h"
@@ -29,15 +29,7 @@ CircuitPhysics physics_of(const CircuitModel& model) {
   return CircuitPhysics(physics, CLF.R1, CLF.R2, CLF.DIAM1);
 }
 
-Lines lines_of_state() {
-  Lines lines;
-  lines.sections = COMMQQ.IMAX;
-  for (int i = 1; i <= COMMQQ.IMAX; ++i) {
-    lines.length[i - 1] = OPT1.PAR(i);
-    lines.impedance[i - 1] = OPT1.DPAR(i);
-  }
-  return lines;
-}
+Lines lines_of_state() { return lines_of(problem_structure()); }
 
 // The synthesised transformer, lengths a quarter wave at the band's centre.
 Lines synthesised(StartKind kind, const CircuitModel& model) {

@@ -10,7 +10,7 @@
 #include "design/design_outcome.h"
 #include "design/exact_band.h"
 #include "design/minimax.h"
-#include "design/varied_values.h"
+#include "design/section_values.h"
 #include "design/workshop_limits.h"
 #include "structure/problem_state.h"
 
@@ -24,16 +24,6 @@ struct GridValue {
   Variable::Kind kind;
   int section;  // 1..IMAX
 };
-
-Lines lines_of(const Structure& s) {
-  Lines lines;
-  lines.sections = s.IMAX;
-  for (int i = 1; i <= s.IMAX; ++i) {
-    lines.length[i - 1] = s.PAR(i);
-    lines.impedance[i - 1] = s.DPAR(i);
-  }
-  return lines;
-}
 
 bool fixed(const std::vector<GridValue>& done, Variable::Kind kind, int section) {
   for (const GridValue& v : done) {

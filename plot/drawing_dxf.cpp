@@ -124,6 +124,16 @@ void line_type(DxfText& dxf, const char* name, const char* look,
   for (const double d : dashes) dxf.number(49, d);
 }
 
+// A table of one entry, STANDARD; its values follow.
+void only_entry(DxfText& dxf, const char* table) {
+  dxf.code(0, "TABLE");
+  dxf.code(2, table);
+  dxf.code(70, 1);
+  dxf.code(0, table);
+  dxf.code(2, "STANDARD");
+  dxf.code(70, 0);
+}
+
 void tables(DxfText& dxf, const DrawingSheet& sheet) {
   dxf.code(0, "SECTION");
   dxf.code(2, "TABLES");
@@ -151,12 +161,7 @@ void tables(DxfText& dxf, const DrawingSheet& sheet) {
     dxf.code(6, l.line_type);
   }
   dxf.code(0, "ENDTAB");
-  dxf.code(0, "TABLE");
-  dxf.code(2, "STYLE");
-  dxf.code(70, 1);
-  dxf.code(0, "STYLE");
-  dxf.code(2, "STANDARD");
-  dxf.code(70, 0);
+  only_entry(dxf, "STYLE");
   dxf.number(40, 0);
   dxf.number(41, 1);
   dxf.number(50, 0);
@@ -165,12 +170,7 @@ void tables(DxfText& dxf, const DrawingSheet& sheet) {
   dxf.code(3, "txt");
   dxf.code(4, "");
   dxf.code(0, "ENDTAB");
-  dxf.code(0, "TABLE");
-  dxf.code(2, "DIMSTYLE");
-  dxf.code(70, 1);
-  dxf.code(0, "DIMSTYLE");
-  dxf.code(2, "STANDARD");
-  dxf.code(70, 0);
+  only_entry(dxf, "DIMSTYLE");
   dxf.number(41, sheet.text_height);   // DIMASZ
   dxf.number(140, sheet.text_height);  // DIMTXT
   dxf.code(0, "ENDTAB");

@@ -107,6 +107,26 @@ TEST(RoundRun, FiguresBeforeAndAfterAreThoseOfTheUnroundedAndTheRoundedPart) {
             std::string::npos);
 }
 
+TEST(RoundRun, ADiameterThatRoundsToNothingLeavesEveryValueAsItWas) {
+  // 400 ohm in 7 mm line: an inner diameter of 0.0089 mm, 0 on a grid of 0.05.
+  const std::string problem =
+      "0 1000 2000\n0.1 0.5 0.001 20 5\n50 60 1 1 7\n1500\n30 0\n400 0\n0\n";
+  TempDir plain, rounded;
+  testing::write_file(plain.file("tran.dat"), problem);
+  testing::write_file(rounded.file("tran.dat"), problem);
+  const RunResult unrounded = testing::run_tran(plain.path());
+  const RunResult run =
+      testing::run_tran(rounded.path(), {"--round", "0.05", "--save-problem", "saved.dat"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "tran: --round: section 1: the inner diameter 0.00890844 mm rounds to 0 mm, nothing; "
+            "the values are left as they were\n");
+  EXPECT_EQ(run.report, unrounded.report);
+  const std::string saved = testing::read_file(rounded.file("saved.dat"));
+  EXPECT_EQ(saved.find("grid"), std::string::npos);
+  EXPECT_NE(saved.find("400 0"), std::string::npos) << saved;
+}
+
 TEST(ToleranceOptions, DistributionFromTheFaceEccentricityInReportAndDocument) {
   TempDir dir;
   testing::write_file(dir.file("tran.dat"), example("optimise-50-to-25"));
