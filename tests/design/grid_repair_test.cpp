@@ -3,6 +3,8 @@
 // and each figure is that of an independent run of the part it names.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
 
@@ -35,7 +37,9 @@ TEST(DesignRounding, RepairedNeverWorseThanRoundedAtOnceAndEachFigureIsItsPart) 
     const RunResult design = run_on(problem, {"--design", "--save-problem", "d.dat"}, designed);
     ASSERT_EQ(design.status, 0) << design.err;
     const RunResult run = run_on(
-        problem, {"--design", "--round", step, "--summary", "--save-problem", "r.dat"}, rounded);
+        problem,
+        {"--design", "--round", step, "--summary", "--save-problem", "r.dat", "--json", "r.json"},
+        rounded);
     ASSERT_EQ(run.status, 0) << run.err;
     const auto once = row_of(run.out, "design rounded at once");
     const auto final = row_of(run.out, "rounded one by one");
@@ -52,6 +56,11 @@ TEST(DesignRounding, RepairedNeverWorseThanRoundedAtOnceAndEachFigureIsItsPart) 
     EXPECT_EQ(row_of(again.out, "worst of 1001 points").second, final.second);
     EXPECT_EQ(row_of(run.out, "before rounding").second,
               row_of(alone.out, "before rounding").second);
+    const nlohmann::json r = nlohmann::json::parse(testing::read_file(rounded.file("r.json")));
+    char s11[32];
+    std::snprintf(s11, sizeof s11, "%.5f", r["rounding"]["at_once"]["s11"].get<double>());
+    EXPECT_EQ(s11, once.second);
+    EXPECT_EQ(r["rounding"]["repaired"], final.first > once.first);
   }
 }
 
