@@ -1,5 +1,7 @@
 #include "cli/command_line.h"
 
+#include <unistd.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -358,6 +360,25 @@ bool same_file(const std::string& a, const std::string& b) {
   return normal(pa) == normal(pb);
 }
 
+// The JSON document on a standard stream is all that stream holds: any other
+// output there, by whatever name (also the file the stream is redirected
+// to), is an error; returns it, or an empty text.
+std::string json_stream_shared(const Options& o) {
+  const int stream = o.json ? standard_stream(*o.json) : -1;
+  if (stream < 0) return {};
+  const std::string json = "--json " + *o.json + " and ";
+  const char* named = stream == STDOUT_FILENO ? "the standard output" : "the standard error";
+  if (o.summary && stream == STDOUT_FILENO) return json + "--summary would both write " + named;
+  const std::pair<const char*, const std::optional<std::string>*> others[] = {
+      {"--touchstone", &o.touchstone}, {"--plot", &o.plot}, {"--save-problem", &o.save_problem}};
+  for (const auto& [option, file] : others) {
+    if (*file && standard_stream(**file) == stream) {
+      return json + option + " " + **file + " would both write " + named;
+    }
+  }
+  return {};
+}
+
 // Options that cannot go together, and outputs that would overwrite the
 // program's own files; returns the error, or an empty text.
 std::string check_combination(const Options& o) {
@@ -374,10 +395,6 @@ std::string check_combination(const Options& o) {
     if (o.samples) return "--samples needs --tolerance";
     if (o.seed) return "--seed needs --tolerance";
     if (o.goal && !o.summary) return "--goal needs --summary or --tolerance";
-  }
-  const bool json_to_output = o.json && *o.json == "-";
-  if (json_to_output && o.summary) {
-    return "--json - and --summary would both write the standard output";
   }
   if (o.touchstone_reference && !o.touchstone) return "--touchstone-reference needs --touchstone";
   if (o.conductivity && o.model != ModelKind::field) {
@@ -399,21 +416,26 @@ std::string check_combination(const Options& o) {
       {"--json", &o.json},
       {"--save-problem", &o.save_problem}};
   const std::string folder = o.directory ? *o.directory + "/" : "";
-  for (const auto& [option, file] : outputs) {
-    if (!*file || (*file == "-" && file == &o.json)) continue;
-    for (const char* own : {kProblemFileName, kReportFileName}) {
-      if (same_file(**file, folder + own)) {
+  for (const char* own : {kProblemFileName, kReportFileName}) {
+    for (const auto& [option, file] : outputs) {
+      if (*file && same_file(**file, folder + own)) {
         return std::string(option) + " would overwrite " + folder + own;
       }
     }
+    // What the run prints goes there too when the standard output is one of them.
+    const char* printed = o.summary ? "--summary" : o.tolerance ? "--tolerance" : nullptr;
+    if (printed && same_file("-", folder + own)) {
+      return std::string(printed) + " would write " + folder + own + " (the standard output)";
+    }
   }
+  if (const std::string error = json_stream_shared(o); !error.empty()) return error;
   // Both may go to a standard stream, one after the other.
   if (o.touchstone && o.plot &&
       !(names_standard_stream(*o.touchstone) && names_standard_stream(*o.plot)) &&
       same_file(*o.touchstone, *o.plot)) {
     return "--touchstone and --plot name the same file";
   }
-  if (o.json && !json_to_output) {
+  if (o.json) {
     if (o.touchstone && same_file(*o.json, *o.touchstone)) {
       return "--json and --touchstone name the same file";
     }
@@ -421,7 +443,7 @@ std::string check_combination(const Options& o) {
   }
   if (o.save_problem) {
     for (const auto& [option, file] : outputs) {
-      if (file == &o.save_problem || !*file || (*file == "-" && file == &o.json)) continue;
+      if (file == &o.save_problem || !*file) continue;
       if (same_file(*o.save_problem, **file)) {
         return std::string("--save-problem and ") + option + " name the same file";
       }

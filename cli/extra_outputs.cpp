@@ -29,7 +29,7 @@ int tolerance_outputs(const Options& options, const CircuitModel& model,
     return 1;
   }
   analysis = std::move(std::get<ToleranceAnalysis>(outcome));
-  if (options.json && *options.json == "-") return 0;
+  if (json_to_standard_output(options)) return 0;
   std::string text = prefix;
   text += tolerance_report_text(*analysis, model.kind());
   return write_whole(text, out, err);
@@ -67,7 +67,7 @@ int write_extra_outputs(const Options& options, CircuitModel& model, const Desig
   // The first text on `out` after the bar begins on the line below it: to
   // the start of the bar's row (limited to the window as the bar was), down
   // one line, and clear what the terminal shows below.
-  const bool text_out = options.summary || (options.tolerance && options.json != "-");
+  const bool text_out = options.summary || (options.tolerance && !json_to_standard_output(options));
   if (after_bar && text_out) screen.settextposition(kBarRow, 1);
   const std::string below_bar = after_bar && text_out ? "\n\x1b[J" : "";
   if (options.summary) {
