@@ -1,7 +1,6 @@
 #include "io/whole_file.h"
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "io/temporary_file.h"
 #include "io/write_all.h"
 
 namespace tran {
@@ -42,8 +42,8 @@ std::optional<std::string> replace_regular(const std::string& path, mode_t mode,
   std::filesystem::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
   // A short name, so that a target name of any legal length can be replaced.
-  std::string temp = (folder / ".tran-XXXXXX").string();
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  std::string temp;
+  const int fd = create_temporary(folder, 0600, temp);
   if (fd < 0) return reason(errno);
   const auto fail = [&](int error) {
     ::close(fd);
