@@ -306,7 +306,13 @@ std::string apply(const OptionEntry& entry, std::string_view value, Options& opt
     case Id::metal:
       for (const Metal& metal : kMetals) {
         if (value != metal.name) continue;
-        if (options.conductivity) return "--metal does not combine with --conductivity";
+        if (!options.metal.empty() && options.metal != value) {
+          return "--metal " + options.metal + " and --metal " + std::string(value) +
+                 " name two metals: give one";
+        }
+        if (options.conductivity && options.metal.empty()) {
+          return "--metal does not combine with --conductivity";
+        }
         options.conductivity = metal.conductivity;
         options.metal = std::string(value);
         return {};
@@ -523,45 +529,65 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
 }
 
 std::string help_text() {
-  return "Usage: tran [OPTION]...\n"
-         "Design of a coaxial transmission-line transition. Reads tran.dat in the current\n"
-         "directory, optimises the sections when OPTREG is not 0, and writes S11, S21 and\n"
-         "S22 to tran1.dat. Without options it does exactly that and nothing else.\n"
-         "\n"
-         "  -h, --help                       print this help and exit\n"
-         "  -V, --version                    print the version and exit\n"
-         "      --check                      read tran.dat only: list it and warn; no run\n"
-         "      --summary                    after the run, print a design summary\n"
-         "      --touchstone FILE            after the run, write a Touchstone 2.0 file\n"
-         "                                   (- is the standard output, also for --plot)\n"
-         "      --touchstone-reference OHMS  write Touchstone 1.1 referred to OHMS instead\n"
-         "      --sweep START:STOP:POINTS    MHz for --summary/--touchstone/--plot/--json\n"
-         "      --plot FILE                  after the run, write an SVG picture\n"
-         "      --model classic|field        circuit model (default: classic)\n"
-         "      --tolerance L,D[,O]          after the run, a tolerance analysis: lengths\n"
-         "                                   +-L, inner diameters +-D, outer one +-O (mm)\n"
-         "      --samples N                  its number of samples (default: 1000)\n"
-         "      --seed S                     its seed (default: 1)\n"
-         "      --goal DB                    its return loss goal in band, also for\n"
-         "                                   --summary (0 < DB <= 100; default: 20)\n"
-         "      --json FILE                  write the summary and the analysis as JSON\n"
-         "                                   (- for the standard output)\n"
-         "      --conductivity S_PER_M       field model: conductors of that conductivity\n"
-         "      --metal NAME                 copper, silver, gold, aluminium or brass\n"
-         "      --design                     minimax design over the whole band instead of\n"
-         "                                   the random search\n"
-         "      --start chebyshev|binomial   start from the synthesised transformer\n"
-         "      --min-inner-diameter MM      workshop limits the design keeps to\n"
-         "      --min-gap MM                   (gap between the conductors)\n"
-         "      --min-length MM\n"
-         "      --max-total-length MM\n"
-         "      --save-problem FILE          after the run, a problem file of the result\n"
-         "  -C, --directory DIR              run in DIR (its tran.dat and tran1.dat);\n"
-         "                                   FILE names stay those of the start folder\n"
-         "\n"
-         "tran1.dat is written as always. Exit status: 0 done; 1 a file problem or a\n"
-         "failed run; 2 a wrong command line; 129, 131 or 132 an arithmetic fault.\n"
-         "Units: MHz, mm, ohm. README.md describes tran.dat, tran1.dat and every option.\n";
+  std::string text =
+      "Usage: tran [OPTION]...\n"
+      "Design of a coaxial transmission-line transition. Reads tran.dat in the current\n"
+      "directory, optimises the sections when OPTREG is not 0, and writes S11, S21 and\n"
+      "S22 to tran1.dat. Without options it does exactly that and nothing else.\n"
+      "\n"
+      "  -h, --help                       print this help and exit\n"
+      "  -V, --version                    print the version and exit\n"
+      "      --check                      read tran.dat only: list it and warn; no run\n"
+      "      --summary                    after the run, print a design summary\n"
+      "      --touchstone FILE            after the run, write a Touchstone 2.0 file\n"
+      "                                   (- is the standard output, also for --plot)\n"
+      "      --touchstone-reference OHMS  write Touchstone 1.1 referred to OHMS instead\n"
+      "      --sweep START:STOP:POINTS    MHz for the summary and the exports\n"
+      "      --plot FILE                  after the run, write an SVG picture\n"
+      "      --model classic|field        circuit model (default: classic)\n"
+      "      --tolerance L,D[,O]          after the run, a tolerance analysis: lengths\n"
+      "                                   +-L, inner diameters +-D, outer one +-O (mm)\n"
+      "      --samples N                  its number of samples (default: 1000)\n"
+      "      --seed S                     its seed (default: 1)\n"
+      "      --goal DB                    its return loss goal in band, also for\n"
+      "                                   --summary (0 < DB <= 100; default: 20)\n";
+#ifdef TRAN_HAVE_JSON
+  text +=
+      "      --json FILE                  write the summary and the analysis as JSON\n"
+      "                                   (- for the standard output, alone there)\n";
+#endif
+  text +=
+      "      --conductivity S_PER_M       field model: conductors of that conductivity\n"
+      "      --metal NAME                 copper, silver, gold, aluminium or brass\n";
+#if TRAN_HAVE_DESIGN
+  text +=
+      "      --design                     minimax design over the whole band instead of\n"
+      "                                   the random search\n"
+      "      --start chebyshev|binomial   start from the synthesised transformer\n"
+      "      --min-inner-diameter MM      workshop limits the design keeps to\n"
+      "      --min-gap MM                   (gap between the conductors)\n"
+      "      --min-length MM\n"
+      "      --max-total-length MM\n";
+#endif
+  text +=
+      "      --save-problem FILE          after the run, a problem file of the result\n"
+      "                                   (- for the standard output)\n"
+      "  -C, --directory DIR              run in DIR (its tran.dat and tran1.dat);\n"
+      "                                   FILE names stay those of the start folder\n"
+      "\n"
+      "tran1.dat is written as always. Exit status: 0 done; 1 a file problem or a\n"
+      "failed run; 2 a wrong command line; 129, 131 or 132 an arithmetic fault.\n"
+      "Units: MHz, mm, ohm. README.md describes tran.dat, tran1.dat and every option.\n";
+#if !defined(TRAN_HAVE_JSON) || !TRAN_HAVE_DESIGN
+  text += "\nLeft out of this build, for want of a library when it was configured:\n";
+#endif
+#ifndef TRAN_HAVE_JSON
+  text += "  --json: nlohmann JSON (Debian: nlohmann-json3-dev)\n";
+#endif
+#if !TRAN_HAVE_DESIGN
+  text += "  --design, --start and the workshop limits: NLopt (Debian: libnlopt-dev)\n";
+#endif
+  return text;
 }
 
 std::string version_text() { return std::string("tran ") + program_version() + "\n"; }

@@ -119,6 +119,12 @@ TEST(CommandLine, ParsesOrNamesTheFirstError) {
       {{"--model=field", "--conductivity", "5.8e7"}, "model=field conductivity=5.8e+07"},
       {{"--metal=silver", "--model=field"}, "model=field conductivity=6.3e+07(silver)"},
       {{"--model=field", "--metal", "brass"}, "model=field conductivity=1.62e+07(brass)"},
+      {{"--metal", "copper", "--metal", "silver"},
+       "error: --metal copper and --metal silver name two metals: give one"},
+      {{"--metal=gold", "--metal", "gold", "--model=field"},
+       "model=field conductivity=4.1e+07(gold)"},
+      {{"--conductivity", "1e7", "--metal", "gold"},
+       "error: --metal does not combine with --conductivity"},
       {{"--touchstone=a.s2p", "--summary"}, "summary touchstone=a.s2p"},
       {{"--touchstone", "-a.s2p"}, "touchstone=-a.s2p"},
       {{"--touchstone", "a", "--touchstone", "b"}, "touchstone=b"},
@@ -221,9 +227,27 @@ TEST(CommandLine, HelpNamesEveryOptionInLinesOf80Columns) {
        {"-h, --help", "-V, --version", "--check", "--summary", "--touchstone FILE",
         "--touchstone-reference OHMS", "--sweep START:STOP:POINTS", "--plot FILE",
         "--model classic|field", "--tolerance L,D[,O]", "--samples N", "--seed S", "--goal DB",
-        "--json FILE", "--conductivity S_PER_M", "--metal NAME", "-C, --directory DIR", "README"}) {
+        "--conductivity S_PER_M", "--metal NAME", "--save-problem FILE", "-C, --directory DIR",
+        "README"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
+  // Only what this build has; what it left out is named with the reason.
+#ifdef TRAN_HAVE_JSON
+  const bool json = true;
+#else
+  const bool json = false;
+#endif
+  const std::pair<const char*, bool> parts[] = {{"--json FILE", json},
+                                                {"--design", TRAN_HAVE_DESIGN != 0},
+                                                {"--start chebyshev|binomial", TRAN_HAVE_DESIGN != 0},
+                                                {"--min-gap MM", TRAN_HAVE_DESIGN != 0}};
+  const std::size_t left_out = help.find("Left out of this build");
+  EXPECT_EQ(left_out == std::string::npos, json && TRAN_HAVE_DESIGN) << help;
+  for (const auto& [option, built] : parts) {
+    EXPECT_EQ(help.find(std::string("      ") + option) != std::string::npos, built) << option;
+  }
+  EXPECT_EQ(help.find("--json: nlohmann JSON") != std::string::npos, !json);
+  EXPECT_EQ(help.find("NLopt (Debian: libnlopt-dev)") != std::string::npos, !TRAN_HAVE_DESIGN);
   std::size_t start = 0;
   for (std::size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1) {
     EXPECT_LE(end - start, 80u) << help.substr(start, end - start);

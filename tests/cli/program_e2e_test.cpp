@@ -321,8 +321,10 @@ TEST(ProgramFiles, TheReportReachesItsNameWholeAsItWouldInPlace) {
     const std::uint64_t before = inode(dir.file("tran1.dat"));
     const int old_reader = ::open(dir.file("tran1.dat").c_str(), O_RDONLY);
     const std::function<bool()> in_child = [&] {
-      if (c.as_other_user && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-        return false;
+      if (c.as_other_user && ::geteuid() == 0) {
+        // That user may not reach the build (a clone only its owner may enter).
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) return false;
+        if (::access(tran_binary().c_str(), X_OK) != 0) return false;
       }
       return !c.in_child || c.in_child();
     };
