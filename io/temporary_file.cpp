@@ -24,8 +24,8 @@ const std::string& host_part() {
     char name[HOST_NAME_MAX + 1] = {};
     std::string text = ::gethostname(name, sizeof name - 1) == 0 ? name : "";
     for (char& c : text) {
-      const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                        (c >= '0' && c <= '9') || c == '.';
+      const bool kept =
+          (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.';
       if (!kept) c = '_';
     }
     return text;

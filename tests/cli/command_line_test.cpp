@@ -4,12 +4,12 @@
 #include "cli/command_line.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -237,10 +237,11 @@ TEST(CommandLine, HelpNamesEveryOptionInLinesOf80Columns) {
 #else
   const bool json = false;
 #endif
-  const std::pair<const char*, bool> parts[] = {{"--json FILE", json},
-                                                {"--design", TRAN_HAVE_DESIGN != 0},
-                                                {"--start chebyshev|binomial", TRAN_HAVE_DESIGN != 0},
-                                                {"--min-gap MM", TRAN_HAVE_DESIGN != 0}};
+  const std::pair<const char*, bool> parts[] = {
+      {"--json FILE", json},
+      {"--design", TRAN_HAVE_DESIGN != 0},
+      {"--start chebyshev|binomial", TRAN_HAVE_DESIGN != 0},
+      {"--min-gap MM", TRAN_HAVE_DESIGN != 0}};
   const std::size_t left_out = help.find("Left out of this build");
   EXPECT_EQ(left_out == std::string::npos, json && TRAN_HAVE_DESIGN) << help;
   for (const auto& [option, built] : parts) {

@@ -395,8 +395,8 @@ TEST(ProgramFiles, TemporaryFilesOfRunsThatAreGoneAreRemoved) {
     for (const std::string& name : listing_of(folder)) {
       if (name.starts_with(".tran-")) left.insert(name);
     }
-    EXPECT_EQ(left, (std::set<std::string>{live, other_host, not_one,
-                                           temporary_file_name(gone, 1)}));
+    EXPECT_EQ(left,
+              (std::set<std::string>{live, other_host, not_one, temporary_file_name(gone, 1)}));
   }
 }
 
