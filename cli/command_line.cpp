@@ -434,7 +434,7 @@ std::string check_combination(const Options& o) {
       return std::string(printed) + " would write " + folder + own + " (the standard output)";
     }
   }
-  if (const std::string error = json_stream_shared(o); !error.empty()) return error;
+  if (std::string error = json_stream_shared(o); !error.empty()) return error;
   // Both may go to a standard stream, one after the other.
   if (o.touchstone && o.plot &&
       !(names_standard_stream(*o.touchstone) && names_standard_stream(*o.plot)) &&

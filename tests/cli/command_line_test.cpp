@@ -509,8 +509,8 @@ TEST(CommandLine, TheJsonDocumentOnTheStandardOutputIsAllItHolds) {
   fs::copy_file(example + "/tran.dat", dir.file("tran.dat"));
   for (const std::string json : {"-", "/dev/stdout", "out"}) {
     SCOPED_TRACE(json);
-    const std::string command =
-        "cd '" + dir.path() + "' && " + tran + " --tolerance 0.01,0.01 --json " + json + " >out";
+    std::string command = "cd '" + dir.path() + "' && " + tran;
+    command += " --tolerance 0.01,0.01 --json " + json + " >out";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const auto document = nlohmann::json::parse(testing::read_file(dir.file("out")));
     EXPECT_TRUE(document.contains("tolerance"));
