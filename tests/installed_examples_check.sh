@@ -2,9 +2,11 @@
 # Installs the build into a scratch prefix and runs the installed program on
 # every installed example: its report must be the expected one beside it,
 # byte for byte. Also checks that the README is installed with them, and the
-# man page, where help2man made one, with every option of tran --help.
+# man page, when the second argument is "man-page", with every option of
+# tran --help.
 set -euo pipefail
 build=$1
+man_page=${2:-}
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
@@ -17,7 +19,7 @@ links=$(grep -o '](\([^)#]*\))' "$docs/README.md" | sed 's/^](//; s/)$//' | grep
 for link in $links; do
   [ -e "$docs/$link" ] || { echo "the installed README links to $link, which is not installed"; exit 1; }
 done
-if command -v help2man >/dev/null; then
+if [ "$man_page" = man-page ]; then
   page=$prefix/share/man/man1/tran.1
   [ -f "$page" ] || { echo "no man page at share/man/man1/tran.1"; exit 1; }
   if command -v man >/dev/null; then
