@@ -429,7 +429,10 @@ std::string check_combination(const Options& o) {
       }
     }
     // What the run prints goes there too when the standard output is one of them.
-    const char* printed = o.summary ? "--summary" : o.tolerance ? "--tolerance" : nullptr;
+    const char* printed = o.summary     ? "--summary"
+                          : o.tolerance ? "--tolerance"
+                          : o.check     ? "--check"
+                                        : nullptr;
     if (printed && same_file("-", folder + own)) {
       return std::string(printed) + " would write " + folder + own + " (the standard output)";
     }

@@ -475,6 +475,7 @@ TEST(CommandLine, TheJsonDocumentOnTheStandardOutputIsAllItHolds) {
       {tran + " --summary >>tran.dat", "--summary would write tran.dat (the standard output)"},
       {tran + " --tolerance 0,0 >>tran1.dat",
        "--tolerance would write tran1.dat (the standard output)"},
+      {tran + " --check >>tran.dat", "--check would write tran.dat (the standard output)"},
       {tran + " --summary --json /dev/stdout >out",
        "--json /dev/stdout and --summary would both write the standard output"},
       {tran + " --json - --touchstone - >out",
