@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Builds tran and runs it with --summary on one bundled example (or on every
 # one: "all") in out/<example>/, leaving the example folder itself (and its
-# expected report) untouched, then says whether the report is the expected one
-# beside the example. Further arguments replace --summary:
+# expected report) untouched, then says whether the report is the one beside
+# the example that belongs to the options (field-tran1.dat for --model field).
+# Further arguments replace --summary:
 #
 #   bash examples/run.sh [NAME | examples/NAME | all] [OPTION]...
 #   bash examples/run.sh optimise-50-to-25 --check
 #
 # The build folder is build/ (or $TRAN_BUILD_DIR). An existing one is used as it
 # is, with whatever generator and options it was configured with; a new one is
-# configured with Ninja where it is installed. The runs go to out/ (or
+# configured with Ninja where it is installed, after offering to install the
+# Debian packages that are missing (.ci/install-packages), and for the program
+# alone where configuring with the tests fails. The runs go to out/ (or
 # $TRAN_OUT_DIR).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
