@@ -1,5 +1,7 @@
 #include "cli/command_line.h"
 
+#include <unistd.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -372,7 +374,13 @@ std::string apply(const OptionEntry& entry, std::string_view value, Options& opt
     case Id::metal:
       for (const Metal& metal : kMetals) {
         if (value != metal.name) continue;
-        if (options.conductivity) return "--metal does not combine with --conductivity";
+        if (!options.metal.empty() && options.metal != value) {
+          return "--metal " + options.metal + " and --metal " + std::string(value) +
+                 " name two metals: give one";
+        }
+        if (options.conductivity && options.metal.empty()) {
+          return "--metal does not combine with --conductivity";
+        }
         options.conductivity = metal.conductivity;
         options.metal = std::string(value);
         return {};
@@ -426,6 +434,25 @@ bool same_file(const std::string& a, const std::string& b) {
   return normal(pa) == normal(pb);
 }
 
+// The JSON document on a standard stream is all that stream holds: any other
+// output there, by whatever name (also the file the stream is redirected
+// to), is an error; returns it, or an empty text.
+std::string json_stream_shared(const Options& o) {
+  const int stream = o.json ? standard_stream(*o.json) : -1;
+  if (stream < 0) return {};
+  const std::string json = "--json " + *o.json + " and ";
+  const char* named = stream == STDOUT_FILENO ? "the standard output" : "the standard error";
+  if (o.summary && stream == STDOUT_FILENO) return json + "--summary would both write " + named;
+  const std::pair<const char*, const std::optional<std::string>*> others[] = {
+      {"--touchstone", &o.touchstone}, {"--plot", &o.plot}, {"--save-problem", &o.save_problem}};
+  for (const auto& [option, file] : others) {
+    if (*file && standard_stream(**file) == stream) {
+      return json + option + " " + **file + " would both write " + named;
+    }
+  }
+  return {};
+}
+
 // Options that cannot go together, and outputs that would overwrite the
 // program's own files; returns the error, or an empty text.
 std::string check_combination(const Options& o) {
@@ -448,10 +475,6 @@ std::string check_combination(const Options& o) {
     if (o.length_tolerance) return "--length-tolerance needs --tolerance";
     if (o.eccentricity) return "--eccentricity needs --tolerance";
   }
-  const bool json_to_output = o.json && *o.json == "-";
-  if (json_to_output && o.summary) {
-    return "--json - and --summary would both write the standard output";
-  }
   if (o.touchstone_reference && !o.touchstone) return "--touchstone-reference needs --touchstone";
   if (o.conductivity && o.model != ModelKind::field) {
     return std::string(o.metal.empty() ? "--conductivity" : "--metal") + " needs --model field";
@@ -473,21 +496,29 @@ std::string check_combination(const Options& o) {
       {"--save-problem", &o.save_problem},
       {"--drawing", &o.drawing}};
   const std::string folder = o.directory ? *o.directory + "/" : "";
-  for (const auto& [option, file] : outputs) {
-    if (!*file || (*file == "-" && file == &o.json)) continue;
-    for (const char* own : {kProblemFileName, kReportFileName}) {
-      if (same_file(**file, folder + own)) {
+  for (const char* own : {kProblemFileName, kReportFileName}) {
+    for (const auto& [option, file] : outputs) {
+      if (*file && same_file(**file, folder + own)) {
         return std::string(option) + " would overwrite " + folder + own;
       }
     }
+    // What the run prints goes there too when the standard output is one of them.
+    const char* printed = o.summary     ? "--summary"
+                          : o.tolerance ? "--tolerance"
+                          : o.check     ? "--check"
+                                        : nullptr;
+    if (printed && same_file("-", folder + own)) {
+      return std::string(printed) + " would write " + folder + own + " (the standard output)";
+    }
   }
+  if (std::string error = json_stream_shared(o); !error.empty()) return error;
   // Both may go to a standard stream, one after the other.
   if (o.touchstone && o.plot &&
       !(names_standard_stream(*o.touchstone) && names_standard_stream(*o.plot)) &&
       same_file(*o.touchstone, *o.plot)) {
     return "--touchstone and --plot name the same file";
   }
-  if (o.json && !json_to_output) {
+  if (o.json) {
     if (o.touchstone && same_file(*o.json, *o.touchstone)) {
       return "--json and --touchstone name the same file";
     }
@@ -501,7 +532,7 @@ std::string check_combination(const Options& o) {
   }
   if (o.save_problem) {
     for (const auto& [option, file] : outputs) {
-      if (file == &o.save_problem || !*file || (*file == "-" && file == &o.json)) continue;
+      if (file == &o.save_problem || !*file) continue;
       if (same_file(*o.save_problem, **file)) {
         return std::string("--save-problem and ") + option + " name the same file";
       }
@@ -584,57 +615,77 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
 }
 
 std::string help_text() {
-  return "Usage: tran [OPTION]...\n"
-         "Design of a coaxial transmission-line transition. Reads tran.dat in the current\n"
-         "directory, optimises the sections when OPTREG is not 0, and writes S11, S21 and\n"
-         "S22 to tran1.dat. Without options it does exactly that and nothing else.\n"
-         "\n"
-         "  -h, --help                       print this help and exit\n"
-         "  -V, --version                    print the version and exit\n"
-         "      --check                      read tran.dat only: list it and warn; no run\n"
-         "      --summary                    after the run, print a design summary\n"
-         "      --touchstone FILE            after the run, write a Touchstone 2.0 file\n"
-         "                                   (- is the standard output, also for --plot)\n"
-         "      --touchstone-reference OHMS  write Touchstone 1.1 referred to OHMS instead\n"
-         "      --sweep START:STOP:POINTS    MHz for --summary/--touchstone/--plot/--json\n"
-         "      --plot FILE                  after the run, write an SVG picture\n"
-         "      --model classic|field        circuit model (default: classic)\n"
-         "      --tolerance L,D[,O]          after the run, a tolerance analysis: lengths\n"
-         "                                   +-L, inner diameters +-D, outer one +-O (mm)\n"
-         "      --samples N                  its number of samples (default: 1000)\n"
-         "      --seed S                     its seed (default: 1)\n"
-         "      --goal DB                    its return loss goal in band, also for\n"
-         "                                   --summary (0 < DB <= 100; default: 20)\n"
-         "      --json FILE                  write the summary and the analysis as JSON\n"
-         "                                   (- for the standard output)\n"
-         "      --conductivity S_PER_M       field model: conductors of that conductivity\n"
-         "      --metal NAME                 copper, silver, gold, aluminium or brass\n"
-         "      --design                     minimax design over the whole band instead of\n"
-         "                                   the random search\n"
-         "      --start chebyshev|binomial   start from the synthesised transformer\n"
-         "      --min-inner-diameter MM      workshop limits the design keeps to\n"
-         "      --min-gap MM                   (gap between the conductors)\n"
-         "      --min-length MM\n"
-         "      --max-total-length MM\n"
-         "      --save-problem FILE          after the run, a problem file of the result\n"
-         "      --drawing FILE               after the run, the part's dimensioned drawing\n"
-         "                                   (FILE ending in .svg or .dxf)\n"
-         "      --round STEP                 diameters and positions on a grid of STEP mm\n"
-         "                                   (with --design: rounded one by one, repaired)\n"
-         "      --distribution uniform|normal\n"
-         "                                   --tolerance's draws (normal: the tolerance\n"
-         "                                   is 3 sigma; default: uniform)\n"
-         "      --length-tolerance sections|from-face\n"
-         "                                   L for each section's length (default), or\n"
-         "                                   for each step's position from the input face\n"
-         "      --eccentricity MM            --tolerance: the inner conductor off its axis\n"
-         "                                   by up to MM\n"
-         "  -C, --directory DIR              run in DIR (its tran.dat and tran1.dat);\n"
-         "                                   FILE names stay those of the start folder\n"
-         "\n"
-         "tran1.dat is written as always. Exit status: 0 done; 1 a file problem or a\n"
-         "failed run; 2 a wrong command line; 129, 131 or 132 an arithmetic fault.\n"
-         "Units: MHz, mm, ohm. README.md describes tran.dat, tran1.dat and every option.\n";
+  std::string text =
+      "Usage: tran [OPTION]...\n"
+      "Design of a coaxial transmission-line transition. Reads tran.dat in the current\n"
+      "directory, optimises the sections when OPTREG is not 0, and writes S11, S21 and\n"
+      "S22 to tran1.dat. Without options it does exactly that and nothing else.\n"
+      "\n"
+      "  -h, --help                       print this help and exit\n"
+      "  -V, --version                    print the version and exit\n"
+      "      --check                      read tran.dat only: list it and warn; no run\n"
+      "      --summary                    after the run, print a design summary\n"
+      "      --touchstone FILE            after the run, write a Touchstone 2.0 file\n"
+      "                                   (- is the standard output, also for --plot)\n"
+      "      --touchstone-reference OHMS  write Touchstone 1.1 referred to OHMS instead\n"
+      "      --sweep START:STOP:POINTS    MHz for the summary and the exports\n"
+      "      --plot FILE                  after the run, write an SVG picture\n"
+      "      --model classic|field        circuit model (default: classic)\n"
+      "      --tolerance L,D[,O]          after the run, a tolerance analysis: lengths\n"
+      "                                   +-L, inner diameters +-D, outer one +-O (mm)\n"
+      "      --samples N                  its number of samples (default: 1000)\n"
+      "      --seed S                     its seed (default: 1)\n"
+      "      --goal DB                    its return loss goal in band, also for\n"
+      "                                   --summary (0 < DB <= 100; default: 20)\n";
+#ifdef TRAN_HAVE_JSON
+  text +=
+      "      --json FILE                  write the summary and the analysis as JSON\n"
+      "                                   (- for the standard output, alone there)\n";
+#endif
+  text +=
+      "      --conductivity S_PER_M       field model: conductors of that conductivity\n"
+      "      --metal NAME                 copper, silver, gold, aluminium or brass\n";
+#if TRAN_HAVE_DESIGN
+  text +=
+      "      --design                     minimax design over the whole band instead of\n"
+      "                                   the random search\n"
+      "      --start chebyshev|binomial   start from the synthesised transformer\n"
+      "      --min-inner-diameter MM      workshop limits the design keeps to\n"
+      "      --min-gap MM                   (gap between the conductors)\n"
+      "      --min-length MM\n"
+      "      --max-total-length MM\n";
+#endif
+  text +=
+      "      --save-problem FILE          after the run, a problem file of the result\n"
+      "                                   (- for the standard output)\n"
+      "      --drawing FILE               after the run, the part's dimensioned drawing\n"
+      "                                   (FILE ending in .svg or .dxf)\n"
+      "      --round STEP                 diameters and positions on a grid of STEP mm\n"
+      "                                   (with --design: rounded one by one, repaired)\n"
+      "      --distribution uniform|normal\n"
+      "                                   --tolerance's draws (normal: the tolerance\n"
+      "                                   is 3 sigma; default: uniform)\n"
+      "      --length-tolerance sections|from-face\n"
+      "                                   L for each section's length (default), or\n"
+      "                                   for each step's position from the input face\n"
+      "      --eccentricity MM            --tolerance: the inner conductor off its axis\n"
+      "                                   by up to MM\n"
+      "  -C, --directory DIR              run in DIR (its tran.dat and tran1.dat);\n"
+      "                                   FILE names stay those of the start folder\n"
+      "\n"
+      "tran1.dat is written as always. Exit status: 0 done; 1 a file problem or a\n"
+      "failed run; 2 a wrong command line; 129, 131 or 132 an arithmetic fault.\n"
+      "Units: MHz, mm, ohm. README.md describes tran.dat, tran1.dat and every option.\n";
+#if !defined(TRAN_HAVE_JSON) || !TRAN_HAVE_DESIGN
+  text += "\nLeft out of this build, for want of a library when it was configured:\n";
+#endif
+#ifndef TRAN_HAVE_JSON
+  text += "  --json: nlohmann JSON (Debian: nlohmann-json3-dev)\n";
+#endif
+#if !TRAN_HAVE_DESIGN
+  text += "  --design, --start and the workshop limits: NLopt (Debian: libnlopt-dev)\n";
+#endif
+  return text;
 }
 
 std::string version_text() { return std::string("tran ") + program_version() + "\n"; }

@@ -39,7 +39,7 @@ int tolerance_outputs(const Options& options, const CircuitModel& model,
     return 1;
   }
   analysis = std::move(std::get<ToleranceAnalysis>(outcome));
-  if (options.json && *options.json == "-") return 0;
+  if (json_to_standard_output(options)) return 0;
   std::string text = prefix;
   text += tolerance_report_text(*analysis, model.kind());
   return write_whole(text, out, err);
@@ -49,7 +49,8 @@ int json_output(const Options& options, CircuitModel& model, const ToleranceAnal
                 const DesignRecord& record, std::FILE* out, std::FILE* err) {
 #ifdef TRAN_HAVE_JSON
   const JsonReport report =
-      json_report(model, options.sweep, analysis, record.rounding ? &*record.rounding : nullptr);
+      json_report(model, options.sweep, analysis, {options.metal, options.design.limits},
+                  record.rounding ? &*record.rounding : nullptr);
 #else
   (void)model;
   (void)analysis;
@@ -112,7 +113,7 @@ int write_extra_outputs(const Options& options, CircuitModel& model, const Desig
   // The first text on `out` after the bar begins on the line below it: to
   // the start of the bar's row (limited to the window as the bar was), down
   // one line, and clear what the terminal shows below.
-  const bool text_out = options.summary || (options.tolerance && options.json != "-");
+  const bool text_out = options.summary || (options.tolerance && !json_to_standard_output(options));
   if (after_bar && text_out) screen.settextposition(kBarRow, 1);
   const std::string below_bar = after_bar && text_out ? "\n\x1b[J" : "";
   if (options.summary) {

@@ -2,10 +2,13 @@
 // arguments uses the defaults, which are exactly the plain run.
 #pragma once
 
+#include <unistd.h>
+
 #include <optional>
 #include <string>
 
 #include "design/design_request.h"
+#include "io/whole_file.h"
 #include "output/exports.h"
 #include "structure/circuit_model.h"
 #include "structure/sweep_frequencies.h"
@@ -57,6 +60,12 @@ inline ToleranceRequest tolerance_request(const Options& options) {
   if (options.length_tolerance) request.tolerance.lengths = *options.length_tolerance;
   if (options.eccentricity) request.tolerance.eccentricity = *options.eccentricity;
   return request;
+}
+
+// The JSON document goes to the standard output ("-", or another name of the
+// file open there), which then holds it alone.
+inline bool json_to_standard_output(const Options& options) {
+  return options.json && standard_stream(*options.json) == STDOUT_FILENO;
 }
 
 // The exports the options ask for.

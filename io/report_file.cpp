@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "io/file_fault.h"
+#include "io/temporary_file.h"
 #include "io/whole_file.h"
 #include "io/write_all.h"
 
@@ -39,19 +40,6 @@ bool is_read_only_file(const std::string& name) {
   struct stat info {};
   return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
          (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-}
-
-// A new file in `folder` that did not exist, created as a report is created
-// (mode 0666 less the umask and the folder's defaults); -1 on failure.
-int create_temporary(const std::filesystem::path& folder, std::string& name) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    // Short, so that the folder's longest names still leave room.
-    name =
-        (folder / (".tran-" + std::to_string(::getpid()) + "-" + std::to_string(attempt))).string();
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
 }
 
 // A replaced file would lose its access list: such a file is written in place.
@@ -95,7 +83,8 @@ bool ReportFile::open_temporary() {
   fs::path folder = fs::path(target_).parent_path();
   if (folder.empty()) folder = ".";
   std::string temporary;
-  FileDescriptor fd(create_temporary(folder, temporary));
+  // Created as a report is created (mode 0666 less the umask and the folder's defaults).
+  FileDescriptor fd(create_temporary(folder, 0666, temporary));
   if (fd.get() < 0) return false;
   struct stat made {};
   const bool like_old =

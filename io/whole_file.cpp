@@ -1,7 +1,6 @@
 #include "io/whole_file.h"
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "io/temporary_file.h"
 #include "io/write_all.h"
 
 namespace tran {
@@ -42,8 +42,8 @@ std::optional<std::string> replace_regular(const std::string& path, mode_t mode,
   std::filesystem::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
   // A short name, so that a target name of any legal length can be replaced.
-  std::string temp = (folder / ".tran-XXXXXX").string();
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  std::string temp;
+  const int fd = create_temporary(folder, 0600, temp);
   if (fd < 0) return reason(errno);
   const auto fail = [&](int error) {
     ::close(fd);
@@ -66,9 +66,20 @@ std::optional<std::string> replace_regular(const std::string& path, mode_t mode,
   return std::nullopt;
 }
 
-// The standard stream (1 or 2) that `path` names: "-" is the standard output;
-// any other name that leads to the very file open as standard output or error
-// (/dev/stdout, /dev/fd/2, or the file they are redirected to) is that stream.
+// Appends to the stream as it stands: what it already holds (earlier output of
+// this run, or of the commands before it) stays, and a pipe gets the text in
+// order after what went through it.
+std::optional<std::string> write_to_stream(int fd, std::string_view content) {
+  std::fflush(fd == STDOUT_FILENO ? stdout : stderr);
+  if (!write_all(fd, content)) return reason(errno);
+  return std::nullopt;
+}
+
+}  // namespace
+
+// "-" is the standard output; any other name that leads to the very file open
+// as standard output or error (/dev/stdout, /dev/fd/2, or the file they are
+// redirected to) is that stream.
 int standard_stream(const std::string& path) {
   if (path == "-") return STDOUT_FILENO;
   struct stat named {};
@@ -82,17 +93,6 @@ int standard_stream(const std::string& path) {
   }
   return -1;
 }
-
-// Appends to the stream as it stands: what it already holds (earlier output of
-// this run, or of the commands before it) stays, and a pipe gets the text in
-// order after what went through it.
-std::optional<std::string> write_to_stream(int fd, std::string_view content) {
-  std::fflush(fd == STDOUT_FILENO ? stdout : stderr);
-  if (!write_all(fd, content)) return reason(errno);
-  return std::nullopt;
-}
-
-}  // namespace
 
 bool names_standard_stream(const std::string& path) { return standard_stream(path) >= 0; }
 

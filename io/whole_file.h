@@ -27,6 +27,11 @@ std::optional<std::string> write_whole_file(const std::string& path, std::string
 // standard error, which write_whole_file appends to.
 bool names_standard_stream(const std::string& path);
 
+// The standard stream that write_whole_file appends to for `path`: 1 for "-"
+// and every name of the file open as standard output, 2 for the other names
+// of the file open as standard error, -1 for anything else.
+int standard_stream(const std::string& path);
+
 // The name a write to `path` ends at: `path` with its symbolic links followed
 // (also to a target that does not exist yet), as far as they go.
 std::filesystem::path write_target(const std::string& path);

@@ -12,6 +12,7 @@
 #include "base/version.h"
 #include "design/design_outcome.h"
 #include "output/workshop_json.h"
+#include "structure/field_walk.h"
 #include "structure/part_dimensions.h"
 #include "structure/problem_state.h"
 #include "structure/response.h"
@@ -99,15 +100,94 @@ json objective_worst(CircuitModel& model) {
   return worst(m, at);
 }
 
-json dense_worst(CircuitModel& model) {
+// The band's dense sweep: its worst |S11| and, with the conductor loss, the
+// least and the most insertion loss -20 log10 |S21| (null without).
+std::pair<json, json> dense_sweep(CircuitModel& model) {
   double m = -1, at = 0;
+  double least = 0, most = 0, at_least = 0, at_most = 0;
+  bool first_point = true;
   for (const ResponsePoint& p : response_at(model, band_sweep_frequencies())) {
     const double s11 = store(xabs(p.s.S11));
     if (s11 > m) m = s11, at = p.F;
+    const double loss = -20 * std::log10(static_cast<double>(store(xabs(p.s.S21))));
+    if (first_point || loss < least) least = loss, at_least = p.F;
+    if (first_point || loss > most) most = loss, at_most = p.F;
+    first_point = false;
   }
   json w = worst(m, at);
   w["points"] = kBandSweepPoints;
-  return w;
+  if (!(field_conductivity() > 0) || model.kind() != ModelKind::field) return {w, nullptr};
+  return {w, json{{"least", value(least)},
+                  {"least_frequency", value(at_least)},
+                  {"most", value(most)},
+                  {"most_frequency", value(at_most)},
+                  {"points", kBandSweepPoints}}};
+}
+
+// The unit of every number of the document, by its key; a number whose key
+// is not here is a count or a ratio (1).
+json units() {
+  const std::pair<const char*, const char*> of[] = {{"frequency", "MHz"},
+                                                    {"fmin", "MHz"},
+                                                    {"fmax", "MHz"},
+                                                    {"least_frequency", "MHz"},
+                                                    {"most_frequency", "MHz"},
+                                                    {"R1", "ohm"},
+                                                    {"R2", "ohm"},
+                                                    {"impedance", "ohm"},
+                                                    {"input_side", "ohm"},
+                                                    {"output_side", "ohm"},
+                                                    {"DIAM1", "mm"},
+                                                    {"length", "mm"},
+                                                    {"inner_diameter", "mm"},
+                                                    {"total_length", "mm"},
+                                                    {"bore", "mm"},
+                                                    {"input_diameter", "mm"},
+                                                    {"output_diameter", "mm"},
+                                                    {"from", "mm"},
+                                                    {"to", "mm"},
+                                                    {"step", "mm"},
+                                                    {"eccentricity", "mm"},
+                                                    {"min_inner_diameter", "mm"},
+                                                    {"min_gap", "mm"},
+                                                    {"min_length", "mm"},
+                                                    {"max_total_length", "mm"},
+                                                    {"length_tolerance", "mm"},
+                                                    {"diameter_tolerance", "mm"},
+                                                    {"outer_tolerance", "mm"},
+                                                    {"nominal", "mm"},
+                                                    {"limit", "mm"},
+                                                    {"capacitance", "F"},
+                                                    {"conductivity", "S/m"},
+                                                    {"S11", "1"},
+                                                    {"S21", "1"},
+                                                    {"S22", "1"},
+                                                    {"s11", "1"},
+                                                    {"vswr", "1"},
+                                                    {"yield", "1"},
+                                                    {"yield_interval", "1"},
+                                                    {"return_loss", "dB"},
+                                                    {"S21_db", "dB"},
+                                                    {"least", "dB"},
+                                                    {"most", "dB"},
+                                                    {"goal", "dB"},
+                                                    {"worst", "dB"},
+                                                    {"percentile_1", "dB"},
+                                                    {"percentile_10", "dB"},
+                                                    {"median", "dB"},
+                                                    {"cost", "dB"},
+                                                    {"S21_phase", "degree"}};
+  json u = json::object();
+  for (const auto& [key, unit] : of) u[key] = unit;
+  return u;
+}
+
+json workshop_limits(const design::WorkshopLimits& l) {
+  const auto mm = [](const std::optional<double>& x) { return x ? value(*x) : json(nullptr); };
+  return {{"min_inner_diameter", mm(l.min_inner_diameter)},
+          {"min_gap", mm(l.min_gap)},
+          {"min_length", mm(l.min_length)},
+          {"max_total_length", mm(l.max_total_length)}};
 }
 
 json band_limit(const BandWorst& w) { return worst(w.s11, w.frequency); }
@@ -173,21 +253,31 @@ json design_block(const design::DesignOutcome& o) {
 }  // namespace
 
 JsonReport json_report(CircuitModel& model, const std::optional<SweepSpec>& sweep,
-                       const ToleranceAnalysis* tolerance, const RoundingOutcome* rounding) {
+                       const ToleranceAnalysis* tolerance, const JsonRunSettings& settings,
+                       const RoundingOutcome* rounding) {
   JsonReport report;
-  json document = {{"program", std::string("tran ") + program_version()},
-                   {"model", model.name()},
-                   {"structure", structure(model)}};
+  const bool lossy = field_conductivity() > 0 && model.kind() == ModelKind::field;
+  json document = {
+      {"program", std::string("tran ") + program_version()},
+      {"schema_version", kJsonSchemaVersion},
+      {"units", units()},
+      {"model", model.name()},
+      {"conductivity", lossy ? value(field_conductivity()) : json(nullptr)},
+      {"metal", lossy && !settings.metal.empty() ? json(settings.metal) : json(nullptr)},
+      {"workshop_limits", workshop_limits(settings.limits)},
+      {"structure", structure(model)}};
   // Each block apart: one that meets a fault is left out and named.
   const std::pair<const char*, std::function<json()>> blocks[] = {
       {"capacitances", [&model] { return capacitances(model); }},
       {"frequencies", [&] { return frequencies(model, sweep); }},
       {"band", [&model] {
          if (!(CLF.FMIN < CLF.FMAX)) return json(nullptr);
+         const auto [dense_worst, insertion_loss] = dense_sweep(model);
          return json{{"fmin", value(CLF.FMIN)},
                      {"fmax", value(CLF.FMAX)},
                      {"objective_worst", objective_worst(model)},
-                     {"dense_worst", dense_worst(model)}};
+                     {"dense_worst", dense_worst},
+                     {"insertion_loss", insertion_loss}};
        }}};
   for (const auto& [key, block] : blocks) {
     try {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "design/design_request.h"
 #include "structure/circuit_model.h"
 #include "structure/machining_grid.h"
 #include "structure/sweep_frequencies.h"
@@ -17,16 +18,26 @@ struct JsonReport {
   std::vector<std::string> not_computed;  // per block left out: what met which fault
 };
 
-// The document for the final structure in the problem state: the program
-// and model, the structure (lines, inner diameters, total length), the step
-// capacitances, the response at the output frequencies (--sweep, else the
-// file's list), the band's worst at the objective's points and on the dense
-// sweep, and `tolerance` when given. Values that are not finite are null. A
-// block whose walk faults is left out and named in not_computed.
-// With DIAM1 above 0 also the part as the drawing dimensions it, and with
+// What the document says of the run beyond the final structure.
+struct JsonRunSettings {
+  std::string metal;              // the --metal that gave the conductivity, or empty
+  design::WorkshopLimits limits;  // the workshop limits given (mm)
+};
+
+// The version of the document's layout: it grows when a key changes meaning
+// or goes; new keys leave it.
+inline constexpr int kJsonSchemaVersion = 1;
+
+// The document for the final structure in the problem state: the program,
+// the schema's version, the unit of every number by its key, the model with
+// its conductor loss, the workshop limits, the structure (lines, inner diameters, total length),
+// the step capacitances, the response at the output frequencies (--sweep, else the file's list),
+// the band's worst at the objective's points and on the dense sweep, and `tolerance` when given.
+// Values that are not finite are null. A block whose walk faults is left out and named in
+// not_computed. With DIAM1 above 0 also the part as the drawing dimensions it, and with
 // `rounding` what --round did.
 JsonReport json_report(CircuitModel& model, const std::optional<SweepSpec>& sweep,
-                       const ToleranceAnalysis* tolerance,
+                       const ToleranceAnalysis* tolerance, const JsonRunSettings& settings = {},
                        const RoundingOutcome* rounding = nullptr);
 
 }  // namespace tran

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -118,6 +119,12 @@ TEST(CommandLine, ParsesOrNamesTheFirstError) {
       {{"--model=field", "--conductivity", "5.8e7"}, "model=field conductivity=5.8e+07"},
       {{"--metal=silver", "--model=field"}, "model=field conductivity=6.3e+07(silver)"},
       {{"--model=field", "--metal", "brass"}, "model=field conductivity=1.62e+07(brass)"},
+      {{"--metal", "copper", "--metal", "silver"},
+       "error: --metal copper and --metal silver name two metals: give one"},
+      {{"--metal=gold", "--metal", "gold", "--model=field"},
+       "model=field conductivity=4.1e+07(gold)"},
+      {{"--conductivity", "1e7", "--metal", "gold"},
+       "error: --metal does not combine with --conductivity"},
       {{"--touchstone=a.s2p", "--summary"}, "summary touchstone=a.s2p"},
       {{"--touchstone", "-a.s2p"}, "touchstone=-a.s2p"},
       {{"--touchstone", "a", "--touchstone", "b"}, "touchstone=b"},
@@ -229,9 +236,9 @@ TEST(CommandLine, HelpNamesEveryOptionInLinesOf80Columns) {
                              "--samples N",
                              "--seed S",
                              "--goal DB",
-                             "--json FILE",
                              "--conductivity S_PER_M",
                              "--metal NAME",
+                             "--save-problem FILE",
                              "-C, --directory DIR",
                              "--drawing FILE",
                              "--round STEP",
@@ -241,6 +248,24 @@ TEST(CommandLine, HelpNamesEveryOptionInLinesOf80Columns) {
                              "README"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
+  // Only what this build has; what it left out is named with the reason.
+#ifdef TRAN_HAVE_JSON
+  const bool json = true;
+#else
+  const bool json = false;
+#endif
+  const std::pair<const char*, bool> parts[] = {
+      {"--json FILE", json},
+      {"--design", TRAN_HAVE_DESIGN != 0},
+      {"--start chebyshev|binomial", TRAN_HAVE_DESIGN != 0},
+      {"--min-gap MM", TRAN_HAVE_DESIGN != 0}};
+  const std::size_t left_out = help.find("Left out of this build");
+  EXPECT_EQ(left_out == std::string::npos, json && TRAN_HAVE_DESIGN) << help;
+  for (const auto& [option, built] : parts) {
+    EXPECT_EQ(help.find(std::string("      ") + option) != std::string::npos, built) << option;
+  }
+  EXPECT_EQ(help.find("--json: nlohmann JSON") != std::string::npos, !json);
+  EXPECT_EQ(help.find("NLopt (Debian: libnlopt-dev)") != std::string::npos, !TRAN_HAVE_DESIGN);
   std::size_t start = 0;
   for (std::size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1) {
     EXPECT_LE(end - start, 80u) << help.substr(start, end - start);
@@ -446,6 +471,67 @@ TEST(CommandLine, ExportsToTheStandardOutputAppendToTheStream) {
     SCOPED_TRACE(c.line);
     shell(c.line);
     EXPECT_EQ(testing::read_file(dir.file("out")), c.expected);
+  }
+}
+
+// The JSON document on the standard output is all it holds, and nothing the
+// run prints may land in tran.dat or tran1.dat: any other output on that
+// stream, by whatever name (also the file it is redirected to), and any
+// output to a standard output that is one of the run's files, is a usage
+// error that leaves every file as it was.
+TEST(CommandLine, TheJsonDocumentOnTheStandardOutputIsAllItHolds) {
+  const std::string example = testing::source_dir() + "/examples/quarter-wave-50-to-25";
+  const std::string tran = std::string("'").append(testing::tran_binary()).append("'");
+  struct Case {
+    std::string line;  // run in the folder; its standard error goes to "err"
+    std::string error;
+  };
+  const Case refused[] = {
+      {tran + " --json - >>tran.dat", "--json would overwrite tran.dat"},
+      {tran + " --json - >>tran1.dat", "--json would overwrite tran1.dat"},
+      {tran + " --summary >>tran.dat", "--summary would write tran.dat (the standard output)"},
+      {tran + " --tolerance 0,0 >>tran1.dat",
+       "--tolerance would write tran1.dat (the standard output)"},
+      {tran + " --check >>tran.dat", "--check would write tran.dat (the standard output)"},
+      {tran + " --summary --json /dev/stdout >out",
+       "--json /dev/stdout and --summary would both write the standard output"},
+      {tran + " --json - --touchstone - >out",
+       "--json - and --touchstone - would both write the standard output"},
+      {tran + " --json - --plot /dev/fd/1 >out",
+       "--json - and --plot /dev/fd/1 would both write the standard output"},
+      {tran + " --save-problem - --json - >out",
+       "--json - and --save-problem - would both write the standard output"},
+      {tran + " --json out --summary >out",
+       "--json out and --summary would both write the standard output"},
+      {"(" + tran + " --json /dev/stderr --plot - 2>&1) >out",
+       "--json /dev/stderr and --plot - would both write the standard output"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.line);
+    TempDir dir;
+    fs::copy_file(example + "/tran.dat", dir.file("tran.dat"));
+    testing::write_file(dir.file("tran1.dat"), "old\r\n");
+    testing::write_file(dir.file("out"), "");
+    const std::string command = "cd '" + dir.path() + "' && " + c.line + " 2>>err";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    const std::string usage = "tran: " + c.error + kUsage;
+    EXPECT_EQ(testing::read_file(dir.file("err")) + testing::read_file(dir.file("out")), usage);
+    EXPECT_EQ(testing::read_file(dir.file("tran.dat")), testing::read_file(example + "/tran.dat"));
+    EXPECT_EQ(testing::read_file(dir.file("tran1.dat")), "old\r\n");
+  }
+  // Alone there, the document is the whole stream: the tolerance report is
+  // left to it, whatever name the standard output is given by.
+  TempDir dir;
+  fs::copy_file(example + "/tran.dat", dir.file("tran.dat"));
+  for (const std::string json : {"-", "/dev/stdout", "out"}) {
+    SCOPED_TRACE(json);
+    std::string command = "cd '" + dir.path() + "' && " + tran;
+    command += " --tolerance 0.01,0.01 --json " + json + " >out";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const auto document = nlohmann::json::parse(testing::read_file(dir.file("out")));
+    EXPECT_TRUE(document.contains("tolerance"));
   }
 }
 

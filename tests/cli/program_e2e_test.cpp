@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -14,7 +15,9 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "io/temporary_file.h"
 #include "tests/support/test_support.h"
 
 namespace tran::testing {
@@ -318,8 +321,10 @@ TEST(ProgramFiles, TheReportReachesItsNameWholeAsItWouldInPlace) {
     const std::uint64_t before = inode(dir.file("tran1.dat"));
     const int old_reader = ::open(dir.file("tran1.dat").c_str(), O_RDONLY);
     const std::function<bool()> in_child = [&] {
-      if (c.as_other_user && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-        return false;
+      if (c.as_other_user && ::geteuid() == 0) {
+        // That user may not reach the build (a clone only its owner may enter).
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) return false;
+        if (::access(tran_binary().c_str(), X_OK) != 0) return false;
       }
       return !c.in_child || c.in_child();
     };
@@ -345,6 +350,53 @@ TEST(ProgramFiles, TheReportReachesItsNameWholeAsItWouldInPlace) {
     for (const std::string& name : listing_of(dir.path())) {
       EXPECT_FALSE(name.starts_with(".tran-")) << name << " left behind";
     }
+  }
+}
+
+// A run killed while writing leaves its temporary file behind; the next run
+// that writes into that folder removes it once its process is gone, silently
+// (the plain run too), and leaves those of live runs and of other hosts.
+TEST(ProgramFiles, TemporaryFilesOfRunsThatAreGoneAreRemoved) {
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ::waitpid(gone, nullptr, 0);
+  const pid_t alive = ::getpid();
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string folder;  // where the temporary files lie, in the run's folder
+  };
+  const Case cases[] = {
+      {"the plain run, beside its report", {}, "."},
+      {"an export, beside the file it writes", {"--touchstone", "exports/t.s2p"}, "exports"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    write_file(dir.file("tran.dat"), kOneJunction);
+    fs::create_directories(dir.file("exports"));
+    const std::string folder = dir.file(c.folder) + "/";
+    const std::string stale = temporary_file_name(gone, 0);
+    const std::string stale_again = temporary_file_name(gone, 3);
+    const std::string live = temporary_file_name(alive, 0);
+    const std::string other_host = ".tran-another.host-" + std::to_string(gone) + "-0";
+    const std::string not_one = ".tran-" + std::to_string(gone) + "-0";
+    for (const std::string& name : {stale, stale_again, live, other_host, not_one}) {
+      write_file(folder + name, "part of a report\r\n");
+    }
+    fs::create_directory(folder + temporary_file_name(gone, 1));  // not a file it made
+    const RunResult run = run_tran(dir.path(), c.args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.report, kOneJunctionReport);
+    std::set<std::string> left;
+    for (const std::string& name : listing_of(folder)) {
+      if (name.starts_with(".tran-")) left.insert(name);
+    }
+    EXPECT_EQ(left,
+              (std::set<std::string>{live, other_host, not_one, temporary_file_name(gone, 1)}));
   }
 }
 

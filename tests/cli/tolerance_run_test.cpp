@@ -3,8 +3,12 @@
 // on any number of threads, and the usage errors that touch no file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -119,6 +123,66 @@ TEST(ToleranceRun, SameBytesOnAnyNumberOfThreadsAndJsonAloneOnTheStandardOutput)
   const json doc = json::parse(piped.out);  // nothing but the document
   const std::size_t split = one.out.find("\n--- out.json ---\n");
   EXPECT_EQ(doc, json::parse(one.out.substr(split + 18)));
+}
+
+// The document describes itself: its schema's version, a unit for every
+// quantity, the model with its metal, the workshop limits, the tolerance
+// distribution and the band's insertion loss, which is the least and the most
+// of -20 log10 |S21| over the band's points as the frequencies give them.
+TEST(ToleranceRun, TheJsonDocumentDescribesItself) {
+  std::vector<std::string> args = {
+      "--model",   "field", "--metal", "copper",           "--tolerance", "0.01,0.01",
+      "--samples", "20",    "--sweep", "10000:14000:1001", "--json",      "out.json"};
+  if (TRAN_HAVE_DESIGN) args.insert(args.end(), {"--min-length", "1.5"});
+  const RunResult run = run_example("field-50-to-150", args);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const json doc = json::parse(run.out.substr(run.out.find("\n--- out.json ---\n") + 18));
+  EXPECT_EQ(doc["schema_version"], 1);
+  EXPECT_EQ(doc["model"], "field");
+  EXPECT_EQ(doc["metal"], "copper");
+  EXPECT_EQ(doc["conductivity"], 5.8e7);
+  EXPECT_EQ(doc["workshop_limits"]["min_length"], TRAN_HAVE_DESIGN ? json(1.5) : json(nullptr));
+  EXPECT_EQ(doc["workshop_limits"]["min_gap"], nullptr);
+  EXPECT_EQ(doc["tolerance"]["distribution"], "uniform");
+  // Every number has a unit, or is one of the counts.
+  const json& units = doc["units"];
+  const std::set<std::string> counts = {"junction", "section", "points", "samples",       "seed",
+                                        "failed",   "passed",  "starts", "schema_version"};
+  const std::function<void(const json&, const std::string&)> visit = [&](const json& node,
+                                                                         const std::string& key) {
+    if (node.is_number()) {
+      EXPECT_TRUE(units.contains(key) || counts.contains(key)) << key << " has no unit";
+    }
+    if (node.is_object()) {
+      for (const auto& [k, v] : node.items()) {
+        if (k != "units") visit(v, k);
+      }
+    }
+    if (node.is_array()) {
+      for (const json& v : node) visit(v, key);
+    }
+  };
+  visit(doc, "");
+  EXPECT_EQ(units["frequency"], "MHz");
+  EXPECT_EQ(units["capacitance"], "F");
+  double least = 1e300, most = -1e300;
+  for (const json& row : doc["frequencies"]) {
+    const double re = row["S21"][0], im = row["S21"][1];
+    const double loss = -20 * std::log10(static_cast<float>(std::hypot(re, im)));
+    least = std::min(least, loss);
+    most = std::max(most, loss);
+  }
+  const json& loss = doc["band"]["insertion_loss"];
+  EXPECT_GT(least, 0);
+  EXPECT_NEAR(loss["least"].get<double>(), least, 1e-5);
+  EXPECT_NEAR(loss["most"].get<double>(), most, 1e-5);
+  // Without the conductor loss there is none to give.
+  const RunResult lossless = run_example("field-50-to-150", {"--json", "out.json"});
+  const json plain =
+      json::parse(lossless.out.substr(lossless.out.find("\n--- out.json ---\n") + 18));
+  EXPECT_EQ(plain["band"]["insertion_loss"], nullptr);
+  EXPECT_EQ(plain["metal"], nullptr);
+  EXPECT_EQ(plain["conductivity"], nullptr);
 }
 
 TEST(ToleranceRun, ErrorsByTable) {
