@@ -10,6 +10,7 @@
 #include "design/circuit_physics.h"
 #include "design/minimax.h"
 #include "design/transformer_synthesis.h"
+#include "design/varied_values.h"
 #include "design/workshop_limits.h"
 #include "io/input_rejected.h"
 #include "problem/problem_file.h"
@@ -21,17 +22,6 @@ namespace {
 
 [[noreturn]] void reject(const std::string& why) {
   throw InputRejected(std::string(kProblemFileName) + ": " + why);
-}
-
-// What the run varies: OPTREG 1 the lengths, 2 the impedances, 3 what the
-// masks allow, any other value (not 0) all.
-bool varies_length(int i) {
-  const int mode = OPT.OPTREG;
-  return mode == 1 || (mode == 3 ? OPT1.MASKA(i) != 0 : mode != 2 && mode != 0);
-}
-bool varies_impedance(int i) {
-  const int mode = OPT.OPTREG;
-  return mode == 2 || (mode == 3 ? OPT1.DMASKA(i) != 0 : mode != 1 && mode != 0);
 }
 
 CircuitPhysics physics_of(const CircuitModel& model) {
@@ -63,8 +53,8 @@ Lines synthesised(StartKind kind, const CircuitModel& model) {
 Lines with_varied(const Lines& from, const Lines& to) {
   Lines lines = from;
   for (int i = 1; i <= from.sections; ++i) {
-    if (OPT.OPTREG == 0 || varies_length(i)) lines.length[i - 1] = to.length[i - 1];
-    if (OPT.OPTREG == 0 || varies_impedance(i)) lines.impedance[i - 1] = to.impedance[i - 1];
+    if (varies_length(i)) lines.length[i - 1] = to.length[i - 1];
+    if (varies_impedance(i)) lines.impedance[i - 1] = to.impedance[i - 1];
   }
   return lines;
 }
