@@ -4,12 +4,14 @@
 //   generate_step_capacitance_table write model/field/tables/step_capacitance_table.csv [threads]
 //   generate_step_capacitance_table check N [threads]
 //
-// `write` solves every node of the table (see model/field/step_capacitance_table.h)
-// to a relative change below 1e-4 between refinements and writes the table's
-// data, from which the build writes its source. `check` solves N random steps with both impedances
-// in 5..200 ohm (differences of 0.01 ohm or more) and prints the largest relative deviation of the
-// table that tran was built with; the differences of the impedances are spread evenly in their
-// logarithm, so small steps are checked as much as large ones.
+// `write` solves every node of the table (see
+// model/field/step_capacitance_table.h) to a relative change below 1e-4
+// between refinements and writes the table's data, from which the build
+// writes its source. `check` solves N random steps with both impedances in
+// 5..200 ohm (differences of 0.01 ohm or more) and prints the largest
+// relative deviation of the table that tran was built with; the differences
+// of the impedances are spread evenly in their logarithm, so small steps are
+// checked as much as large ones.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

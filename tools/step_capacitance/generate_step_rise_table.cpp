@@ -7,8 +7,8 @@
 //
 // `write` fits the rise at every node of the grid of the static table (see
 // model/field/step_rise_table.h) and writes the table's data, from which the
-// build writes its source; it prints the largest
-// deviation of a fit from its own mode matching data. `check` solves N
+// build writes its source; it prints the largest deviation of a fit from its
+// own mode matching data. `check` solves N
 // random steps with both impedances in 5..200 ohm (differences of 0.01 ohm
 // or more, spread evenly in their logarithm) at a random frequency below 95%
 // of the TM01 cut-off and prints the largest deviation of the table that

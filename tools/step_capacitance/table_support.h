@@ -29,9 +29,9 @@ void parallel(int n, int threads, Job job) {
 }
 
 // The command line of the generator `name`: "write FILE [threads]" writes the
-// table's data (its text, model/field/tables/), "check N [threads]" compares it with N fresh
-// solutions; anything else prints the usage, status 2. Threads: at most 8 by
-// default.
+// table's data (model/field/tables/), "check N [threads]" compares the table
+// tran was built with to N fresh solutions; anything else prints the usage,
+// status 2. Threads: at most 8 by default.
 template <typename Write, typename Check>
 int table_tool_main(int argc, char** argv, const char* name, Write write, Check check) {
   const std::string mode = argc > 1 ? argv[1] : "";
