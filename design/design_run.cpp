@@ -11,6 +11,7 @@
 #include "design/minimax.h"
 #include "design/section_values.h"
 #include "design/transformer_synthesis.h"
+#include "design/varied_values.h"
 #include "design/workshop_limits.h"
 #include "io/input_rejected.h"
 #include "problem/problem_file.h"
@@ -45,8 +46,8 @@ Lines synthesised(StartKind kind, const CircuitModel& model) {
 Lines with_varied(const Lines& from, const Lines& to) {
   Lines lines = from;
   for (int i = 1; i <= from.sections; ++i) {
-    if (OPT.OPTREG == 0 || varies_length(i)) lines.length[i - 1] = to.length[i - 1];
-    if (OPT.OPTREG == 0 || varies_impedance(i)) lines.impedance[i - 1] = to.impedance[i - 1];
+    if (varies_length(i)) lines.length[i - 1] = to.length[i - 1];
+    if (varies_impedance(i)) lines.impedance[i - 1] = to.impedance[i - 1];
   }
   return lines;
 }

@@ -1,12 +1,11 @@
 #include "design/minimax.h"
 
-#include <nlopt.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "design/band_maxima.h"
+#include "design/slsqp.h"
 
 namespace tran::design {
 
@@ -229,28 +228,30 @@ MinimaxResult minimax(CircuitPhysics& physics, const MinimaxProblem& problem) {
     }
 
     Solve solve{physics, problem, scaling, frequencies};
-    nlopt_opt opt = nlopt_create(NLOPT_LD_SLSQP, static_cast<unsigned>(nv + 1));
-    nlopt_set_min_objective(opt, objective, nullptr);
+    const Slsqp opt(nv + 1);
+    opt.check(nlopt_set_min_objective(opt.handle(), objective, nullptr), "the objective");
     const std::vector<double> tolerances(frequencies.size(), 1e-9);
-    nlopt_add_inequality_mconstraint(opt, static_cast<unsigned>(frequencies.size()),
-                                     band_constraints, &solve, tolerances.data());
+    opt.check(
+        nlopt_add_inequality_mconstraint(opt.handle(), static_cast<unsigned>(frequencies.size()),
+                                         band_constraints, &solve, tolerances.data()),
+        "the band's constraints");
     LengthBudget budget{problem, scaling};
     if (problem.max_total_length) {
-      nlopt_add_inequality_constraint(opt, total_length_constraint, &budget, 1e-9);
+      opt.check(
+          nlopt_add_inequality_constraint(opt.handle(), total_length_constraint, &budget, 1e-9),
+          "the length budget");
     }
-    nlopt_set_lower_bounds(opt, lower.data());
-    nlopt_set_upper_bounds(opt, upper.data());
-    nlopt_set_xtol_rel(opt, 1e-9);
-    nlopt_set_ftol_abs(opt, 1e-9);  // dB
-    nlopt_set_maxeval(opt, 400);
+    opt.check(nlopt_set_lower_bounds(opt.handle(), lower.data()), "the lower bounds");
+    opt.check(nlopt_set_upper_bounds(opt.handle(), upper.data()), "the upper bounds");
+    opt.check(nlopt_set_xtol_rel(opt.handle(), 1e-9), "the tolerance of x");
+    opt.check(nlopt_set_ftol_abs(opt.handle(), 1e-9), "the tolerance of t");  // dB
+    opt.check(nlopt_set_maxeval(opt.handle(), 400), "the most evaluations");
     for (std::size_t v = 0; v < nv; ++v) x[v] = std::clamp(x[v], lower[v], upper[v]);
     x[nv] =
         decibels(
             band_worst(physics, scaling.lines(x.data()), problem.fmin, problem.fmax).worst_power) +
         0.01;
-    double t = 0;
-    nlopt_optimize(opt, x.data(), &t);  // any end of the solve is judged below
-    nlopt_destroy(opt);
+    opt.optimize(x);  // every end with a point is judged below
 
     current = scaling.lines(x.data());
     const MinimaxResult found = band_worst(physics, current, problem.fmin, problem.fmax);

@@ -46,7 +46,8 @@ MinimaxResult band_worst(CircuitPhysics& physics, const Lines& lines, double fmi
 Lines within_bounds(const MinimaxProblem& problem);
 
 // The minimax design from problem.start, which is first brought within the
-// bounds. Deterministic. Never worse than its start by `physics`.
+// bounds. Deterministic. Never worse than its start by `physics`. Faults:
+// SolverFailure (design/slsqp.h).
 MinimaxResult minimax(CircuitPhysics& physics, const MinimaxProblem& problem);
 
 }  // namespace tran::design

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "base/sign_change_root.h"
 #include "model/coax_diameter.h"
 #include "model/field/field_model.h"
 
@@ -33,28 +35,13 @@ double tm01_root(double c) {
   // A wire too thin to represent: the hollow tube's J0 root.
   if (c < 1e-300) return 2.404825557695773;
   // The root lies above 2.4 (the hollow tube's) and near pi / (1 - c); steps
-  // of a sixteenth of that meet the first sign change alone.
+  // of a sixteenth of that meet the first sign change alone, and 64 of them
+  // reach past it for every c.
   const double h = kPi / (1 - c) / 16;
-  double lo = std::min(2.0, kPi / (1 - c) / 2), hi = lo;
-  double f_lo = tm_condition(lo, c);
-  for (int k = 0; k < 64; ++k) {
-    hi = lo + h;
-    const double f_hi = tm_condition(hi, c);
-    if ((f_lo < 0) != (f_hi < 0)) break;
-    lo = hi;
-    f_lo = f_hi;
-  }
-  for (int k = 0; k < 80; ++k) {
-    const double mid = 0.5 * (lo + hi);
-    const double f_mid = tm_condition(mid, c);
-    if ((f_lo < 0) == (f_mid < 0)) {
-      lo = mid;
-      f_lo = f_mid;
-    } else {
-      hi = mid;
-    }
-  }
-  return 0.5 * (lo + hi);
+  const auto f = [c](double kb) { return tm_condition(kb, c); };
+  const std::optional<SignChange> change = first_sign_change(
+      f, std::min(2.0, kPi / (1 - c) / 2), [h](double kb) { return kb + h; }, 64);
+  return change ? bisect_sign_change(f, *change) : kPi / (1 - c);
 }
 
 }  // namespace
@@ -85,28 +72,12 @@ double te11_cutoff(double Z, double D) {
   } else {
     // k (a + b) is close to 2; the lowest root lies between the tube's
     // (thin wire) and 2 / (1 + c) times a little more. Scan for its sign
-    // change, then halve the bracket.
-    double lo = 0.8 * std::min(kHollowRoot, 2 / (1 + c));
-    double hi = lo;
-    double f_lo = cross_product(lo, c);
-    for (int k = 0; k < 400; ++k) {
-      hi = lo * 1.01;
-      const double f_hi = cross_product(hi, c);
-      if ((f_lo < 0) != (f_hi < 0)) break;
-      lo = hi;
-      f_lo = f_hi;
-    }
-    for (int k = 0; k < 80; ++k) {
-      const double mid = 0.5 * (lo + hi);
-      const double f_mid = cross_product(mid, c);
-      if ((f_lo < 0) == (f_mid < 0)) {
-        lo = mid;
-        f_lo = f_mid;
-      } else {
-        hi = mid;
-      }
-    }
-    x = 0.5 * (lo + hi);
+    // change in steps of 1% (400 of them reach 50 times the start), then
+    // halve the bracket.
+    const auto f = [c](double kb) { return cross_product(kb, c); };
+    const std::optional<SignChange> change = first_sign_change(
+        f, 0.8 * std::min(kHollowRoot, 2 / (1 + c)), [](double kb) { return kb * 1.01; }, 400);
+    x = change ? bisect_sign_change(f, *change) : 2 / (1 + c);
   }
   const double b = D / 2 * 1e-3;  // m
   return x / b * kSpeedOfLight / (2 * kPi) * 1e-6;

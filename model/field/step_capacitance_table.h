@@ -1,6 +1,7 @@
-// The table of the coaxial step capacitance from the field solution, written
-// by tools/step_capacitance/generate_step_capacitance_table into
-// model/step_capacitance_table.cpp.
+// The table of the coaxial step capacitance from the field solution. Its data
+// are model/field/tables/step_capacitance_table.csv, written by
+// tools/step_capacitance/generate_step_capacitance_table; the build writes the
+// table's source from them (model/field/tables/emit_step_table).
 //
 // It holds the ratio q of the step capacitance to 2 pi eps0 b P(alpha), where
 // P is the exact step capacitance per unit width of a parallel-plate line

@@ -1,7 +1,8 @@
 // The rise of the coaxial step capacitance with frequency, from the mode
-// matching solution of the step, written by
-// tools/step_capacitance/generate_step_rise_table into
-// model/step_rise_table.cpp.
+// matching solution of the step. Its data are
+// model/field/tables/step_rise_table.csv, written by
+// tools/step_capacitance/generate_step_rise_table; the build writes the
+// table's source from them (model/field/tables/emit_step_table).
 //
 // The evanescent TM0n fields next to the step store more energy as the
 // frequency nears their cut-off, so C(f) = C(0) (1 + rho). With x01 the

@@ -213,6 +213,26 @@ TEST(DesignMode, AnOptimumStaysWhereItIs) {
   EXPECT_GE(row_db(run.out, "worst in band of the design"), d.design_db);
 }
 
+// A problem (found by random problems) one of whose solves NLopt's SLSQP ends
+// limited by rounding, with a useful point: an end of the solve, judged like
+// the others, not a failure.
+TEST(DesignMode, ASolveLimitedByRoundingIsAnEndNotAFailure) {
+  Problem p;
+  p.optreg = 2;
+  p.fmin = 1272.743;
+  p.fmax = 1549.246;
+  p.R1 = 96.848;
+  p.R2 = 84.555;
+  p.sections = 4;
+  p.diameter = 7;
+  p.lengths = {2.621, 29.926, 27.433, 4.016};
+  p.impedances = {95.215, 127.822, 14.597, 15.479};
+  TempDir dir;
+  const Designed d = design(dir, p);
+  EXPECT_EQ(d.run.err, "");
+  EXPECT_GT(d.design_db, d.start_db + 30);
+}
+
 // The section values of a saved problem, as written (9 digits).
 std::vector<float> saved_values(const std::string& saved, const std::string& name) {
   std::vector<float> values;

@@ -3,8 +3,10 @@
 #include <Eigen/Dense>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
+#include "base/sign_change_root.h"
 #include "model/field/field_model.h"
 
 namespace tran::field {
@@ -94,27 +96,15 @@ std::vector<double> tm0n_roots(double c, int count) {
   // hollow tube's) for every c; a scan in steps of a sixteenth of that
   // spacing meets each sign change alone.
   const double h = kPi / (1 - c) / 16;
-  double lo = std::min(2.0, kPi / (1 - c) / 2);
-  double f_lo = tm_condition(lo, c);
+  const auto f = [c](double kb) { return tm_condition(kb, c); };
+  const auto next = [h](double kb) { return kb + h; };
+  double from = std::min(2.0, kPi / (1 - c) / 2);
   while (static_cast<int>(roots.size()) < count) {
-    const double hi = lo + h;
-    const double f_hi = tm_condition(hi, c);
-    if ((f_lo < 0) != (f_hi < 0)) {
-      double a = lo, b = hi, fa = f_lo;
-      for (int it = 0; it < 200 && b - a > 1e-15 * b; ++it) {
-        const double mid = 0.5 * (a + b);
-        const double fm = tm_condition(mid, c);
-        if ((fa < 0) == (fm < 0)) {
-          a = mid;
-          fa = fm;
-        } else {
-          b = mid;
-        }
-      }
-      roots.push_back(0.5 * (a + b));
-    }
-    lo = hi;
-    f_lo = f_hi;
+    // The next root lies about 16 steps on.
+    const std::optional<SignChange> change = first_sign_change(f, from, next, 64);
+    if (!change) throw std::runtime_error("tm0n_roots: no sign change where the next root lies");
+    roots.push_back(bisect_sign_change(f, *change, 1e-15));
+    from = change->hi;
   }
   return roots;
 }

@@ -1,16 +1,17 @@
 // Tabulates the coaxial step capacitance of the field solution for the field
 // model, and checks a table against fresh solutions.
 //
-//   generate_step_capacitance_table write model/field/step_capacitance_table.cpp [threads]
+//   generate_step_capacitance_table write model/field/tables/step_capacitance_table.csv [threads]
 //   generate_step_capacitance_table check N [threads]
 //
-// `write` solves every node of the table (see model/field/step_capacitance_table.h)
-// to a relative change below 1e-4 between refinements and writes the source
-// file. `check` solves N random steps with both impedances in 5..200 ohm
-// (differences of 0.01 ohm or more) and prints the largest relative deviation of
-// the table that tran was built with; the differences of the impedances are
-// spread evenly in their logarithm, so small steps are checked as much as
-// large ones.
+// `write` solves every node of the table (see
+// model/field/step_capacitance_table.h) to a relative change below 1e-4
+// between refinements and writes the table's data, from which the build
+// writes its source. `check` solves N random steps with both impedances in
+// 5..200 ohm (differences of 0.01 ohm or more) and prints the largest
+// relative deviation of the table that tran was built with; the differences
+// of the impedances are spread evenly in their logarithm, so small steps are
+// checked as much as large ones.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -23,6 +24,7 @@
 
 #include "model/field/field_model.h"
 #include "model/field/step_capacitance_table.h"
+#include "model/field/tables/step_table_text.h"
 #include "tools/step_capacitance/coax_step_field.h"
 #include "tools/step_capacitance/table_support.h"
 
@@ -58,7 +60,8 @@ int write_table(const char* path, int threads) {
   });
 
   // Derivatives along Zs, along ln(Zl - Zs), and mixed.
-  StepTableNode node[kTableZ][kTableStep];
+  static StepCapacitanceTable table;
+  auto& node = table.node;
   std::vector<double> line;
   for (int k = 0; k < kTableStep; ++k) {
     line.clear();
@@ -79,30 +82,15 @@ int write_table(const char* path, int threads) {
     for (int k = 0; k < kTableStep; ++k) node[i][k].q_zs = derivative(line, k, kTableStepSpacing);
   }
 
-  std::FILE* f = std::fopen(path, "w");
-  if (!f) {
-    std::perror(path);
-    return 1;
-  }
-  std::fprintf(f,
-               "// Written by tools/step_capacitance/generate_step_capacitance_table from the\n"
-               "// field solution of every node (largest relative change of the last\n"
-               "// refinement: %.1e). Do not edit; generate it again.\n"
-               "#include \"model/field/step_capacitance_table.h\"\n\n"
-               "namespace tran::field {\n\n"
-               "// {q, dq/dZs, dq/dln(Zl - Zs), mixed}, by Zs, then by ln(Zl - Zs).\n"
-               "// clang-format off\n"
-               "const StepCapacitanceTable kStepCapacitanceTable = {{\n",
-               *std::max_element(change.begin(), change.end()));
-  for (int i = 0; i < kTableZ; ++i) {
-    std::fprintf(f, "    // Zs = %g ohm\n    {\n", kTableZFirst + i * kTableZSpacing);
-    for (int k = 0; k < kTableStep; ++k) {
-      const StepTableNode& n = node[i][k];
-      std::fprintf(f, "        {%.17g, %.17g, %.17g, %.17g},\n", n.q, n.q_z, n.q_s, n.q_zs);
-    }
-    std::fprintf(f, "    },\n");
-  }
-  return finish_table_source(f, path);
+  char comment[400];
+  std::snprintf(comment, sizeof comment,
+                "Written by tools/step_capacitance/generate_step_capacitance_table from the\n"
+                "field solution of every node (largest relative change of the last\n"
+                "refinement: %.1e), for the table model/field/step_capacitance_table.h\n"
+                "declares. Write it again with that program, not by hand.\n",
+                *std::max_element(change.begin(), change.end()));
+  return write_table_text(path,
+                          step_table_text(capacitance_table_shape(), comment, table_values(table)));
 }
 
 int check_table(int count, int threads) {

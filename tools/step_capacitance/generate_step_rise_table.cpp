@@ -2,12 +2,13 @@
 // mode matching, for the field model, and checks a table against fresh mode
 // matching solutions.
 //
-//   generate_step_rise_table write model/step_rise_table.cpp [threads]
+//   generate_step_rise_table write model/field/tables/step_rise_table.csv [threads]
 //   generate_step_rise_table check N [threads]
 //
 // `write` fits the rise at every node of the grid of the static table (see
-// model/step_rise_table.h) and writes the source file; it prints the largest
-// deviation of a fit from its own mode matching data. `check` solves N
+// model/field/step_rise_table.h) and writes the table's data, from which the
+// build writes its source; it prints the largest deviation of a fit from its
+// own mode matching data. `check` solves N
 // random steps with both impedances in 5..200 ohm (differences of 0.01 ohm
 // or more, spread evenly in their logarithm) at a random frequency below 95%
 // of the TM01 cut-off and prints the largest deviation of the table that
@@ -25,6 +26,7 @@
 
 #include "model/field/field_model.h"
 #include "model/field/step_rise_table.h"
+#include "model/field/tables/step_table_text.h"
 #include "tools/step_capacitance/coax_step_modes.h"
 #include "tools/step_capacitance/step_rise_fit.h"
 #include "tools/step_capacitance/table_support.h"
@@ -66,7 +68,8 @@ int write_table(const char* path, int threads) {
     if (++done % kTableStep == 0) std::fprintf(stderr, "%d of %d nodes\n", done, nodes);
   });
 
-  static StepRiseNode node[kRiseZ][kTableStep];
+  static StepRiseTable table;
+  auto& node = table.node;
   std::vector<double> line;
   for (int t = 0; t < kRiseValues; ++t) {
     for (int k = 0; k < kTableStep; ++k) {
@@ -92,45 +95,15 @@ int write_table(const char* path, int threads) {
   const double worst = *std::max_element(deviation.begin(), deviation.end());
   std::fprintf(stderr, "largest deviation of a node's fit from its mode matching rise: %.2e\n",
                worst);
-  std::FILE* f = std::fopen(path, "w");
-  if (!f) {
-    std::perror(path);
-    return 1;
-  }
-  std::fprintf(f,
-               "// Written by tools/step_capacitance/generate_step_rise_table from the mode\n"
-               "// matching solution of every node (80 to 640 TM modes in the narrower line;\n"
-               "// largest deviation of a node's fit from its solution: %.1e of the static\n"
-               "// capacitance). Do not edit; generate it again.\n"
-               "#include \"model/step_rise_table.h\"\n\n"
-               "namespace tran::field {\n\n"
-               "// {values, d/dln Zs, d/dln(Zl - Zs), mixed}, each {x01 (b - aS) / b,\n"
-               "// c1..c6}, by Zs, then by ln(Zl - Zs).\n"
-               "// clang-format off\n"
-               "const StepRiseTable kStepRiseTable = {{\n",
-               worst);
-  auto row = [&](const double(&v)[kRiseValues]) {
-    std::fprintf(f, "{");
-    for (int t = 0; t < kRiseValues; ++t) std::fprintf(f, "%s%.17g", t ? ", " : "", v[t]);
-    std::fprintf(f, "}");
-  };
-  for (int i = 0; i < kRiseZ; ++i) {
-    std::fprintf(f, "    // Zs = %.6g ohm\n    {\n", std::exp(kRiseZFirst + i * kRiseZSpacing));
-    for (int k = 0; k < kTableStep; ++k) {
-      const StepRiseNode& n = node[i][k];
-      std::fprintf(f, "        {");
-      row(n.v);
-      std::fprintf(f, ",\n         ");
-      row(n.v_z);
-      std::fprintf(f, ",\n         ");
-      row(n.v_s);
-      std::fprintf(f, ",\n         ");
-      row(n.v_zs);
-      std::fprintf(f, "},\n");
-    }
-    std::fprintf(f, "    },\n");
-  }
-  return finish_table_source(f, path);
+  char comment[400];
+  std::snprintf(comment, sizeof comment,
+                "Written by tools/step_capacitance/generate_step_rise_table from the mode\n"
+                "matching solution of every node (80 to 640 TM modes in the narrower line;\n"
+                "largest deviation of a node's fit from its solution: %.1e of the static\n"
+                "capacitance), for the table model/field/step_rise_table.h declares. Write\n"
+                "it again with that program, not by hand.\n",
+                worst);
+  return write_table_text(path, step_table_text(rise_table_shape(), comment, table_values(table)));
 }
 
 int check_table(int count, int threads) {

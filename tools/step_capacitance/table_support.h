@@ -29,9 +29,9 @@ void parallel(int n, int threads, Job job) {
 }
 
 // The command line of the generator `name`: "write FILE [threads]" writes the
-// table's source file, "check N [threads]" compares it with N fresh
-// solutions; anything else prints the usage, status 2. Threads: at most 8 by
-// default.
+// table's data (model/field/tables/), "check N [threads]" compares the table
+// tran was built with to N fresh solutions; anything else prints the usage,
+// status 2. Threads: at most 8 by default.
 template <typename Write, typename Check>
 int table_tool_main(int argc, char** argv, const char* name, Write write, Check check) {
   const std::string mode = argc > 1 ? argv[1] : "";
@@ -44,12 +44,16 @@ int table_tool_main(int argc, char** argv, const char* name, Write write, Check 
   return 2;
 }
 
-// Ends a generated table's source (the table, the clang-format guard, the
-// namespace) and closes it; 1, with the reason on stderr, when it could not
-// be written, else 0.
-inline int finish_table_source(std::FILE* f, const char* path) {
-  std::fprintf(f, "}};\n// clang-format on\n\n}  // namespace tran::field\n");
-  if (std::fclose(f) != 0) {
+// Writes a table's text (model/field/tables/step_table_text.h) to `path`; 1,
+// with the reason on stderr, when it could not be written, else 0.
+inline int write_table_text(const char* path, const std::string& text) {
+  std::FILE* f = std::fopen(path, "w");
+  if (!f) {
+    std::perror(path);
+    return 1;
+  }
+  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  if (std::fclose(f) != 0 || !written) {
     std::perror(path);
     return 1;
   }
