@@ -38,7 +38,8 @@ int tolerance_outputs(const Options& options, const CircuitModel& model,
 int json_output(const Options& options, CircuitModel& model, const ToleranceAnalysis* analysis,
                 std::FILE* out, std::FILE* err) {
 #ifdef TRAN_HAVE_JSON
-  const JsonReport report = json_report(model, options.sweep, analysis);
+  const JsonReport report =
+      json_report(model, options.sweep, analysis, options.views.breakdown_field.value_or(3e6));
 #else
   (void)model;
   (void)analysis;

@@ -35,6 +35,7 @@ struct Options {
   // The folder to run in (-C DIR): its tran.dat and tran1.dat. The exports'
   // paths are made absolute against the folder tran was started in.
   std::optional<std::string> directory;
+  ViewRequest views;  // --tdr, --rise-time, --plot-delay, --plot-range, --breakdown-field
 };
 
 // The tolerance analysis the options ask for, with the defaults for what
@@ -50,7 +51,9 @@ inline ToleranceRequest tolerance_request(const Options& options) {
 
 // The exports the options ask for.
 inline ExportRequest export_request(const Options& options) {
-  return {options.touchstone, options.touchstone_reference, options.sweep, options.plot};
+  ViewRequest views = options.views;
+  views.goal = options.goal.value_or(views.goal);
+  return {options.touchstone, options.touchstone_reference, options.sweep, options.plot, views};
 }
 
 }  // namespace tran

@@ -12,6 +12,7 @@
 #include "base/number_text.h"
 #include "io/report_file.h"
 #include "io/whole_file.h"
+#include "output/group_delay_figures.h"
 #include "output/touchstone.h"
 #include "plot/response_plot.h"
 #include "problem/problem_file.h"
@@ -119,7 +120,16 @@ void export_touchstone(const ExportRequest& request, CircuitModel& model, std::F
   }
   const std::vector<ResponsePoint> points =
       response_or_fail(model, touchstone_frequencies(request, err), what, err);
-  write_file(*request.touchstone, touchstone_text(points, reference, model), err);
+  std::vector<real> F;
+  F.reserve(points.size());
+  for (const ResponsePoint& p : points) F.push_back(p.F);
+  std::string delay;
+  try {
+    delay = group_delay_comment(group_delay_figures(model, F));
+  } catch (const Fault&) {
+    // The band's delay faults where its walk does: the file goes without it.
+  }
+  write_file(*request.touchstone, touchstone_text(points, reference, model, delay), err);
 }
 
 // The dense sweep of the picture: --sweep; else the band widened by a quarter

@@ -11,6 +11,8 @@
 #include "base/reflection_measures.h"
 #include "base/version.h"
 #include "design/design_outcome.h"
+#include "output/group_delay_figures.h"
+#include "output/power_handling.h"
 #include "structure/problem_state.h"
 #include "structure/response.h"
 #include "structure/sweep_frequencies.h"
@@ -164,10 +166,56 @@ json design_block(const design::DesignOutcome& o) {
           {"outside_limits", o.final_notes}};
 }
 
+// The group delay (s) at the output frequencies and the band's least and
+// most.
+json group_delay_block(const CircuitModel& model, const std::optional<SweepSpec>& sweep) {
+  const DelayFigures d = group_delay_figures(model, output_frequencies(sweep));
+  const auto at = [](const DelayAt& p) {
+    return json{{"frequency", value(p.F)}, {"delay", value(p.delay)}};
+  };
+  json listed = json::array();
+  for (const DelayAt& p : d.listed) listed.push_back(at(p));
+  json block = {{"unit", "s"}, {"frequencies", listed}};
+  if (d.least && d.most) {
+    block["band"] = {{"points", kBandSweepPoints},
+                     {"least", at(*d.least)},
+                     {"most", at(*d.most)},
+                     {"spread", value(d.most->delay - d.least->delay)}};
+  }
+  return block;
+}
+
+// The power handling (W, V, V/m) per line and for the whole part.
+json power_block(CircuitModel& model, const std::optional<SweepSpec>& sweep, double E) {
+  const PowerFigures p = power_figures(model, E, output_frequencies(sweep));
+  json lines = json::array();
+  for (const LinePower& line : p.lines) {
+    lines.push_back({{"line", line.line},
+                     {"impedance", value(line.impedance)},
+                     {"inner_diameter", value(line.inner)},
+                     {"peak_voltage", value(line.voltage)},
+                     {"peak_power_matched", value(line.matched)},
+                     {"peak_power", value(line.derated)}});
+  }
+  json block = {
+      {"breakdown_field", value(E)},          {"worst_s11", value(p.worst_s11)},
+      {"worst_frequency", value(p.worst_at)}, {"worst_of", p.band ? "band" : "listed frequencies"},
+      {"derating", value(p.derating)},        {"lines", lines}};
+  if (!p.lines.empty()) {
+    const LinePower& least = p.lines[p.least];
+    block["whole_part"] = {{"peak_power", value(least.derated)},
+                           {"peak_power_matched", value(least.matched)},
+                           {"limited_by", least.line}};
+  }
+  block["step_corners"] = "not in the formula; keep a margin of 2 (3 dB) in power";
+  block["average_power"] = nullptr;
+  return block;
+}
+
 }  // namespace
 
 JsonReport json_report(CircuitModel& model, const std::optional<SweepSpec>& sweep,
-                       const ToleranceAnalysis* tolerance) {
+                       const ToleranceAnalysis* tolerance, double breakdown_field) {
   JsonReport report;
   json document = {{"program", std::string("tran ") + program_version()},
                    {"model", model.name()},
@@ -176,13 +224,16 @@ JsonReport json_report(CircuitModel& model, const std::optional<SweepSpec>& swee
   const std::pair<const char*, std::function<json()>> blocks[] = {
       {"capacitances", [&model] { return capacitances(model); }},
       {"frequencies", [&] { return frequencies(model, sweep); }},
-      {"band", [&model] {
+      {"band",
+       [&model] {
          if (!(CLF.FMIN < CLF.FMAX)) return json(nullptr);
          return json{{"fmin", value(CLF.FMIN)},
                      {"fmax", value(CLF.FMAX)},
                      {"objective_worst", objective_worst(model)},
                      {"dense_worst", dense_worst(model)}};
-       }}};
+       }},
+      {"group_delay", [&] { return group_delay_block(model, sweep); }},
+      {"power", [&] { return power_block(model, sweep, breakdown_field); }}};
   for (const auto& [key, block] : blocks) {
     try {
       document[key] = block();

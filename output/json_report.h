@@ -22,7 +22,10 @@ struct JsonReport {
 // file's list), the band's worst at the objective's points and on the dense
 // sweep, and `tolerance` when given. Values that are not finite are null. A
 // block whose walk faults is left out and named in not_computed.
+// The group delay of S21 (group_delay: at the output frequencies, the band's
+// least and most) and the power handling at the breakdown field E (V/m;
+// power: per line and the whole part) are blocks of their own.
 JsonReport json_report(CircuitModel& model, const std::optional<SweepSpec>& sweep,
-                       const ToleranceAnalysis* tolerance);
+                       const ToleranceAnalysis* tolerance, double breakdown_field = 3e6);
 
 }  // namespace tran
