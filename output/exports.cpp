@@ -4,17 +4,21 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "base/fault.h"
 #include "base/fault_text.h"
 #include "base/number_text.h"
+#include "base/version.h"
 #include "io/report_file.h"
 #include "io/whole_file.h"
 #include "output/group_delay_figures.h"
+#include "output/tdr.h"
 #include "output/touchstone.h"
 #include "plot/response_plot.h"
+#include "plot/tdr_plot.h"
 #include "problem/problem_file.h"
 #include "structure/line_cutoff.h"
 #include "structure/problem_state.h"
@@ -231,6 +235,56 @@ void export_plot(const ExportRequest& request, CircuitModel& model, std::FILE* e
   for (const CutoffWarning& warning : cutoff_warnings(shown)) say(err, what + ": " + warning.text);
 }
 
+// Whether `path` ends in ".csv", in any case.
+bool names_csv(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string end = path.substr(path.size() - 4);
+  for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return end == ".csv";
+}
+
+// What the picture of the profile draws.
+TdrTrace tdr_trace(const TdrProfile& p, const CircuitModel& model) {
+  TdrTrace t;
+  for (std::size_t k = 0; k < p.time.size(); ++k) {
+    t.time.push_back(p.time[k] * 1e12);
+    t.impedance.push_back(p.impedance[k]);
+  }
+  t.mm_per_ps = p.speed / 2 * 1e-9;  // (m/s) / 2 in mm per ps
+  t.junction_mm = p.junction_mm;
+  t.R1 = CLF.R1;
+  t.R2 = CLF.R2;
+  const std::int32_t n = COMMQQ.IMAX;
+  t.title = "Time-domain reflectometer: " +
+            (n == 0 ? std::string("a single junction")
+                    : format_text("%d section%s", n, n == 1 ? "" : "s")) +
+            ", " + shortest_text(CLF.R1) + " to " + shortest_text(CLF.R2) + " ohm";
+  t.note = format_text(
+      "Step of %.4g ps rise time (10-90%%), low-pass: %d harmonics of %.6g MHz up to %.6g MHz, "
+      "S11 at DC extrapolated, Kaiser window (beta %g)",
+      p.rise_time * 1e12, p.harmonics, p.step / 1e6, p.top / 1e6, kTdrKaiserBeta);
+  t.second_note = "S11 by " + program_title() +
+                  (*model.note() != 0 ? std::string(", ") + model.note() : "") +
+                  format_text("; distance = %.9g m/s times half the time", p.speed);
+  return t;
+}
+
+void export_tdr(const ExportRequest& request, CircuitModel& model, std::FILE* err) {
+  const std::string& path = *request.views.tdr;
+  const std::string what = "--tdr " + path;
+  refuse_run_files(path, what, err);
+  TdrProfile profile;
+  try {
+    profile = tdr_profile(model, request.views.rise_time, request.sweep);
+  } catch (const Fault& fault) {
+    fail(err, what + ": the structure cannot be evaluated on the harmonics: " + fault_text(fault));
+  } catch (const std::invalid_argument& reason) {
+    fail(err, what + ": " + reason.what());
+  }
+  write_file(path, names_csv(path) ? tdr_csv(profile) : tdr_plot_svg(tdr_trace(profile, model)),
+             err);
+}
+
 // Runs one export; false when it failed (and said why).
 template <typename Export>
 bool attempt(Export export_one, const ExportRequest& request, CircuitModel& model, std::FILE* err) {
@@ -248,6 +302,7 @@ int write_exports(const ExportRequest& request, CircuitModel& model, std::FILE* 
                   const ToleranceAnalysis* tolerance) {
   bool ok = true;
   if (request.touchstone) ok = attempt(export_touchstone, request, model, err) && ok;
+  if (request.views.tdr) ok = attempt(export_tdr, request, model, err) && ok;
   if (request.plot) {
     const auto plot = [tolerance](const ExportRequest& r, CircuitModel& m, std::FILE* e) {
       export_plot(r, m, e, tolerance);
