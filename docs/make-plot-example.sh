@@ -3,7 +3,8 @@
 # examples/optimise-50-to-25 gives docs/plot-example.svg, which rsvg-convert
 # (Debian: librsvg2-bin) renders as docs/plot-example.png; the same with the
 # tolerance analysis of the README's section on it gives
-# docs/tolerance-example.png. The program is the
+# docs/tolerance-example.png; `tran --tdr` on examples/transition-50-to-75
+# gives docs/tdr-example.png. The program is the
 # one in the build folder build/ (or $TRAN_BUILD_DIR), built here first.
 #
 #   bash docs/make-plot-example.sh
@@ -25,4 +26,8 @@ rsvg-convert --background-color white -o "$root/docs/plot-example.png" "$root/do
 (cd "$work" && TRAN_THREADS=1 "$tran" --plot tolerance.svg --tolerance 0.02,0.02,0.02 --goal 33 \
   >/dev/null)
 rsvg-convert --background-color white -o "$root/docs/tolerance-example.png" "$work/tolerance.svg"
-echo "wrote docs/plot-example.svg, docs/plot-example.png and docs/tolerance-example.png"
+cp "$root/examples/transition-50-to-75/tran.dat" "$work/"
+(cd "$work" && "$tran" --tdr tdr.svg --rise-time 100)
+rsvg-convert --background-color white -o "$root/docs/tdr-example.png" "$work/tdr.svg"
+echo "wrote docs/plot-example.svg, docs/plot-example.png, docs/tolerance-example.png and" \
+  "docs/tdr-example.png"

@@ -537,7 +537,7 @@ DesignSummary design_summary(CircuitModel& model, const std::optional<SweepSpec>
         });
       },
       [&model, &sweep, &record] {
-        return view_block("the power handling", [&] {
+        return view_block("the power handling (the worst |S11| of the band)", [&] {
           return power_text(
               power_figures(model, record.breakdown_field, output_frequencies(sweep)));
         });

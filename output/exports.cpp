@@ -20,6 +20,7 @@
 #include "plot/response_plot.h"
 #include "plot/tdr_plot.h"
 #include "problem/problem_file.h"
+#include "structure/field_walk.h"
 #include "structure/line_cutoff.h"
 #include "structure/problem_state.h"
 #include "structure/response.h"
@@ -204,6 +205,31 @@ ToleranceOverlay tolerance_overlay(const ToleranceAnalysis& a) {
   return t;
 }
 
+// What the views add to the picture: the axis, the goal, the insertion loss
+// when the structure has conductor loss, the group delay with --plot-delay.
+PlotViews plot_views(const ViewRequest& request, std::span<const ResponsePoint> sweep,
+                     const CircuitModel& model, const std::string& what, std::FILE* err) {
+  PlotViews views;
+  views.range = request.plot_range;
+  views.goal = request.goal;
+  if (model.kind() == ModelKind::field && field_conductivity() > 0) {
+    for (const ResponsePoint& p : sweep) {
+      views.insertion_loss.push_back(-20 * std::log10(static_cast<double>(store(xabs(p.s.S21)))));
+    }
+  }
+  if (request.plot_delay) {
+    std::vector<real> F;
+    F.reserve(sweep.size());
+    for (const ResponsePoint& p : sweep) F.push_back(p.F);
+    try {
+      views.group_delay = group_delays(model, F);
+    } catch (const Fault& fault) {
+      fail(err, what + ": the group delay cannot be computed: " + fault_text(fault));
+    }
+  }
+  return views;
+}
+
 void export_plot(const ExportRequest& request, CircuitModel& model, std::FILE* err,
                  const ToleranceAnalysis* tolerance) {
   const std::string what = "--plot " + *request.plot;
@@ -225,8 +251,10 @@ void export_plot(const ExportRequest& request, CircuitModel& model, std::FILE* e
       band.empty() ? std::vector<ResponsePoint>{} : response_or_fail(model, band, what, err);
   const std::optional<ToleranceOverlay> overlay =
       tolerance ? std::optional(tolerance_overlay(*tolerance)) : std::nullopt;
+  const PlotViews views = plot_views(request.views, sweep, model, what, err);
   write_file(*request.plot,
-             response_plot_svg(sweep, objective, band_points, model, overlay ? &*overlay : nullptr),
+             response_plot_svg(sweep, objective, band_points, model, overlay ? &*overlay : nullptr,
+                               &views),
              err);
   // The picture marks the cut-off; the warnings say it as the summary does.
   std::vector<real> shown;

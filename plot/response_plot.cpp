@@ -12,8 +12,10 @@
 #include "base/reflection_measures.h"
 #include "base/version.h"
 #include "design/design_outcome.h"
+#include "plot/frequency_panel.h"
 #include "plot/plot_axis.h"
 #include "plot/svg_writer.h"
+#include "plot/vswr_scale.h"
 #include "structure/line_cutoff.h"
 #include "structure/problem_state.h"
 
@@ -175,11 +177,15 @@ std::optional<BandPoint> worst_of_band(std::span<const ResponsePoint> sweep,
 class ReturnLossPlot {
  public:
   ReturnLossPlot(std::span<const ResponsePoint> sweep, std::span<const ObjectivePoint> objective,
-                 std::span<const ResponsePoint> band_points, const ToleranceOverlay* tolerance)
+                 std::span<const ResponsePoint> band_points, const ToleranceOverlay* tolerance,
+                 const PlotViews* views)
       : sweep_(sweep),
         objective_(objective),
         worst_(worst_of_band(sweep, objective, band_points)),
         tolerance_(tolerance) {
+    goal_ = tolerance ? tolerance->goal : views ? views->goal : 20;
+    if (views && views->range) range_ = views->range;
+    cap_ = range_ ? range_->second : default_top();
     if (const std::optional<Cutoff> c = lowest_cutoff();
         c && c->frequency <= sweep.back().F && c->frequency >= sweep.front().F) {
       cutoff_ = c;
@@ -192,22 +198,23 @@ class ReturnLossPlot {
           if (std::isfinite(rl)) lo = std::min(lo, rl);
         }
       }
-      hi = std::min(std::max(hi, tolerance_->goal), kReturnLossCap);
+      hi = std::min(std::max(hi, tolerance_->goal), cap_);
     }
     for (const ResponsePoint& p : sweep) {
       const double rl = return_loss_db(magnitude(p.s.S11));
       if (std::isnan(rl)) continue;
-      if (rl > kReturnLossCap) {
-        // Off scale (also an infinite return loss): drawn at the cap.
+      if (rl > cap_ || (range_ && rl < range_->first)) {
+        // Off scale (also an infinite return loss): drawn at the axis's end.
         ++off_scale_;
-        hi = kReturnLossCap;
+        if (rl > cap_) hi = cap_;
         continue;
       }
       lo = std::min(lo, rl);
       hi = std::max(hi, rl);
     }
     if (hi - lo < 1) hi = lo + 1;
-    y_ = make_axis(lo, hi, 9, AxisEnds::round_outward);
+    y_ = range_ ? make_axis(range_->first, range_->second, 9, AxisEnds::data)
+                : make_axis(lo, hi, 9, AxisEnds::round_outward);
     x_ = make_axis(sweep.front().F, sweep.back().F, 9, AxisEnds::data);
     for (const ResponsePoint& p : sweep_) {
       curve_.emplace_back(px(p.F), py(return_loss_db(magnitude(p.s.S11))));
@@ -215,6 +222,16 @@ class ReturnLossPlot {
     // What the tolerance analysis adds, which the worst's label keeps clear of
     // as of the curve: the spread's edges, the worst sample, the goal's line
     // and its label.
+    if (goal_shown()) {
+      const double y = py(goal_);
+      other_lines_.push_back({{kLeft, y}, {kRight, y}});
+      goal_label_ = goal_label_place();
+      if (goal_label_) {
+        const Rect& r = *goal_label_;
+        other_lines_.push_back(
+            {{r.x0, r.y0}, {r.x1, r.y0}, {r.x1, r.y1}, {r.x0, r.y1}, {r.x0, r.y0}});
+      }
+    }
     if (tolerance_) {
       for (const auto* values : {&tolerance_->low, &tolerance_->high, &tolerance_->worst}) {
         std::vector<std::pair<double, double>> xy;
@@ -223,9 +240,6 @@ class ReturnLossPlot {
         }
         other_lines_.push_back(std::move(xy));
       }
-      const double y = py(tolerance_->goal);
-      other_lines_.push_back({{kLeft, y}, {kRight, y}});
-      other_lines_.push_back({{kLeft + 6, y - 14}, {kLeft + 80, y - 14}});
     }
     // The objective's points are the search's: drawn only after one.
     for (const ObjectivePoint& p : objective_) {
@@ -249,10 +263,43 @@ class ReturnLossPlot {
     draw_objective_points(svg);
     draw_worst(svg);
     draw_off_scale(svg);
+    draw_vswr_scale(
+        svg, y_, [this](double rl) { return py(rl); }, kRight, kTop);
     draw_legend(svg);
   }
 
  private:
+  // The default axis's top (dB): 20 dB beyond the worst point's return loss
+  // or the goal, rounded up to 10 dB, at most kReturnLossCap (a perfect
+  // match: kReturnLossCap).
+  double default_top() const {
+    if (worst_ && worst_->m == 0) return kReturnLossCap;
+    double top = goal_;
+    if (worst_ && worst_->m > 0) top = std::max(top, return_loss_db(worst_->m));
+    if (!std::isfinite(top)) return kReturnLossCap;
+    return std::min(kReturnLossCap, std::ceil((top + 20) / 10) * 10);
+  }
+
+  // The goal's line goes with a band or a tolerance analysis.
+  bool goal_shown() const { return tolerance_ != nullptr || has_band(); }
+
+  // The goal label's box: just above or below its line, from the left to
+  // the right, the first place clear of the curve (its width generous, 0.6
+  // em a character); none where the curve leaves no room (the legend names
+  // the line).
+  std::optional<Rect> goal_label_place() const {
+    const double y = py(goal_);
+    const double w = text_width(format_text("goal %g dB", goal_), 11) * 0.6 / 0.55;
+    const double baselines[] = {y - 5, y + 14};
+    for (const double base : baselines) {
+      for (double x = kLeft + 6; x + w <= kRight - 6; x += 10) {
+        const Rect r{x, base - 10, x + w, base + 3};
+        if (r.y0 > kTop && r.y1 < kBottom && segments_meeting(r.grown(1), curve_) == 0) return r;
+      }
+    }
+    return std::nullopt;
+  }
+
   double px(double F) const { return x_.position(F, kLeft + kInset, kRight - kInset); }
   double py(double rl) const {
     if (std::isnan(rl)) rl = y_.lo;
@@ -370,8 +417,8 @@ class ReturnLossPlot {
 
   // The return-loss goal across the plot.
   void draw_goal(SvgWriter& svg) const {
-    if (!tolerance_) return;
-    const double y = py(tolerance_->goal);
+    if (!goal_shown() || goal_ < y_.lo || goal_ > y_.hi) return;
+    const double y = py(goal_);
     svg.leaf("line", {{"class", "goal"},
                       {"x1", kLeft},
                       {"y1", y},
@@ -379,13 +426,15 @@ class ReturnLossPlot {
                       {"y2", y},
                       {"stroke", kGoal},
                       {"stroke-width", "1.2"}});
+    if (!goal_label_) return;
+    const Rect at = *goal_label_;
     svg.text("text",
-             {{"x", kLeft + 6},
-              {"y", y - 5},
+             {{"x", at.x0},
+              {"y", at.y1 - 3},
               {"font-family", kFont},
               {"font-size", "11"},
               {"fill", kGoal}},
-             format_text("goal %g dB", tolerance_->goal));
+             format_text("goal %g dB", goal_));
   }
 
   void draw_objective_points(SvgWriter& svg) const {
@@ -400,16 +449,18 @@ class ReturnLossPlot {
   // The note of the points above the axis, over its top right corner.
   void draw_off_scale(SvgWriter& svg) const {
     if (off_scale_ == 0) return;
-    const std::string cap = format_text("%g dB", kReturnLossCap);
+    const std::string cap = format_text("%g dB", cap_);
+    const std::string where =
+        range_ ? format_text("outside %g to %g dB", range_->first, cap_) : "above " + cap;
+    const std::string drawn = range_ ? " (drawn at its ends)" : " (drawn at " + cap + ")";
     const std::string note =
         off_scale_ == sweep_.size()
-            ? "every point above " + cap + " (drawn at " + cap + ")"
-            : format_text("%zu of %zu points above ", off_scale_, sweep_.size()) + cap +
-                  " (drawn at " + cap + ")";
+            ? "every point " + where + drawn
+            : format_text("%zu of %zu points ", off_scale_, sweep_.size()) + where + drawn;
     svg.text("text",
              {{"class", "off-scale"},
               {"x", kRight},
-              {"y", kTop - 12},
+              {"y", kTop - 28},
               {"text-anchor", "end"},
               {"font-family", kFont},
               {"font-size", "11"},
@@ -520,6 +571,16 @@ class ReturnLossPlot {
                                 {"stroke-dasharray", "6 4"}});
             });
     }
+    if (!tolerance_ && goal_shown() && goal_ >= y_.lo && goal_ <= y_.hi) {
+      entry(format_text("goal %g dB", goal_), [&](double x0, double y0) {
+        svg.leaf("line", {{"x1", x0},
+                          {"y1", y0 - 4},
+                          {"x2", x0 + 24},
+                          {"y2", y0 - 4},
+                          {"stroke", kGoal},
+                          {"stroke-width", "1.2"}});
+      });
+    }
     if (tolerance_) draw_tolerance_legend(svg, y + 20);
     svg.end();
   }
@@ -613,7 +674,11 @@ class ReturnLossPlot {
   std::optional<Cutoff> cutoff_;                                     // within the sweep
   std::optional<BandPoint> worst_;
   const ToleranceOverlay* tolerance_;
-  std::size_t off_scale_ = 0;  // points of the sweep above kReturnLossCap
+  std::size_t off_scale_ = 0;       // points of the sweep off the axis
+  double goal_ = 20;                // the goal's line (dB)
+  std::optional<Rect> goal_label_;  // the goal label's box
+  double cap_ = kReturnLossCap;     // the axis's top: return losses above are drawn there
+  std::optional<std::pair<double, double>> range_;  // --plot-range
   Axis x_, y_;
 };
 
@@ -927,23 +992,51 @@ void draw_section_table(SvgWriter& svg, const CircuitModel& model,
   svg.end();
 }
 
+// The panels the views ask for: the insertion loss, then the group delay.
+std::vector<FrequencyPanel> frequency_panels(std::span<const ResponsePoint> sweep,
+                                             const PlotViews& views) {
+  std::vector<FrequencyPanel> panels;
+  std::vector<double> F;
+  for (const ResponsePoint& p : sweep) F.push_back(p.F);
+  const auto add = [&](const char* name, const char* title, const char* axis,
+                       const std::vector<double>& y, double scale) {
+    if (y.size() != F.size()) return;
+    FrequencyPanel panel{name, title, axis, F, y, CLF.FMIN, CLF.FMAX};
+    for (double& v : panel.y) v *= scale;
+    panels.push_back(std::move(panel));
+  };
+  add("insertion-loss", "Insertion loss, -20 log10 |S21| (conductor loss)", "Insertion loss (dB)",
+      views.insertion_loss, 1);
+  add("group-delay", "Group delay of S21, -d phase / d omega", "Group delay (ps)",
+      views.group_delay, 1e12);
+  return panels;
+}
+
 }  // namespace
 
 std::string response_plot_svg(std::span<const ResponsePoint> sweep,
                               std::span<const ObjectivePoint> objective,
                               std::span<const ResponsePoint> band_points, const CircuitModel& model,
-                              const ToleranceOverlay* tolerance) {
+                              const ToleranceOverlay* tolerance, const PlotViews* views) {
   const double notes = tolerance ? 54 : 0;  // the legend's second row, the notes on the costs
-  const double height =
+  const double panels_top =
       std::max(kZoomY + kZoomR + 24, kTableTop + kTableRow * std::max(COMMQQ.IMAX, 1) + 30 + notes);
+  const std::vector<FrequencyPanel> panels =
+      views ? frequency_panels(sweep, *views) : std::vector<FrequencyPanel>{};
+  const double height = panels_top + kFrequencyPanelHeight * static_cast<double>(panels.size());
   SvgWriter svg(kWidth, height);
   svg.text("title", {}, structure_title());
   svg.leaf("rect", {{"width", kWidth}, {"height", height}, {"fill", "white"}});
   if (sweep.empty()) return svg.finish();
   draw_title(svg, sweep, model);
-  ReturnLossPlot(sweep, objective, band_points, tolerance).draw(svg);
+  ReturnLossPlot(sweep, objective, band_points, tolerance, views).draw(svg);
   SmithChart(sweep).draw(svg);
   draw_section_table(svg, model, tolerance);
+  for (std::size_t k = 0; k < panels.size(); ++k) {
+    draw_frequency_panel(svg, panels[k],
+                         panels_top + kFrequencyPanelHeight * static_cast<double>(k), kLeft, kRight,
+                         kInset);
+  }
   return svg.finish();
 }
 
