@@ -434,6 +434,15 @@ std::string check_views(const Options& o) {
   if (v.breakdown_field && !o.summary && !o.json) {
     return "--breakdown-field needs --summary or --json";
   }
+  if (v.tdr) {
+    const std::pair<const char*, const std::optional<std::string>*> others[] = {
+        {"--touchstone", &o.touchstone}, {"--plot", &o.plot}, {"--json", &o.json}};
+    for (const auto& [option, file] : others) {
+      if (!*file || (names_standard_stream(*v.tdr) && names_standard_stream(**file))) continue;
+      if (same_file(*v.tdr, **file))
+        return std::string("--tdr and ") + option + " name the same file";
+    }
+  }
   return {};
 }
 
