@@ -100,7 +100,8 @@ TdrProfile tdr_profile(CircuitModel& model, std::optional<double> rise_time,
   for (int q = 0; q < n; ++q) turn[q] = std::polar(1.0, 2 * std::numbers::pi * q / n);
   // The sum over the negative times in closed form: per harmonic k the
   // geometric sum of its turns over i = -n/2 .. -1, ((-1)^k - 1) / (1 - z).
-  double sum = X[0].real() * (n / 2);
+  const int half = n / 2;  // n is even
+  double sum = X[0].real() * half;
   for (int k = 1; k <= p.harmonics; k += 2) {
     sum += 2 * (X[k] * (-2.0 / (1.0 - turn[k]))).real();
   }

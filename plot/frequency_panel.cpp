@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "plot/plot_axis.h"
 
@@ -18,7 +19,7 @@ constexpr double kTitleGap = 30, kPlotHeight = 160;  // px
 void draw_frequency_panel(SvgWriter& svg, const FrequencyPanel& panel, double top, double left,
                           double right, double inset) {
   const double plot_top = top + kTitleGap, bottom = plot_top + kPlotHeight;
-  double lo = INFINITY, hi = -INFINITY;
+  double lo = std::numeric_limits<double>::infinity(), hi = -lo;
   for (const double v : panel.y) {
     if (std::isfinite(v)) lo = std::min(lo, v), hi = std::max(hi, v);
   }
