@@ -293,7 +293,7 @@ TdrTrace tdr_trace(const TdrProfile& p, const CircuitModel& model) {
       p.rise_time * 1e12, p.harmonics, p.step / 1e6, p.top / 1e6, kTdrKaiserBeta);
   t.second_note = "S11 by " + program_title() +
                   (*model.note() != 0 ? std::string(", ") + model.note() : "") +
-                  format_text("; distance = %.9g m/s times half the time", p.speed);
+                  format_text("; distance = %.6g m/s times half the time", p.speed);
   return t;
 }
 

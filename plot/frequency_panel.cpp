@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "plot/plot_axis.h"
+#include "plot/plot_grid.h"
 
 namespace tran {
 
@@ -45,23 +46,7 @@ void draw_frequency_panel(SvgWriter& svg, const FrequencyPanel& panel, double to
                         {"fill", "#ffe8cc"}});
     }
   }
-  for (const double t : x.ticks) {
-    svg.leaf(
-        "line",
-        {{"x1", px(t)}, {"y1", plot_top}, {"x2", px(t)}, {"y2", bottom}, {"stroke", "#dddddd"}});
-    svg.text("text", {{"x", px(t)}, {"y", bottom + 18}, {"text-anchor", "middle"}}, x.label(t));
-  }
-  for (const double t : y.ticks) {
-    svg.leaf("line",
-             {{"x1", left}, {"y1", py(t)}, {"x2", right}, {"y2", py(t)}, {"stroke", "#dddddd"}});
-    svg.text("text", {{"x", left - 8}, {"y", py(t) + 4}, {"text-anchor", "end"}}, y.label(t));
-  }
-  svg.leaf("rect", {{"x", left},
-                    {"y", plot_top},
-                    {"width", right - left},
-                    {"height", kPlotHeight},
-                    {"fill", "none"},
-                    {"stroke", "#333333"}});
+  draw_plot_grid(svg, {left, right, plot_top, bottom}, x, px, y, py);
   const double mid = (plot_top + bottom) / 2;
   svg.text("text",
            {{"x", 28},

@@ -14,6 +14,7 @@
 #include "design/design_outcome.h"
 #include "plot/frequency_panel.h"
 #include "plot/plot_axis.h"
+#include "plot/plot_grid.h"
 #include "plot/svg_writer.h"
 #include "plot/vswr_scale.h"
 #include "structure/line_cutoff.h"
@@ -325,24 +326,9 @@ class ReturnLossPlot {
 
   void draw_grid(SvgWriter& svg) const {
     svg.begin("g", {{"class", "axes"}, {"font-family", kFont}, {"font-size", "12"}});
-    for (const double t : x_.ticks) {
-      svg.leaf(
-          "line",
-          {{"x1", px(t)}, {"y1", kTop}, {"x2", px(t)}, {"y2", kBottom}, {"stroke", "#dddddd"}});
-      svg.text("text", {{"x", px(t)}, {"y", kBottom + 18}, {"text-anchor", "middle"}}, x_.label(t));
-    }
-    for (const double t : y_.ticks) {
-      svg.leaf(
-          "line",
-          {{"x1", kLeft}, {"y1", py(t)}, {"x2", kRight}, {"y2", py(t)}, {"stroke", "#dddddd"}});
-      svg.text("text", {{"x", kLeft - 8}, {"y", py(t) + 4}, {"text-anchor", "end"}}, y_.label(t));
-    }
-    svg.leaf("rect", {{"x", kLeft},
-                      {"y", kTop},
-                      {"width", kRight - kLeft},
-                      {"height", kBottom - kTop},
-                      {"fill", "none"},
-                      {"stroke", "#333333"}});
+    draw_plot_grid(
+        svg, {kLeft, kRight, kTop, kBottom}, x_, [this](double F) { return px(F); }, y_,
+        [this](double rl) { return py(rl); });
     svg.text("text",
              {{"x", (kLeft + kRight) / 2},
               {"y", kBottom + 42},

@@ -5,6 +5,7 @@
 
 #include "base/number_text.h"
 #include "plot/plot_axis.h"
+#include "plot/plot_grid.h"
 #include "plot/svg_writer.h"
 
 namespace tran {
@@ -74,30 +75,15 @@ class TdrPicture {
 
   void draw_axes(SvgWriter& svg) const {
     svg.begin("g", {{"class", "axes"}, {"font-family", kFont}, {"font-size", "12"}});
-    for (const double t : x_.ticks) {
-      svg.leaf(
-          "line",
-          {{"x1", px(t)}, {"y1", kTop}, {"x2", px(t)}, {"y2", kBottom}, {"stroke", "#dddddd"}});
-      svg.text("text", {{"x", px(t)}, {"y", kBottom + 18}, {"text-anchor", "middle"}}, x_.label(t));
-    }
+    draw_plot_grid(
+        svg, {kLeft, kRight, kTop, kBottom}, x_, [this](double ps) { return px(ps); }, y_,
+        [this](double z) { return py(z); });
     for (const double mm : top_.ticks) {
       const double x = px(mm / t_.mm_per_ps);
       svg.leaf("line",
                {{"x1", x}, {"y1", kTop - 5}, {"x2", x}, {"y2", kTop}, {"stroke", "#333333"}});
       svg.text("text", {{"x", x}, {"y", kTop - 9}, {"text-anchor", "middle"}}, top_.label(mm));
     }
-    for (const double z : y_.ticks) {
-      svg.leaf(
-          "line",
-          {{"x1", kLeft}, {"y1", py(z)}, {"x2", kRight}, {"y2", py(z)}, {"stroke", "#dddddd"}});
-      svg.text("text", {{"x", kLeft - 8}, {"y", py(z) + 4}, {"text-anchor", "end"}}, y_.label(z));
-    }
-    svg.leaf("rect", {{"x", kLeft},
-                      {"y", kTop},
-                      {"width", kRight - kLeft},
-                      {"height", kBottom - kTop},
-                      {"fill", "none"},
-                      {"stroke", "#333333"}});
     svg.text("text",
              {{"x", (kLeft + kRight) / 2},
               {"y", kBottom + 42},
