@@ -311,6 +311,7 @@ void export_tdr(const ExportRequest& request, CircuitModel& model, std::FILE* er
   }
   write_file(path, names_csv(path) ? tdr_csv(profile) : tdr_plot_svg(tdr_trace(profile, model)),
              err);
+  if (!profile.note.empty()) say(err, what + ": " + profile.note);
 }
 
 // Runs one export; false when it failed (and said why).

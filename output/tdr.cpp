@@ -75,11 +75,26 @@ TdrProfile tdr_profile(CircuitModel& model, std::optional<double> rise_time,
     length += OPT1.PAR(i);
     p.junction_mm.push_back(length);
   }
-  const double round_trip = 2 * length * 1e-3 / p.speed;  // s
+  // Negative lengths (which the problem file allows) shorten nothing here.
+  const double round_trip = 2 * std::max(length, 0.0) * 1e-3 / p.speed;  // s
   const double shown = round_trip + kRiseTimesAfter * p.rise_time;
   const double wanted =
       std::ceil((kRoundTripsInPeriod * round_trip + kRiseTimesInPeriod * p.rise_time) * p.top);
   p.harmonics = static_cast<int>(std::clamp<double>(wanted, kLeastHarmonics, kMostHarmonics));
+  // Capped harmonics: say what it costs where it matters.
+  const double period = p.harmonics / p.top;  // s
+  if (period / 2 < shown) {
+    p.note = format_text(
+        "the part is long for the rise time: the profile ends at half the period of %d "
+        "harmonics, %.6g ps, before the round trip of %.6g ps, and later echoes fold back into "
+        "it; give a longer --rise-time",
+        p.harmonics, period / 2 * 1e12, round_trip * 1e12);
+  } else if (period < 16 * round_trip) {
+    p.note = format_text(
+        "the part is long for the rise time: %d harmonics give a period of %.3g round trips "
+        "(64 wanted), so the value at DC is less exact; a longer --rise-time helps",
+        p.harmonics, period / round_trip);
+  }
   p.step = p.top / p.harmonics;
   for (int k = 1; k <= p.harmonics; ++k) p.F.push_back(static_cast<real>(k * p.step / 1e6));
   const std::vector<ResponsePoint> s = response_at(model, p.F);

@@ -30,6 +30,7 @@ struct TdrProfile {
   std::vector<double> impedance;    // ohm, R1 (1 + reflection) / (1 - reflection)
   double speed = 0;                 // m/s, the model's wave speed (distance = speed time / 2)
   std::vector<double> junction_mm;  // position (mm) of each junction along the part
+  std::string note;                 // when the harmonics were capped: what that costs; else empty
 };
 
 // The profile of the structure in the problem state under `model`:
@@ -37,7 +38,8 @@ struct TdrProfile {
 //   the band (FMAX), else of `sweep`, else of the listed frequencies;
 // - harmonics k step (k = 1..N) up to top = kRiseTimeByTop / rise time, N
 //   chosen so that the period 1 / step is 64 round trips of the part plus
-//   40 rise times (at least 64 harmonics, at most 3000);
+//   40 rise times (at least 64 harmonics, at most 3000: `note` says what a
+//   period of fewer than 16 round trips costs);
 // - S11 at 0 Hz extrapolated from the first four harmonics as even in the
 //   frequency (the cubic in f^2 through them), imaginary part 0;
 // - the spectrum 0..N weighted by the upper half of a Kaiser window (beta

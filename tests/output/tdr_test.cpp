@@ -120,6 +120,30 @@ TEST(TdrProfile, PictureMarksTheJunctionsAndNamesTheWindow) {
   }
 }
 
+// A part long for the rise time caps the harmonics at 3000: the profile is
+// written, and a note says what the shorter period costs.
+TEST(TdrProfile, PartLongForTheRiseTimeIsSaid) {
+  const struct {
+    const char* ps;
+    const char* note;
+  } cases[] = {
+      {"10", "later echoes fold back"}, {"100", "the value at DC is less exact"}, {"700", nullptr}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    write_file(dir.file("tran.dat"),
+               "0 1000 2000\n0 0 0 0 0\n50 50 1 1 0\n1000\n5000 1\n75 1\n0\n");
+    const auto run = run_tran(dir.path(), {"--tdr", "p.csv", "--rise-time", c.ps});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("the part is long for the rise time") != std::string::npos,
+              c.note != nullptr)
+        << run.err;
+    if (c.note) {
+      EXPECT_NE(run.err.find(c.note), std::string::npos) << run.err;
+    }
+    EXPECT_GT(read_csv(read_file(dir.file("p.csv"))).size(), 100u);
+  }
+}
+
 TEST(TdrProfile, ErrorsAreOneLineAndWriteNothing) {
   const struct {
     std::vector<std::string> args;
