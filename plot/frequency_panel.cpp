@@ -6,13 +6,12 @@
 
 #include "plot/plot_axis.h"
 #include "plot/plot_grid.h"
+#include "plot/plot_style.h"
 
 namespace tran {
 
 namespace {
 
-constexpr const char* kFont = "DejaVu Sans, Helvetica, Arial, sans-serif";
-constexpr const char* kCurve = "#1f4e9c";
 constexpr double kTitleGap = 30, kPlotHeight = 160;  // px
 
 }  // namespace

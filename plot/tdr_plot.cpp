@@ -6,6 +6,7 @@
 #include "base/number_text.h"
 #include "plot/plot_axis.h"
 #include "plot/plot_grid.h"
+#include "plot/plot_style.h"
 #include "plot/svg_writer.h"
 
 namespace tran {
@@ -15,9 +16,6 @@ namespace {
 constexpr double kWidth = 900, kHeight = 560;
 // The plot's area (px): left, right, top, bottom.
 constexpr double kLeft = 90, kRight = 860, kTop = 130, kBottom = 470;
-constexpr const char* kFont = "DejaVu Sans, Helvetica, Arial, sans-serif";
-constexpr const char* kOhm = "\xCE\xA9";
-constexpr const char* kCurve = "#1f4e9c";
 constexpr const char* kJunction = "#d9480f";
 constexpr const char* kLine = "#2b8a3e";
 
