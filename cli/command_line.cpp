@@ -49,7 +49,12 @@ enum class Id {
   round,
   distribution,
   length_tolerance,
-  eccentricity
+  eccentricity,
+  tdr,
+  rise_time,
+  plot_delay,
+  plot_range,
+  breakdown_field
 };
 
 struct OptionEntry {
@@ -89,6 +94,11 @@ constexpr OptionEntry kOptions[] = {
     {"distribution", 0, true, Id::distribution},
     {"length-tolerance", 0, true, Id::length_tolerance},
     {"eccentricity", 0, true, Id::eccentricity},
+    {"tdr", 0, true, Id::tdr},
+    {"rise-time", 0, true, Id::rise_time},
+    {"plot-delay", 0, false, Id::plot_delay},
+    {"plot-range", 0, true, Id::plot_range},
+    {"breakdown-field", 0, true, Id::breakdown_field},
 };
 
 // Conductivities (S/m) at 20 degrees C; sources in README.md.
@@ -245,6 +255,57 @@ std::string apply_workshop(const OptionEntry& entry, std::string_view value, Opt
   }
 }
 
+// DB1:DB2, return losses (dB) low < high; returns the error, or an empty text.
+std::string parse_plot_range(std::string_view text, std::pair<double, double>& range) {
+  const std::string head = "invalid --plot-range " + in_apostrophes(text) + ": ";
+  const std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos) return head + "expected DB1:DB2 (dB), e.g. 15:40";
+  const auto low = parse_number(text.substr(0, colon));
+  const auto high = parse_number(text.substr(colon + 1));
+  if (!low || !high) return head + "expected two numbers of dB, e.g. 15:40";
+  if (!(*low < *high)) return head + "DB1 must be below DB2";
+  if (*high - *low > 1000) return head + "the range may span at most 1000 dB";
+  range = {*low, *high};
+  return {};
+}
+
+// The options of the views (--tdr, --rise-time, --plot-delay, --plot-range,
+// --breakdown-field); returns the error, or an empty text.
+std::string apply_view(Id id, std::string_view value, ViewRequest& views) {
+  switch (id) {
+    case Id::tdr:
+      if (value.empty()) return "option '--tdr' needs a file name";
+      views.tdr = std::string(value);
+      return {};
+    case Id::rise_time: {
+      const auto ps = parse_number(value);
+      if (!ps || !(*ps > 0) || *ps > 1e9) {
+        return "invalid --rise-time " + in_apostrophes(value) +
+               ": expected a positive number of picoseconds, at most 1e9";
+      }
+      views.rise_time = *ps * 1e-12;
+      return {};
+    }
+    case Id::plot_delay: views.plot_delay = true; return {};
+    case Id::plot_range: {
+      std::pair<double, double> range;
+      std::string error = parse_plot_range(value, range);
+      if (error.empty()) views.plot_range = range;
+      return error;
+    }
+    case Id::breakdown_field: {
+      const auto mv = parse_number(value);
+      if (!mv || !(*mv > 0) || *mv > 1e6) {
+        return "invalid --breakdown-field " + in_apostrophes(value) +
+               ": expected a positive field strength in MV/m";
+      }
+      views.breakdown_field = *mv * 1e6;
+      return {};
+    }
+    default: return {};
+  }
+}
+
 // Applies one option and its value; returns the error, or an empty text.
 std::string apply(const OptionEntry& entry, std::string_view value, Options& options) {
   switch (entry.id) {
@@ -387,6 +448,11 @@ std::string apply(const OptionEntry& entry, std::string_view value, Options& opt
       }
       return "invalid --metal " + in_apostrophes(value) +
              ": expected copper, silver, gold, aluminium or brass";
+    case Id::tdr:
+    case Id::rise_time:
+    case Id::plot_delay:
+    case Id::plot_range:
+    case Id::breakdown_field: return apply_view(entry.id, value, options.views);
   }
   return {};
 }
@@ -444,7 +510,11 @@ std::string json_stream_shared(const Options& o) {
   const char* named = stream == STDOUT_FILENO ? "the standard output" : "the standard error";
   if (o.summary && stream == STDOUT_FILENO) return json + "--summary would both write " + named;
   const std::pair<const char*, const std::optional<std::string>*> others[] = {
-      {"--touchstone", &o.touchstone}, {"--plot", &o.plot}, {"--save-problem", &o.save_problem}};
+      {"--touchstone", &o.touchstone},
+      {"--plot", &o.plot},
+      {"--save-problem", &o.save_problem},
+      {"--tdr", &o.views.tdr},
+      {"--drawing", &o.drawing}};
   for (const auto& [option, file] : others) {
     if (*file && standard_stream(**file) == stream) {
       return json + option + " " + **file + " would both write " + named;
@@ -453,9 +523,32 @@ std::string json_stream_shared(const Options& o) {
   return {};
 }
 
+// The views' options that need another; returns the error, or an empty text.
+std::string check_views(const Options& o) {
+  const ViewRequest& v = o.views;
+  if (o.check && v.tdr) return "--check does not combine with --tdr";
+  if (v.rise_time && !v.tdr) return "--rise-time needs --tdr";
+  if (v.plot_delay && !o.plot) return "--plot-delay needs --plot";
+  if (v.plot_range && !o.plot) return "--plot-range needs --plot";
+  if (v.breakdown_field && !o.summary && !o.json) {
+    return "--breakdown-field needs --summary or --json";
+  }
+  if (v.tdr) {
+    const std::pair<const char*, const std::optional<std::string>*> others[] = {
+        {"--touchstone", &o.touchstone}, {"--plot", &o.plot}, {"--json", &o.json}};
+    for (const auto& [option, file] : others) {
+      if (!*file || (names_standard_stream(*v.tdr) && names_standard_stream(**file))) continue;
+      if (same_file(*v.tdr, **file))
+        return std::string("--tdr and ") + option + " name the same file";
+    }
+  }
+  return {};
+}
+
 // Options that cannot go together, and outputs that would overwrite the
 // program's own files; returns the error, or an empty text.
 std::string check_combination(const Options& o) {
+  if (std::string error = check_views(o); !error.empty()) return error;
   if (o.check) {
     if (o.summary) return "--check does not combine with --summary";
     if (o.touchstone) return "--check does not combine with --touchstone";
@@ -479,7 +572,7 @@ std::string check_combination(const Options& o) {
   if (o.conductivity && o.model != ModelKind::field) {
     return std::string(o.metal.empty() ? "--conductivity" : "--metal") + " needs --model field";
   }
-  if (o.sweep && !o.summary && !o.touchstone && !o.plot && !o.json) {
+  if (o.sweep && !o.summary && !o.touchstone && !o.plot && !o.json && !o.views.tdr) {
     return "--sweep needs --summary, --touchstone, --plot or --json";
   }
   if (o.directory) {
@@ -490,11 +583,8 @@ std::string check_combination(const Options& o) {
     }
   }
   const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
-      {"--touchstone", &o.touchstone},
-      {"--plot", &o.plot},
-      {"--json", &o.json},
-      {"--save-problem", &o.save_problem},
-      {"--drawing", &o.drawing}};
+      {"--touchstone", &o.touchstone},     {"--plot", &o.plot},       {"--json", &o.json},
+      {"--save-problem", &o.save_problem}, {"--drawing", &o.drawing}, {"--tdr", &o.views.tdr}};
   const std::string folder = o.directory ? *o.directory + "/" : "";
   for (const char* own : {kProblemFileName, kReportFileName}) {
     for (const auto& [option, file] : outputs) {
@@ -604,7 +694,7 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
     // The exports' paths stay those of the folder tran was started in.
     for (std::optional<std::string>* file :
          {&line.options.touchstone, &line.options.plot, &line.options.json,
-          &line.options.save_problem, &line.options.drawing}) {
+          &line.options.save_problem, &line.options.drawing, &line.options.views.tdr}) {
       if (*file && **file != "-" && std::filesystem::path(**file).is_relative()) {
         std::error_code ignored;
         **file = std::filesystem::absolute(**file, ignored).string();
@@ -670,6 +760,14 @@ std::string help_text() {
       "                                   for each step's position from the input face\n"
       "      --eccentricity MM            --tolerance: the inner conductor off its axis\n"
       "                                   by up to MM\n"
+      "      --tdr FILE                   after the run, the impedance profile a time-\n"
+      "                                   domain reflectometer shows (SVG; .csv: CSV)\n"
+      "      --rise-time PS               its step's 10-90% rise time (default: from\n"
+      "                                   the band's or the sweep's top frequency)\n"
+      "      --plot-delay                 add the group delay of S21 to --plot\n"
+      "      --plot-range DB1:DB2         the return-loss axis of --plot (dB)\n"
+      "      --breakdown-field MV_PER_M   the power handling's breakdown field in\n"
+      "                                   --summary and --json (default: 3, dry air)\n"
       "  -C, --directory DIR              run in DIR (its tran.dat and tran1.dat);\n"
       "                                   FILE names stay those of the start folder\n"
       "\n"

@@ -222,6 +222,7 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
   // sections; the summary also gives the structure the search started from.
   DesignRecord record;
   record.goal = options.goal.value_or(record.goal);
+  record.breakdown_field = options.views.breakdown_field.value_or(record.breakdown_field);
   if (options.summary) record.file_warnings = problem_file_warnings();
   WatchedScreen watched(screen);
   try {

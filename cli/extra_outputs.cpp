@@ -48,9 +48,10 @@ int tolerance_outputs(const Options& options, const CircuitModel& model,
 int json_output(const Options& options, CircuitModel& model, const ToleranceAnalysis* analysis,
                 const DesignRecord& record, std::FILE* out, std::FILE* err) {
 #ifdef TRAN_HAVE_JSON
-  const JsonReport report =
-      json_report(model, options.sweep, analysis, {options.metal, options.design.limits},
-                  record.rounding ? &*record.rounding : nullptr);
+  const JsonReport report = json_report(
+      model, options.sweep, analysis,
+      {options.metal, options.design.limits, options.views.breakdown_field.value_or(3e6)},
+      record.rounding ? &*record.rounding : nullptr);
 #else
   (void)model;
   (void)analysis;

@@ -46,6 +46,7 @@ struct Options {
   std::optional<LengthTolerance> length_tolerance;
   std::optional<double> eccentricity;  // mm
   std::string command_line;            // "tran" and the arguments as given, for the drawing
+  ViewRequest views;  // --tdr, --rise-time, --plot-delay, --plot-range, --breakdown-field
 };
 
 // The tolerance analysis the options ask for, with the defaults for what
@@ -70,7 +71,9 @@ inline bool json_to_standard_output(const Options& options) {
 
 // The exports the options ask for.
 inline ExportRequest export_request(const Options& options) {
-  return {options.touchstone, options.touchstone_reference, options.sweep, options.plot};
+  ViewRequest views = options.views;
+  views.goal = options.goal.value_or(views.goal);
+  return {options.touchstone, options.touchstone_reference, options.sweep, options.plot, views};
 }
 
 }  // namespace tran

@@ -3,8 +3,9 @@
 # examples/optimise-50-to-25 gives docs/plot-example.svg, which rsvg-convert
 # (Debian: librsvg2-bin) renders as docs/plot-example.png; the same with the
 # tolerance analysis of the README's section on it gives
-# docs/tolerance-example.png, and the drawing of its design on a grid of
-# 0.01 mm docs/drawing-example.png. The program is the
+# docs/tolerance-example.png, the drawing of its design on a grid of
+# 0.01 mm docs/drawing-example.png; `tran --tdr` on examples/transition-50-to-75
+# gives docs/tdr-example.png. The program is the
 # one in the build folder build/ (or $TRAN_BUILD_DIR), built here first.
 #
 #   bash docs/make-plot-example.sh
@@ -28,5 +29,8 @@ rsvg-convert --background-color white -o "$root/docs/plot-example.png" "$root/do
 rsvg-convert --background-color white -o "$root/docs/tolerance-example.png" "$work/tolerance.svg"
 (cd "$work" && "$tran" --design --round 0.01 --drawing drawing.svg >/dev/null)
 rsvg-convert --background-color white -o "$root/docs/drawing-example.png" "$work/drawing.svg"
-echo "wrote docs/plot-example.svg, docs/plot-example.png, docs/tolerance-example.png and" \
-  "docs/drawing-example.png"
+cp "$root/examples/transition-50-to-75/tran.dat" "$work/"
+(cd "$work" && "$tran" --tdr tdr.svg --rise-time 100)
+rsvg-convert --background-color white -o "$root/docs/tdr-example.png" "$work/tdr.svg"
+echo "wrote docs/plot-example.svg, docs/plot-example.png, docs/tolerance-example.png," \
+  "docs/drawing-example.png and docs/tdr-example.png"

@@ -18,6 +18,8 @@
 #include "model/field/field_model.h"
 #include "model/two_port.h"
 #include "optim/search_state.h"
+#include "output/group_delay_figures.h"
+#include "output/power_handling.h"
 #include "structure/field_walk.h"
 #include "structure/line_cutoff.h"
 #include "structure/problem_state.h"
@@ -490,6 +492,16 @@ std::string band(CircuitModel& model, const DesignRecord& record,
          rows;
 }
 
+// A block of the views (group delay, power handling): its text, or what was
+// not computed when the walk faults.
+std::string view_block(const std::string& what, const std::function<std::string()>& make) {
+  try {
+    return make();
+  } catch (const Fault& fault) {
+    throw NotComputed{what + ": " + fault_text(fault)};
+  }
+}
+
 }  // namespace
 
 DesignSummary design_summary(CircuitModel& model, const std::optional<SweepSpec>& sweep,
@@ -518,7 +530,18 @@ DesignSummary design_summary(CircuitModel& model, const std::optional<SweepSpec>
       [&model, imax] { return capacitances(model, imax); },
       [&model, &sweep] { return frequency_table(model, sweep); },
       [&model, &record, &summary] { return band(model, record, summary.not_computed); },
-      [&model, &record] { return has_band() ? goal_stretch(model, record.goal) : ""; }};
+      [&model, &record] { return has_band() ? goal_stretch(model, record.goal) : ""; },
+      [&model, &sweep] {
+        return view_block("the group delay", [&] {
+          return group_delay_text(group_delay_figures(model, output_frequencies(sweep)));
+        });
+      },
+      [&model, &sweep, &record] {
+        return view_block("the power handling (the worst |S11| of the band)", [&] {
+          return power_text(
+              power_figures(model, record.breakdown_field, output_frequencies(sweep)));
+        });
+      }};
   for (const auto& block : blocks) {
     try {
       const std::string text = block();

@@ -27,6 +27,10 @@ namespace tran {
 //   vary; and the lowest TE11 cut-off of the lines (when DIAM1 > 0);
 // - each section's electrical length (degrees) at the band's centre, at the
 //   model's wave speed, when FMIN < FMAX;
+// - the group delay of S21 at the output frequencies and its least and most
+//   over the band's dense sweep (output/group_delay_figures.h);
+// - the power handling of every line and of the whole part at the record's
+//   breakdown field (output/power_handling.h);
 // - when FMIN < FMAX: the worst |S11| at the objective's six band points and
 //   on 1001 equally spaced points of the band, each with its return loss,
 //   VSWR and frequency; the same for the start of the search; and the
@@ -53,6 +57,8 @@ struct DesignRecord {
   double goal = 20;
   // What --round did to the final values, when asked for.
   std::optional<RoundingOutcome> rounding;
+  // The field (V/m) at which the air breaks down, for the power handling.
+  double breakdown_field = 3e6;
 };
 
 // A block (the capacitances, the frequency table, either row of the band)

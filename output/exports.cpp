@@ -4,17 +4,23 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "base/fault.h"
 #include "base/fault_text.h"
 #include "base/number_text.h"
+#include "base/version.h"
 #include "io/report_file.h"
 #include "io/whole_file.h"
+#include "output/group_delay_figures.h"
+#include "output/tdr.h"
 #include "output/touchstone.h"
 #include "plot/response_plot.h"
+#include "plot/tdr_plot.h"
 #include "problem/problem_file.h"
+#include "structure/field_walk.h"
 #include "structure/line_cutoff.h"
 #include "structure/problem_state.h"
 #include "structure/response.h"
@@ -119,7 +125,16 @@ void export_touchstone(const ExportRequest& request, CircuitModel& model, std::F
   }
   const std::vector<ResponsePoint> points =
       response_or_fail(model, touchstone_frequencies(request, err), what, err);
-  write_file(*request.touchstone, touchstone_text(points, reference, model), err);
+  std::vector<real> F;
+  F.reserve(points.size());
+  for (const ResponsePoint& p : points) F.push_back(p.F);
+  std::string delay;
+  try {
+    delay = group_delay_comment(group_delay_figures(model, F));
+  } catch (const Fault&) {
+    // The band's delay faults where its walk does: the file goes without it.
+  }
+  write_file(*request.touchstone, touchstone_text(points, reference, model, delay), err);
 }
 
 // The dense sweep of the picture: --sweep; else the band widened by a quarter
@@ -194,6 +209,31 @@ ToleranceOverlay tolerance_overlay(const ToleranceAnalysis& a) {
   return t;
 }
 
+// What the views add to the picture: the axis, the goal, the insertion loss
+// when the structure has conductor loss, the group delay with --plot-delay.
+PlotViews plot_views(const ViewRequest& request, std::span<const ResponsePoint> sweep,
+                     const CircuitModel& model, const std::string& what, std::FILE* err) {
+  PlotViews views;
+  views.range = request.plot_range;
+  views.goal = request.goal;
+  if (model.kind() == ModelKind::field && field_conductivity() > 0) {
+    for (const ResponsePoint& p : sweep) {
+      views.insertion_loss.push_back(-20 * std::log10(static_cast<double>(store(xabs(p.s.S21)))));
+    }
+  }
+  if (request.plot_delay) {
+    std::vector<real> F;
+    F.reserve(sweep.size());
+    for (const ResponsePoint& p : sweep) F.push_back(p.F);
+    try {
+      views.group_delay = group_delays(model, F);
+    } catch (const Fault& fault) {
+      fail(err, what + ": the group delay cannot be computed: " + fault_text(fault));
+    }
+  }
+  return views;
+}
+
 void export_plot(const ExportRequest& request, CircuitModel& model, std::FILE* err,
                  const ToleranceAnalysis* tolerance) {
   const std::string what = "--plot " + *request.plot;
@@ -215,14 +255,67 @@ void export_plot(const ExportRequest& request, CircuitModel& model, std::FILE* e
       band.empty() ? std::vector<ResponsePoint>{} : response_or_fail(model, band, what, err);
   const std::optional<ToleranceOverlay> overlay =
       tolerance ? std::optional(tolerance_overlay(*tolerance)) : std::nullopt;
+  const PlotViews views = plot_views(request.views, sweep, model, what, err);
   write_file(*request.plot,
-             response_plot_svg(sweep, objective, band_points, model, overlay ? &*overlay : nullptr),
+             response_plot_svg(sweep, objective, band_points, model, overlay ? &*overlay : nullptr,
+                               &views),
              err);
   // The picture marks the cut-off; the warnings say it as the summary does.
   std::vector<real> shown;
   shown.reserve(sweep.size());
   for (const ResponsePoint& p : sweep) shown.push_back(p.F);
   for (const CutoffWarning& warning : cutoff_warnings(shown)) say(err, what + ": " + warning.text);
+}
+
+// Whether `path` ends in ".csv", in any case.
+bool names_csv(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string end = path.substr(path.size() - 4);
+  for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return end == ".csv";
+}
+
+// What the picture of the profile draws.
+TdrTrace tdr_trace(const TdrProfile& p, const CircuitModel& model) {
+  TdrTrace t;
+  for (std::size_t k = 0; k < p.time.size(); ++k) {
+    t.time.push_back(p.time[k] * 1e12);
+    t.impedance.push_back(p.impedance[k]);
+  }
+  t.mm_per_ps = p.speed / 2 * 1e-9;  // (m/s) / 2 in mm per ps
+  t.junction_mm = p.junction_mm;
+  t.R1 = CLF.R1;
+  t.R2 = CLF.R2;
+  const std::int32_t n = COMMQQ.IMAX;
+  t.title = "Time-domain reflectometer: " +
+            (n == 0 ? std::string("a single junction")
+                    : format_text("%d section%s", n, n == 1 ? "" : "s")) +
+            ", " + shortest_text(CLF.R1) + " to " + shortest_text(CLF.R2) + " ohm";
+  t.note = format_text(
+      "Step of %.4g ps rise time (10-90%%), low-pass: %d harmonics of %.6g MHz up to %.6g MHz, "
+      "S11 at DC extrapolated, Kaiser window (beta %g)",
+      p.rise_time * 1e12, p.harmonics, p.step / 1e6, p.top / 1e6, kTdrKaiserBeta);
+  t.second_note = "S11 by " + program_title() +
+                  (*model.note() != 0 ? std::string(", ") + model.note() : "") +
+                  format_text("; distance = %.6g m/s times half the time", p.speed);
+  return t;
+}
+
+void export_tdr(const ExportRequest& request, CircuitModel& model, std::FILE* err) {
+  const std::string& path = *request.views.tdr;
+  const std::string what = "--tdr " + path;
+  refuse_run_files(path, what, err);
+  TdrProfile profile;
+  try {
+    profile = tdr_profile(model, request.views.rise_time, request.sweep);
+  } catch (const Fault& fault) {
+    fail(err, what + ": the structure cannot be evaluated on the harmonics: " + fault_text(fault));
+  } catch (const std::invalid_argument& reason) {
+    fail(err, what + ": " + reason.what());
+  }
+  write_file(path, names_csv(path) ? tdr_csv(profile) : tdr_plot_svg(tdr_trace(profile, model)),
+             err);
+  if (!profile.note.empty()) say(err, what + ": " + profile.note);
 }
 
 // Runs one export; false when it failed (and said why).
@@ -242,6 +335,7 @@ int write_exports(const ExportRequest& request, CircuitModel& model, std::FILE* 
                   const ToleranceAnalysis* tolerance) {
   bool ok = true;
   if (request.touchstone) ok = attempt(export_touchstone, request, model, err) && ok;
+  if (request.views.tdr) ok = attempt(export_tdr, request, model, err) && ok;
   if (request.plot) {
     const auto plot = [tolerance](const ExportRequest& r, CircuitModel& m, std::FILE* e) {
       export_plot(r, m, e, tolerance);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "structure/circuit_model.h"
 #include "structure/sweep_frequencies.h"
@@ -12,12 +13,25 @@
 
 namespace tran {
 
+// What the views add: the time-domain reflectometer's profile, the
+// picture's delay panel and return-loss axis, the breakdown field.
+struct ViewRequest {
+  std::optional<std::string> tdr;   // --tdr: SVG, or CSV by the extension
+  std::optional<double> rise_time;  // --rise-time (s)
+  bool plot_delay = false;          // --plot-delay
+  std::optional<std::pair<double, double>>
+      plot_range;                         // --plot-range: return loss (dB), low < high
+  std::optional<double> breakdown_field;  // --breakdown-field (V/m)
+  double goal = 20;                       // the return-loss goal line (dB)
+};
+
 // The files asked for beyond the report.
 struct ExportRequest {
   std::optional<std::string> touchstone;       // Touchstone file to write
   std::optional<double> touchstone_reference;  // single reference (ohm): version 1.1 file
   std::optional<SweepSpec> sweep;              // frequencies instead of the file's list
   std::optional<std::string> plot;             // SVG file to write
+  ViewRequest views;
 };
 
 // After a completed run: writes the Touchstone file (request.touchstone) and

@@ -11,6 +11,8 @@
 #include "base/reflection_measures.h"
 #include "base/version.h"
 #include "design/design_outcome.h"
+#include "output/group_delay_figures.h"
+#include "output/power_handling.h"
 #include "output/workshop_json.h"
 #include "structure/field_walk.h"
 #include "structure/part_dimensions.h"
@@ -148,6 +150,15 @@ json units() {
                                                     {"to", "mm"},
                                                     {"step", "mm"},
                                                     {"eccentricity", "mm"},
+                                                    {"delay", "s"},
+                                                    {"spread", "s"},
+                                                    {"breakdown_field", "V/m"},
+                                                    {"peak_voltage", "V"},
+                                                    {"peak_power", "W"},
+                                                    {"peak_power_matched", "W"},
+                                                    {"worst_s11", "1"},
+                                                    {"worst_frequency", "MHz"},
+                                                    {"derating", "1"},
                                                     {"min_inner_diameter", "mm"},
                                                     {"min_gap", "mm"},
                                                     {"min_length", "mm"},
@@ -250,6 +261,52 @@ json design_block(const design::DesignOutcome& o) {
           {"outside_limits", o.final_notes}};
 }
 
+// The group delay (s) at the output frequencies and the band's least and
+// most.
+json group_delay_block(const CircuitModel& model, const std::optional<SweepSpec>& sweep) {
+  const DelayFigures d = group_delay_figures(model, output_frequencies(sweep));
+  const auto at = [](const DelayAt& p) {
+    return json{{"frequency", value(p.F)}, {"delay", value(p.delay)}};
+  };
+  json listed = json::array();
+  for (const DelayAt& p : d.listed) listed.push_back(at(p));
+  json block = {{"unit", "s"}, {"frequencies", listed}};
+  if (d.least && d.most) {
+    block["band"] = {{"points", kBandSweepPoints},
+                     {"least", at(*d.least)},
+                     {"most", at(*d.most)},
+                     {"spread", value(d.most->delay - d.least->delay)}};
+  }
+  return block;
+}
+
+// The power handling (W, V, V/m) per line and for the whole part.
+json power_block(CircuitModel& model, const std::optional<SweepSpec>& sweep, double E) {
+  const PowerFigures p = power_figures(model, E, output_frequencies(sweep));
+  json lines = json::array();
+  for (const LinePower& line : p.lines) {
+    lines.push_back({{"line", line.line},
+                     {"impedance", value(line.impedance)},
+                     {"inner_diameter", value(line.inner)},
+                     {"peak_voltage", value(line.voltage)},
+                     {"peak_power_matched", value(line.matched)},
+                     {"peak_power", value(line.derated)}});
+  }
+  json block = {
+      {"breakdown_field", value(E)},          {"worst_s11", value(p.worst_s11)},
+      {"worst_frequency", value(p.worst_at)}, {"worst_of", p.band ? "band" : "listed frequencies"},
+      {"derating", value(p.derating)},        {"lines", lines}};
+  if (!p.lines.empty()) {
+    const LinePower& least = p.lines[p.least];
+    block["whole_part"] = {{"peak_power", value(least.derated)},
+                           {"peak_power_matched", value(least.matched)},
+                           {"limited_by", least.line}};
+  }
+  block["step_corners"] = "not in the formula; keep a margin of 2 (3 dB) in power";
+  block["average_power"] = nullptr;
+  return block;
+}
+
 }  // namespace
 
 JsonReport json_report(CircuitModel& model, const std::optional<SweepSpec>& sweep,
@@ -270,7 +327,8 @@ JsonReport json_report(CircuitModel& model, const std::optional<SweepSpec>& swee
   const std::pair<const char*, std::function<json()>> blocks[] = {
       {"capacitances", [&model] { return capacitances(model); }},
       {"frequencies", [&] { return frequencies(model, sweep); }},
-      {"band", [&model] {
+      {"band",
+       [&model] {
          if (!(CLF.FMIN < CLF.FMAX)) return json(nullptr);
          const auto [dense_worst, insertion_loss] = dense_sweep(model);
          return json{{"fmin", value(CLF.FMIN)},
@@ -278,7 +336,9 @@ JsonReport json_report(CircuitModel& model, const std::optional<SweepSpec>& swee
                      {"objective_worst", objective_worst(model)},
                      {"dense_worst", dense_worst},
                      {"insertion_loss", insertion_loss}};
-       }}};
+       }},
+      {"group_delay", [&] { return group_delay_block(model, sweep); }},
+      {"power", [&] { return power_block(model, sweep, settings.breakdown_field); }}};
   for (const auto& [key, block] : blocks) {
     try {
       document[key] = block();

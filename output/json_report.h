@@ -22,6 +22,7 @@ struct JsonReport {
 struct JsonRunSettings {
   std::string metal;              // the --metal that gave the conductivity, or empty
   design::WorkshopLimits limits;  // the workshop limits given (mm)
+  double breakdown_field = 3e6;   // V/m at which the air breaks down, for the power handling
 };
 
 // The version of the document's layout: it grows when a key changes meaning
@@ -35,7 +36,9 @@ inline constexpr int kJsonSchemaVersion = 1;
 // the band's worst at the objective's points and on the dense sweep, and `tolerance` when given.
 // Values that are not finite are null. A block whose walk faults is left out and named in
 // not_computed. With DIAM1 above 0 also the part as the drawing dimensions it, and with
-// `rounding` what --round did.
+// `rounding` what --round did. The group delay of S21 (group_delay: at the output
+// frequencies, the band's least and most) and the power handling at the breakdown field
+// (power: per line and the whole part) are blocks of their own.
 JsonReport json_report(CircuitModel& model, const std::optional<SweepSpec>& sweep,
                        const ToleranceAnalysis* tolerance, const JsonRunSettings& settings = {},
                        const RoundingOutcome* rounding = nullptr);

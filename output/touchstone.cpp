@@ -64,9 +64,10 @@ SMatrix as_matrix(const TwoPort& s) {
 }  // namespace
 
 std::string touchstone_text(std::span<const ResponsePoint> points, std::optional<double> reference,
-                            const CircuitModel& model) {
+                            const CircuitModel& model, const std::string& delay_comment) {
   std::string s = "! S-parameters of a two-port, written by " + program_title() + "\n";
   s += structure_comments(model);
+  if (!delay_comment.empty()) s += "! " + delay_comment + " (ports referred to R1 and R2)\n";
   if (reference) {
     s += "! Both ports renormalised from (R1, R2) to " + shortest_text(*reference) + " ohm\n";
     s += "# MHz S RI R " + shortest_text(*reference) + "\n";

@@ -21,8 +21,10 @@ namespace tran {
 // With `reference` (ohm, > 0): version 1.1 with that one reference, the
 // values renormalised from (R1, R2) to it at both ports, in double precision.
 // Needs R1 > 0 and R2 > 0. A comment names `model`, the model that computed
-// the values, when it has a note (the classic model has none).
+// the values, when it has a note (the classic model has none). A
+// `delay_comment` (the group delay, output/group_delay_figures.h) is one more
+// comment line when given.
 std::string touchstone_text(std::span<const ResponsePoint> points, std::optional<double> reference,
-                            const CircuitModel& model);
+                            const CircuitModel& model, const std::string& delay_comment = "");
 
 }  // namespace tran

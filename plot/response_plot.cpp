@@ -12,8 +12,15 @@
 #include "base/reflection_measures.h"
 #include "base/version.h"
 #include "design/design_outcome.h"
+#include "plot/frequency_panel.h"
 #include "plot/plot_axis.h"
+#include "plot/plot_geometry.h"
+#include "plot/plot_grid.h"
+#include "plot/plot_style.h"
+#include "plot/response_points.h"
+#include "plot/smith_chart.h"
 #include "plot/svg_writer.h"
+#include "plot/vswr_scale.h"
 #include "structure/line_cutoff.h"
 #include "structure/problem_state.h"
 
@@ -21,16 +28,16 @@ namespace tran {
 
 namespace {
 
+using picture::has_band;
+using picture::in_band;
+using picture::magnitude;
+using picture::worst_point;
+
 constexpr double kWidth = 1100;
 // The section table (px): left edge, first row's baseline, row height.
 constexpr double kTableX = 80, kTableTop = 622, kTableRow = 17;
 // The return-loss plot's area (px): left, right, top, bottom.
 constexpr double kLeft = 80, kRight = 640, kTop = 100, kBottom = 470;
-// The Smith chart: centre and radius (px).
-constexpr double kSmithX = 880, kSmithY = 290, kSmithR = 180;
-// The magnified centre of the chart, drawn when the whole trace lies near
-// the centre: centre and radius (px).
-constexpr double kZoomX = 880, kZoomY = 620, kZoomR = 80;
 // Return losses above this (dB) are drawn at it, so a near-perfect match does
 // not squash the rest of the curve.
 constexpr double kReturnLossCap = 100;
@@ -38,67 +45,12 @@ constexpr double kReturnLossCap = 100;
 // of the sweep or of the scale is drawn whole.
 constexpr double kInset = 9;
 
-constexpr const char* kFont = "DejaVu Sans, Helvetica, Arial, sans-serif";
-constexpr const char* kOhm = "\xCE\xA9";
 constexpr const char* kDash = "\xE2\x80\x93";
-constexpr const char* kCurve = "#1f4e9c";
-constexpr const char* kBandColour = "#d9480f";
 constexpr const char* kMarker = "#c92a2a";
 constexpr const char* kSpread = "#74a9e0";       // the samples' 10th to 90th percentile
 constexpr const char* kWorstSample = "#5c5f66";  // the worst sample
 constexpr const char* kGoal = "#2b8a3e";         // the return-loss goal
 constexpr const char* kCutoffColour = "#7b2cbf";
-
-// A rectangle (px), for placing labels clear of what is drawn.
-struct Rect {
-  double x0, y0, x1, y1;
-  bool overlaps(const Rect& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
-  bool contains(double x, double y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
-  Rect grown(double d) const { return {x0 - d, y0 - d, x1 + d, y1 + d}; }
-};
-
-// Whether the segment from a to b meets the rectangle (Liang-Barsky).
-bool segment_meets(const Rect& r, std::pair<double, double> a, std::pair<double, double> b) {
-  double t0 = 0, t1 = 1;
-  const double dx = b.first - a.first, dy = b.second - a.second;
-  const double p[] = {-dx, dx, -dy, dy};
-  const double q[] = {a.first - r.x0, r.x1 - a.first, a.second - r.y0, r.y1 - a.second};
-  for (int k = 0; k < 4; ++k) {
-    if (p[k] == 0) {
-      if (q[k] < 0) return false;
-      continue;
-    }
-    const double t = q[k] / p[k];
-    if (p[k] < 0) {
-      t0 = std::max(t0, t);
-    } else {
-      t1 = std::min(t1, t);
-    }
-    if (t0 > t1) return false;
-  }
-  return true;
-}
-
-// How many segments of the polyline `xy` meet the rectangle.
-std::size_t segments_meeting(const Rect& r, const std::vector<std::pair<double, double>>& xy) {
-  std::size_t n = 0;
-  for (std::size_t k = 0; k + 1 < xy.size(); ++k) n += segment_meets(r, xy[k], xy[k + 1]);
-  if (xy.size() == 1) n += r.contains(xy[0].first, xy[0].second);
-  return n;
-}
-
-// About how wide a text is drawn (px) in a sans-serif font of `size` px.
-double text_width(const std::string& text, double size) {
-  std::size_t characters = 0;
-  for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return 0.55 * size * static_cast<double>(characters);
-}
-
-bool has_band() { return CLF.FMIN < CLF.FMAX; }
-bool in_band(real F) { return has_band() && CLF.FMIN <= F && F <= CLF.FMAX; }
-
-// |S11| as the report writes it: computed from the stored parts, then stored.
-real magnitude(const Complex& z) { return store(xabs(z)); }
 
 std::string vswr_text(double magnitude) {
   const double v = vswr(magnitude);
@@ -119,31 +71,6 @@ std::string structure_title() {
   s += CLF.DIAM1 == 0 ? std::string(", DIAM1 = 0 (no step capacitances)")
                       : format_text(", DIAM1 = %.6g mm", double{CLF.DIAM1});
   return s;
-}
-
-std::string polyline_points(const std::vector<std::pair<double, double>>& xy) {
-  std::string s;
-  for (const auto& [x, y] : xy) {
-    if (!s.empty()) s += ' ';
-    s += svg_number(x) + ',' + svg_number(y);
-  }
-  return s;
-}
-
-// The worst point of the sweep in the band (without a band: of the whole
-// sweep), or none when the sweep does not reach the band.
-std::optional<std::size_t> worst_point(std::span<const ResponsePoint> sweep) {
-  std::optional<std::size_t> worst;
-  real worst_m = -1;
-  for (std::size_t k = 0; k < sweep.size(); ++k) {
-    if (has_band() && !in_band(sweep[k].F)) continue;
-    const real m = magnitude(sweep[k].s.S11);
-    if (m > worst_m) {
-      worst_m = m;
-      worst = k;
-    }
-  }
-  return worst;
 }
 
 // A point of the band with its |S11|, for the worst's label.
@@ -175,11 +102,15 @@ std::optional<BandPoint> worst_of_band(std::span<const ResponsePoint> sweep,
 class ReturnLossPlot {
  public:
   ReturnLossPlot(std::span<const ResponsePoint> sweep, std::span<const ObjectivePoint> objective,
-                 std::span<const ResponsePoint> band_points, const ToleranceOverlay* tolerance)
+                 std::span<const ResponsePoint> band_points, const ToleranceOverlay* tolerance,
+                 const PlotViews* views)
       : sweep_(sweep),
         objective_(objective),
         worst_(worst_of_band(sweep, objective, band_points)),
         tolerance_(tolerance) {
+    goal_ = tolerance ? tolerance->goal : views ? views->goal : 20;
+    if (views && views->range) range_ = views->range;
+    cap_ = range_ ? range_->second : default_top();
     if (const std::optional<Cutoff> c = lowest_cutoff();
         c && c->frequency <= sweep.back().F && c->frequency >= sweep.front().F) {
       cutoff_ = c;
@@ -192,22 +123,23 @@ class ReturnLossPlot {
           if (std::isfinite(rl)) lo = std::min(lo, rl);
         }
       }
-      hi = std::min(std::max(hi, tolerance_->goal), kReturnLossCap);
+      hi = std::min(std::max(hi, tolerance_->goal), cap_);
     }
     for (const ResponsePoint& p : sweep) {
       const double rl = return_loss_db(magnitude(p.s.S11));
       if (std::isnan(rl)) continue;
-      if (rl > kReturnLossCap) {
-        // Off scale (also an infinite return loss): drawn at the cap.
+      if (rl > cap_ || (range_ && rl < range_->first)) {
+        // Off scale (also an infinite return loss): drawn at the axis's end.
         ++off_scale_;
-        hi = kReturnLossCap;
+        if (rl > cap_) hi = cap_;
         continue;
       }
       lo = std::min(lo, rl);
       hi = std::max(hi, rl);
     }
     if (hi - lo < 1) hi = lo + 1;
-    y_ = make_axis(lo, hi, 9, AxisEnds::round_outward);
+    y_ = range_ ? make_axis(range_->first, range_->second, 9, AxisEnds::data)
+                : make_axis(lo, hi, 9, AxisEnds::round_outward);
     x_ = make_axis(sweep.front().F, sweep.back().F, 9, AxisEnds::data);
     for (const ResponsePoint& p : sweep_) {
       curve_.emplace_back(px(p.F), py(return_loss_db(magnitude(p.s.S11))));
@@ -215,6 +147,16 @@ class ReturnLossPlot {
     // What the tolerance analysis adds, which the worst's label keeps clear of
     // as of the curve: the spread's edges, the worst sample, the goal's line
     // and its label.
+    if (goal_shown()) {
+      const double y = py(goal_);
+      other_lines_.push_back({{kLeft, y}, {kRight, y}});
+      goal_label_ = goal_label_place();
+      if (goal_label_) {
+        const Rect& r = *goal_label_;
+        other_lines_.push_back(
+            {{r.x0, r.y0}, {r.x1, r.y0}, {r.x1, r.y1}, {r.x0, r.y1}, {r.x0, r.y0}});
+      }
+    }
     if (tolerance_) {
       for (const auto* values : {&tolerance_->low, &tolerance_->high, &tolerance_->worst}) {
         std::vector<std::pair<double, double>> xy;
@@ -223,9 +165,6 @@ class ReturnLossPlot {
         }
         other_lines_.push_back(std::move(xy));
       }
-      const double y = py(tolerance_->goal);
-      other_lines_.push_back({{kLeft, y}, {kRight, y}});
-      other_lines_.push_back({{kLeft + 6, y - 14}, {kLeft + 80, y - 14}});
     }
     // The objective's points are the search's: drawn only after one.
     for (const ObjectivePoint& p : objective_) {
@@ -249,10 +188,43 @@ class ReturnLossPlot {
     draw_objective_points(svg);
     draw_worst(svg);
     draw_off_scale(svg);
+    draw_vswr_scale(
+        svg, y_, [this](double rl) { return py(rl); }, kRight, kTop);
     draw_legend(svg);
   }
 
  private:
+  // The default axis's top (dB): 20 dB beyond the worst point's return loss
+  // or the goal, rounded up to 10 dB, at most kReturnLossCap (a perfect
+  // match: kReturnLossCap).
+  double default_top() const {
+    if (worst_ && worst_->m == 0) return kReturnLossCap;
+    double top = goal_;
+    if (worst_ && worst_->m > 0) top = std::max(top, return_loss_db(worst_->m));
+    if (!std::isfinite(top)) return kReturnLossCap;
+    return std::min(kReturnLossCap, std::ceil((top + 20) / 10) * 10);
+  }
+
+  // The goal's line goes with a band or a tolerance analysis.
+  bool goal_shown() const { return tolerance_ != nullptr || has_band(); }
+
+  // The goal label's box: just above or below its line, from the left to
+  // the right, the first place clear of the curve (its width generous, 0.6
+  // em a character); none where the curve leaves no room (the legend names
+  // the line).
+  std::optional<Rect> goal_label_place() const {
+    const double y = py(goal_);
+    const double w = text_width(format_text("goal %g dB", goal_), 11) * 0.6 / 0.55;
+    const double baselines[] = {y - 5, y + 14};
+    for (const double base : baselines) {
+      for (double x = kLeft + 6; x + w <= kRight - 6; x += 10) {
+        const Rect r{x, base - 10, x + w, base + 3};
+        if (r.y0 > kTop && r.y1 < kBottom && segments_meeting(r.grown(1), curve_) == 0) return r;
+      }
+    }
+    return std::nullopt;
+  }
+
   double px(double F) const { return x_.position(F, kLeft + kInset, kRight - kInset); }
   double py(double rl) const {
     if (std::isnan(rl)) rl = y_.lo;
@@ -278,24 +250,9 @@ class ReturnLossPlot {
 
   void draw_grid(SvgWriter& svg) const {
     svg.begin("g", {{"class", "axes"}, {"font-family", kFont}, {"font-size", "12"}});
-    for (const double t : x_.ticks) {
-      svg.leaf(
-          "line",
-          {{"x1", px(t)}, {"y1", kTop}, {"x2", px(t)}, {"y2", kBottom}, {"stroke", "#dddddd"}});
-      svg.text("text", {{"x", px(t)}, {"y", kBottom + 18}, {"text-anchor", "middle"}}, x_.label(t));
-    }
-    for (const double t : y_.ticks) {
-      svg.leaf(
-          "line",
-          {{"x1", kLeft}, {"y1", py(t)}, {"x2", kRight}, {"y2", py(t)}, {"stroke", "#dddddd"}});
-      svg.text("text", {{"x", kLeft - 8}, {"y", py(t) + 4}, {"text-anchor", "end"}}, y_.label(t));
-    }
-    svg.leaf("rect", {{"x", kLeft},
-                      {"y", kTop},
-                      {"width", kRight - kLeft},
-                      {"height", kBottom - kTop},
-                      {"fill", "none"},
-                      {"stroke", "#333333"}});
+    draw_plot_grid(
+        svg, {kLeft, kRight, kTop, kBottom}, x_, [this](double F) { return px(F); }, y_,
+        [this](double rl) { return py(rl); });
     svg.text("text",
              {{"x", (kLeft + kRight) / 2},
               {"y", kBottom + 42},
@@ -370,8 +327,8 @@ class ReturnLossPlot {
 
   // The return-loss goal across the plot.
   void draw_goal(SvgWriter& svg) const {
-    if (!tolerance_) return;
-    const double y = py(tolerance_->goal);
+    if (!goal_shown() || goal_ < y_.lo || goal_ > y_.hi) return;
+    const double y = py(goal_);
     svg.leaf("line", {{"class", "goal"},
                       {"x1", kLeft},
                       {"y1", y},
@@ -379,13 +336,15 @@ class ReturnLossPlot {
                       {"y2", y},
                       {"stroke", kGoal},
                       {"stroke-width", "1.2"}});
+    if (!goal_label_) return;
+    const Rect at = *goal_label_;
     svg.text("text",
-             {{"x", kLeft + 6},
-              {"y", y - 5},
+             {{"x", at.x0},
+              {"y", at.y1 - 3},
               {"font-family", kFont},
               {"font-size", "11"},
               {"fill", kGoal}},
-             format_text("goal %g dB", tolerance_->goal));
+             format_text("goal %g dB", goal_));
   }
 
   void draw_objective_points(SvgWriter& svg) const {
@@ -400,16 +359,18 @@ class ReturnLossPlot {
   // The note of the points above the axis, over its top right corner.
   void draw_off_scale(SvgWriter& svg) const {
     if (off_scale_ == 0) return;
-    const std::string cap = format_text("%g dB", kReturnLossCap);
+    const std::string cap = format_text("%g dB", cap_);
+    const std::string where =
+        range_ ? format_text("outside %g to %g dB", range_->first, cap_) : "above " + cap;
+    const std::string drawn = range_ ? " (drawn at its ends)" : " (drawn at " + cap + ")";
     const std::string note =
         off_scale_ == sweep_.size()
-            ? "every point above " + cap + " (drawn at " + cap + ")"
-            : format_text("%zu of %zu points above ", off_scale_, sweep_.size()) + cap +
-                  " (drawn at " + cap + ")";
+            ? "every point " + where + drawn
+            : format_text("%zu of %zu points ", off_scale_, sweep_.size()) + where + drawn;
     svg.text("text",
              {{"class", "off-scale"},
               {"x", kRight},
-              {"y", kTop - 12},
+              {"y", kTop - 28},
               {"text-anchor", "end"},
               {"font-family", kFont},
               {"font-size", "11"},
@@ -520,6 +481,16 @@ class ReturnLossPlot {
                                 {"stroke-dasharray", "6 4"}});
             });
     }
+    if (!tolerance_ && goal_shown() && goal_ >= y_.lo && goal_ <= y_.hi) {
+      entry(format_text("goal %g dB", goal_), [&](double x0, double y0) {
+        svg.leaf("line", {{"x1", x0},
+                          {"y1", y0 - 4},
+                          {"x2", x0 + 24},
+                          {"y2", y0 - 4},
+                          {"stroke", kGoal},
+                          {"stroke-width", "1.2"}});
+      });
+    }
     if (tolerance_) draw_tolerance_legend(svg, y + 20);
     svg.end();
   }
@@ -613,242 +584,12 @@ class ReturnLossPlot {
   std::optional<Cutoff> cutoff_;                                     // within the sweep
   std::optional<BandPoint> worst_;
   const ToleranceOverlay* tolerance_;
-  std::size_t off_scale_ = 0;  // points of the sweep above kReturnLossCap
+  std::size_t off_scale_ = 0;       // points of the sweep off the axis
+  double goal_ = 20;                // the goal's line (dB)
+  std::optional<Rect> goal_label_;  // the goal label's box
+  double cap_ = kReturnLossCap;     // the axis's top: return losses above are drawn there
+  std::optional<std::pair<double, double>> range_;  // --plot-range
   Axis x_, y_;
-};
-
-class SmithChart {
- public:
-  explicit SmithChart(std::span<const ResponsePoint> sweep) : sweep_(sweep) {}
-
-  void draw(SvgWriter& svg) const {
-    svg.begin("defs", {});
-    svg.begin("clipPath", {{"id", "smith-disc"}});
-    svg.leaf("circle", {{"cx", kSmithX}, {"cy", kSmithY}, {"r", kSmithR}});
-    svg.end();
-    svg.end();
-    // A little higher than the other plot's title, clear of the "+1j" above the rim.
-    svg.text("text",
-             {{"x", kSmithX - kSmithR},
-              {"y", kTop - 16},
-              {"font-family", kFont},
-              {"font-size", "15"},
-              {"font-weight", "bold"}},
-             format_text("S11, normalised to R1 = %.6g %s", double{CLF.R1}, kOhm));
-    draw_grid(svg);
-    draw_trace(svg);
-    draw_zoom(svg);
-  }
-
- private:
-  static double sx(double u) { return kSmithX + kSmithR * u; }
-  static double sy(double v) { return kSmithY - kSmithR * v; }
-
-  void draw_grid(SvgWriter& svg) const {
-    static constexpr double kValues[] = {0.2, 0.5, 1, 2, 5};
-    svg.begin("g", {{"class", "smith-grid"}, {"fill", "none"}, {"stroke", "#cccccc"}});
-    svg.leaf("circle", {{"cx", kSmithX},
-                        {"cy", kSmithY},
-                        {"r", kSmithR},
-                        {"fill", "white"},
-                        {"stroke", "#333333"}});
-    svg.begin("g", {{"clip-path", "url(#smith-disc)"}});
-    for (const double r : kValues) {  // constant resistance
-      svg.leaf("circle", {{"cx", sx(r / (1 + r))}, {"cy", kSmithY}, {"r", kSmithR / (1 + r)}});
-    }
-    for (const double x : kValues) {  // constant reactance, above and below
-      for (const double sign : {1.0, -1.0}) {
-        svg.leaf("circle", {{"cx", sx(1)}, {"cy", sy(sign / x)}, {"r", kSmithR / x}});
-      }
-    }
-    svg.end();
-    svg.leaf("line", {{"x1", sx(-1)}, {"y1", kSmithY}, {"x2", sx(1)}, {"y2", kSmithY}});
-    svg.end();
-    svg.begin("g", {{"class", "smith-labels"},
-                    {"font-family", kFont},
-                    {"font-size", "10"},
-                    {"fill", "#666666"}});
-    // Each resistance's label beside the point where its circle meets the
-    // axis: above and to the right, or where the trace leaves room below or
-    // to the left.
-    std::vector<std::pair<double, double>> trace;
-    for (const ResponsePoint& p : sweep_) trace.emplace_back(sx(p.s.S11.re), sy(p.s.S11.im));
-    for (const double r : kValues) {
-      const std::string label = format_text("%g", r);
-      const double at = sx((r - 1) / (r + 1));
-      const double width = text_width(label, 10) + 1;
-      const std::pair<double, double> places[] = {{at + 2, kSmithY - 3},
-                                                  {at + 2, kSmithY + 11},
-                                                  {at - 2 - width, kSmithY - 3},
-                                                  {at - 2 - width, kSmithY + 11}};
-      std::pair<double, double> place = places[0];
-      for (const auto& [x, y] : places) {
-        if (segments_meeting(Rect{x, y - 9, x + width, y + 2}.grown(1), trace) == 0) {
-          place = {x, y};
-          break;
-        }
-      }
-      svg.text("text", {{"x", place.first}, {"y", place.second}}, label);
-    }
-    for (const double x : kValues) {
-      for (const double sign : {1.0, -1.0}) {
-        // Where the reactance circle meets the rim, a little outside it.
-        const double u = (x * x - 1) / (x * x + 1);
-        const double v = sign * 2 * x / (x * x + 1);
-        svg.text("text", {{"x", sx(1.08 * u)}, {"y", sy(1.08 * v) + 4}, {"text-anchor", "middle"}},
-                 format_text("%s%gj", sign > 0 ? "+" : "-", x));
-      }
-    }
-    svg.end();
-  }
-
-  // The trace of S11 by `to_px` (reflection plane to px), clipped to `clip`,
-  // with the band's runs emphasised.
-  template <typename ToPx>
-  void draw_trace_by(SvgWriter& svg, ToPx to_px, const char* clip, const char* name) const {
-    std::vector<std::pair<double, double>> all;
-    std::vector<std::vector<std::pair<double, double>>> band_runs;
-    bool in_run = false;
-    for (const ResponsePoint& p : sweep_) {
-      const std::pair<double, double> xy = to_px(p.s.S11.re, p.s.S11.im);
-      all.push_back(xy);
-      if (in_band(p.F)) {
-        if (!in_run) band_runs.emplace_back();
-        band_runs.back().push_back(xy);
-      }
-      in_run = in_band(p.F);
-    }
-    svg.begin("g", {{"class", name},
-                    {"fill", "none"},
-                    {"stroke-linejoin", "round"},
-                    {"clip-path", std::string("url(#") + clip + ")"}});
-    svg.leaf("polyline",
-             {{"points", polyline_points(all)}, {"stroke", kCurve}, {"stroke-width", "1.2"}});
-    for (const auto& run : band_runs) {
-      svg.leaf("polyline", {{"class", "band"},
-                            {"points", polyline_points(run)},
-                            {"stroke", kBandColour},
-                            {"stroke-width", "3"}});
-    }
-    // The ends of the sweep: a dot at the first frequency, a square at the last.
-    const auto [x0, y0] = to_px(sweep_.front().s.S11.re, sweep_.front().s.S11.im);
-    const auto [x1, y1] = to_px(sweep_.back().s.S11.re, sweep_.back().s.S11.im);
-    svg.leaf("circle", {{"cx", x0}, {"cy", y0}, {"r", "3.5"}, {"fill", kCurve}});
-    svg.leaf("rect",
-             {{"x", x1 - 3.5}, {"y", y1 - 3.5}, {"width", "7"}, {"height", "7"}, {"fill", kCurve}});
-    svg.end();
-  }
-
-  void draw_trace(SvgWriter& svg) const {
-    draw_trace_by(
-        svg,
-        [](double u, double v) {
-          return std::pair{sx(u), sy(v)};
-        },
-        "smith-disc", "smith-trace");
-    const ResponsePoint& first = sweep_.front();
-    const ResponsePoint& last = sweep_.back();
-    svg.begin("g", {{"class", "smith-ends"}, {"font-family", kFont}, {"font-size", "11"}});
-    const double y = kSmithY + kSmithR + 30;
-    svg.text("text", {{"x", kSmithX - kSmithR}, {"y", y}},
-             format_text("\xE2\x97\x8F %.6g MHz   \xE2\x96\xA0 %.6g MHz", double{first.F},
-                         double{last.F}));
-    if (std::any_of(sweep_.begin(), sweep_.end(),
-                    [](const ResponsePoint& p) { return in_band(p.F); })) {
-      svg.leaf("line", {{"x1", kSmithX + 40},
-                        {"y1", y - 4},
-                        {"x2", kSmithX + 64},
-                        {"y2", y - 4},
-                        {"stroke", kBandColour},
-                        {"stroke-width", "3"}});
-      svg.text("text", {{"x", kSmithX + 70}, {"y", y}}, "in the band");
-    }
-    svg.end();
-  }
-
-  // The centre of the chart magnified, when the trace in the band (without a
-  // band: the whole trace) lies within |S11| <= 0.2 and the chart shows it
-  // as little more than a dot: the trace scaled to a round radius, with
-  // circles of constant |S11|.
-  void draw_zoom(SvgWriter& svg) const {
-    // Sized to the band's part of the trace when the sweep reaches the band.
-    const std::optional<std::size_t> worst = worst_point(sweep_);
-    if (!worst) return;  // the sweep does not reach the band
-    const double largest = magnitude(sweep_[*worst].s.S11);
-    double radius = 0;
-    for (const double r : {0.005, 0.01, 0.02, 0.05, 0.1, 0.2}) {
-      if (largest <= r) {
-        radius = r;
-        break;
-      }
-    }
-    // A perfect match is a dot at the centre, shown on the finest scale.
-    if (largest == 0) radius = 0.005;
-    if (radius == 0) return;
-    const double scale = kZoomR / radius;
-    svg.begin("defs", {});
-    svg.begin("clipPath", {{"id", "smith-zoom-disc"}});
-    svg.leaf("circle", {{"cx", kZoomX}, {"cy", kZoomY}, {"r", kZoomR}});
-    svg.end();
-    svg.end();
-    svg.begin("g", {{"class", "smith-zoom"}, {"font-family", kFont}, {"font-size", "11"}});
-    svg.text("text", {{"x", kSmithX - kSmithR}, {"y", kZoomY - kZoomR - 14}},
-             format_text("Centre magnified %g times: |S11| up to %g (return loss %.1f dB)",
-                         1 / radius, radius, -20 * std::log10(radius)));
-    svg.leaf(
-        "circle",
-        {{"cx", kZoomX}, {"cy", kZoomY}, {"r", kZoomR}, {"fill", "white"}, {"stroke", "#333333"}});
-    svg.leaf("circle", {{"cx", kZoomX},
-                        {"cy", kZoomY},
-                        {"r", kZoomR / 2},
-                        {"fill", "none"},
-                        {"stroke", "#cccccc"},
-                        {"stroke-dasharray", "3 3"}});
-    svg.leaf("line", {{"x1", kZoomX - kZoomR},
-                      {"y1", kZoomY},
-                      {"x2", kZoomX + kZoomR},
-                      {"y2", kZoomY},
-                      {"stroke", "#cccccc"}});
-    svg.leaf("line", {{"x1", kZoomX},
-                      {"y1", kZoomY - kZoomR},
-                      {"x2", kZoomX},
-                      {"y2", kZoomY + kZoomR},
-                      {"stroke", "#cccccc"}});
-    svg.text("text", {{"x", kZoomX + kZoomR + 6}, {"y", kZoomY + 4}, {"fill", "#666666"}},
-             format_text("%g", radius));
-    const std::string half = format_text("%g", radius / 2);
-    const Rect at = half_label_place(scale, text_width(half, 11));
-    svg.text("text", {{"x", at.x0}, {"y", at.y1 - 2}, {"fill", "#666666"}}, half);
-    svg.end();
-    draw_trace_by(
-        svg,
-        [scale](double u, double v) {
-          return std::pair{kZoomX + scale * u, kZoomY - scale * v};
-        },
-        "smith-zoom-disc", "smith-zoom-trace");
-  }
-
-  // Where the label of the dashed circle (radius kZoomR / 2) goes: just
-  // outside it at the first of eight directions where the magnified trace
-  // does not run; returns the label's box.
-  Rect half_label_place(double scale, double width) const {
-    std::vector<std::pair<double, double>> trace;
-    for (const ResponsePoint& p : sweep_) {
-      trace.emplace_back(kZoomX + scale * p.s.S11.re, kZoomY - scale * p.s.S11.im);
-    }
-    Rect first{};
-    for (int k = 0; k < 8; ++k) {
-      const double angle = std::numbers::pi / 4 * (k + 0.5);  // 22.5 deg, 67.5 deg, ...
-      const double cx = kZoomX + (kZoomR / 2 + 4 + width / 2) * std::cos(angle);
-      const double cy = kZoomY - (kZoomR / 2 + 10) * std::sin(angle);
-      const Rect r{cx - width / 2, cy - 7, cx + width / 2, cy + 4};
-      if (k == 0) first = r;
-      if (segments_meeting(r.grown(2), trace) == 0) return r;
-    }
-    return first;
-  }
-
-  std::span<const ResponsePoint> sweep_;
 };
 
 void draw_title(SvgWriter& svg, std::span<const ResponsePoint> sweep, const CircuitModel& model) {
@@ -927,23 +668,51 @@ void draw_section_table(SvgWriter& svg, const CircuitModel& model,
   svg.end();
 }
 
+// The panels the views ask for: the insertion loss, then the group delay.
+std::vector<FrequencyPanel> frequency_panels(std::span<const ResponsePoint> sweep,
+                                             const PlotViews& views) {
+  std::vector<FrequencyPanel> panels;
+  std::vector<double> F;
+  for (const ResponsePoint& p : sweep) F.push_back(p.F);
+  const auto add = [&](const char* name, const char* title, const char* axis,
+                       const std::vector<double>& y, double scale) {
+    if (y.size() != F.size()) return;
+    FrequencyPanel panel{name, title, axis, F, y, CLF.FMIN, CLF.FMAX};
+    for (double& v : panel.y) v *= scale;
+    panels.push_back(std::move(panel));
+  };
+  add("insertion-loss", "Insertion loss, -20 log10 |S21| (conductor loss)", "Insertion loss (dB)",
+      views.insertion_loss, 1);
+  add("group-delay", "Group delay of S21, -d phase / d omega", "Group delay (ps)",
+      views.group_delay, 1e12);
+  return panels;
+}
+
 }  // namespace
 
 std::string response_plot_svg(std::span<const ResponsePoint> sweep,
                               std::span<const ObjectivePoint> objective,
                               std::span<const ResponsePoint> band_points, const CircuitModel& model,
-                              const ToleranceOverlay* tolerance) {
+                              const ToleranceOverlay* tolerance, const PlotViews* views) {
   const double notes = tolerance ? 54 : 0;  // the legend's second row, the notes on the costs
-  const double height =
-      std::max(kZoomY + kZoomR + 24, kTableTop + kTableRow * std::max(COMMQQ.IMAX, 1) + 30 + notes);
+  const double panels_top = std::max(kSmithChartBottom + 24,
+                                     kTableTop + kTableRow * std::max(COMMQQ.IMAX, 1) + 30 + notes);
+  const std::vector<FrequencyPanel> panels =
+      views ? frequency_panels(sweep, *views) : std::vector<FrequencyPanel>{};
+  const double height = panels_top + kFrequencyPanelHeight * static_cast<double>(panels.size());
   SvgWriter svg(kWidth, height);
   svg.text("title", {}, structure_title());
   svg.leaf("rect", {{"width", kWidth}, {"height", height}, {"fill", "white"}});
   if (sweep.empty()) return svg.finish();
   draw_title(svg, sweep, model);
-  ReturnLossPlot(sweep, objective, band_points, tolerance).draw(svg);
-  SmithChart(sweep).draw(svg);
+  ReturnLossPlot(sweep, objective, band_points, tolerance, views).draw(svg);
+  draw_smith_chart(svg, sweep, kTop - 16);
   draw_section_table(svg, model, tolerance);
+  for (std::size_t k = 0; k < panels.size(); ++k) {
+    draw_frequency_panel(svg, panels[k],
+                         panels_top + kFrequencyPanelHeight * static_cast<double>(k), kLeft, kRight,
+                         kInset);
+  }
   return svg.finish();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -33,6 +34,15 @@ struct ToleranceOverlay {
   std::string outer_note;  // the outer diameter's sensitivity, or empty
 };
 
+// What the views add to the picture: the return-loss axis asked for, the
+// goal's line, and the panels below (plot/frequency_panel.h).
+struct PlotViews {
+  std::optional<std::pair<double, double>> range;  // return loss (dB): the axis, low < high
+  double goal = 20;                                // the goal's line (dB), drawn with a band
+  std::vector<double> insertion_loss;              // dB per sweep point: its panel; empty: none
+  std::vector<double> group_delay;                 // s per sweep point: its panel; empty: none
+};
+
 // The SVG document: return loss over `sweep` (at least one point, increasing
 // frequencies), with the band FMIN..FMAX of the problem state shaded when
 // FMIN < FMAX, `objective` marked and the worst point in the band (without a
@@ -47,17 +57,21 @@ struct ToleranceOverlay {
 // "Worst of the points shown in the band" when it covers only part of it.
 // The title names `model` when it has a note, and the section table gives
 // the inner diameters as `model` relates them to the impedances.
-// Return losses above 100 dB (also infinite ones) are drawn at 100 dB, the
-// axis then reaching 100 dB, with a note of how many points are off scale.
-// The objective's points are drawn only after a search (OPTREG not 0) and
-// the band only where the sweep reaches it; the lowest TE11 cut-off of the
-// lines is marked when the sweep reaches past it; the legend names only what
-// is drawn. The worst point's label is placed clear of the curve, the markers
-// and the cut-off line wherever the plot has room; markers lie inside the
-// frame.
+// The return-loss axis is `views->range` when given; by default it reaches
+// from 0 (or the lowest return loss) to 20 dB beyond the worst point's
+// return loss or the goal, whichever is higher, rounded up to 10 dB and at
+// most 100 dB (100 dB for a perfect match), so the in-band ripple fills it: return losses above its
+// top (also infinite ones) are drawn at the top, with a note of how many points are off scale. A
+// VSWR scale is at its right; the goal's line is drawn wherever there is a band (the tolerance
+// analysis's goal, else `views->goal`, else 20 dB). The objective's points are drawn only after a
+// search (OPTREG not 0) and the band only where the sweep reaches it; the lowest TE11 cut-off of
+// the lines is marked when the sweep reaches past it; the legend names only what is drawn. The
+// worst point's label is placed clear of the curve, the markers and the cut-off line wherever the
+// plot has room; markers lie inside the frame.
 std::string response_plot_svg(std::span<const ResponsePoint> sweep,
                               std::span<const ObjectivePoint> objective,
                               std::span<const ResponsePoint> band_points, const CircuitModel& model,
-                              const ToleranceOverlay* tolerance = nullptr);
+                              const ToleranceOverlay* tolerance = nullptr,
+                              const PlotViews* views = nullptr);
 
 }  // namespace tran

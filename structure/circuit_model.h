@@ -60,6 +60,16 @@ class CircuitModel {
   // The inner diameter (mm) of a line of impedance Z (ohm) under the outer
   // diameter D (mm), as the model relates them.
   virtual double inner_diameter(double Z, double D) const = 0;
+
+  // The group delay (s) of S21 of `s` at F (MHz): -d arg S21 / d omega with
+  // omega = 2 pi F 10^6 rad/s, the model's own cascade differentiated by the
+  // frequency in double precision (structure/delay_cascade.h), not a
+  // difference of phases. The classic model: its step capacitances, its
+  // 3e8 m/s and its PI (the walk's phases grow as 2 PI F); the field model:
+  // c, its capacitance rising with the frequency and, with a conductivity,
+  // its lossy lines (then NaN at F <= 0, where the skin effect has no
+  // slope). Faults: the classic VCS's.
+  virtual double group_delay(const Structure& s, double F) const = 0;
 };
 
 // A new instance of the model `kind`, with nothing kept.

@@ -4,12 +4,14 @@
 #include "structure/classic_circuit_model.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "model/coax_diameter.h"
 #include "model/constants.h"
 #include "model/vcs.h"
 #include "structure/band_points.h"
 #include "structure/circuit_model.h"
+#include "structure/delay_cascade.h"
 #include "structure/junction_walk.h"
 
 namespace tran {
@@ -40,6 +42,29 @@ class ClassicModel final : public CircuitModel {
   }
 
   double inner_diameter(double Z, double D) const override { return coax_inner_diameter(Z, D); }
+
+  double group_delay(const Structure& s, double F) const override {
+    // The walk's angular frequency is 2 PI F with the problem's PI: its
+    // phases grow by PI / pi per rad/s of the true angular frequency.
+    const double scale = static_cast<double>(COMMQQ.PI) / std::numbers::pi;
+    const double omega = 2 * std::numbers::pi * F * 1e6;  // rad/s
+    DelayCascade cascade;
+    real Z1 = s.R1;
+    for (std::int32_t i = 1; i <= s.IMAX + 1; ++i) {
+      const real Z2 = s.DPAR(i);
+      if (s.DIAM1 != 0) {
+        const double C = step_capacitance(Z1, Z2, s.DIAM1);
+        cascade.shunt({0, scale * omega * C}, {0, scale * C});
+      }
+      if (i <= s.IMAX) {
+        // kInverseWaveSpeed: rad per mm per 10^6 rad/s.
+        const double tau = double{kInverseWaveSpeed} * s.PAR(i) * 1e-6 * scale;  // s
+        cascade.line(Z2, 0, {0, omega * tau}, {0, tau});
+      }
+      Z1 = Z2;
+    }
+    return cascade.group_delay(s.R1, s.DPAR(s.IMAX + 1));
+  }
 
  private:
   JunctionWalk walk_;

@@ -47,6 +47,10 @@ class FieldModel final : public CircuitModel {
     return D * std::exp(-Z / field::kAirLineImpedancePerNeper);
   }
 
+  double group_delay(const Structure& s, double F) const override {
+    return FieldStructure(s).group_delay(F);
+  }
+
  private:
   std::string note_ = "field model";
 };

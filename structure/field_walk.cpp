@@ -6,6 +6,7 @@
 #include "base/fault.h"
 #include "base/number_text.h"
 #include "io/input_rejected.h"
+#include "structure/delay_cascade.h"
 
 namespace tran {
 
@@ -117,6 +118,29 @@ field::FieldTwoPort FieldStructure::lossy_at(double f) const {
   }
   if (f < 0) s = {std::conj(s.S11), std::conj(s.S21), std::conj(s.S22)};
   return s;
+}
+
+double FieldStructure::group_delay(double f) const {
+  if (sigma_ > 0 && !(f > 0)) return NAN;
+  const double omega = 2 * field::kPi * f * 1e6;  // rad/s
+  DelayCascade cascade;
+  for (int i = 0; i < junctions_; ++i) {
+    const Junction& j = junction_[i];
+    const double C = field::capacitance_at(j.step, omega);
+    if (C != 0) {
+      cascade.shunt({0, omega * C}, {0, C + omega * field::capacitance_slope_at(j.step, omega)});
+    }
+    if (i == junctions_ - 1) break;
+    if (sigma_ > 0) {
+      const field::LossyLine line = field::lossy_line(j.Z2, D_, sigma_, omega);
+      const field::LossyLine slope = field::lossy_line_slope(j.Z2, D_, sigma_, omega);
+      cascade.line(line.Zc, slope.Zc, line.gamma * j.length, slope.gamma * j.length);
+    } else {
+      const double tau = j.length / field::kSpeedOfLight;  // s
+      cascade.line(j.Z2, 0, {0, omega * tau}, {0, tau});
+    }
+  }
+  return cascade.group_delay(junction_[0].Z1, junction_[junctions_ - 1].Z2);
 }
 
 field::FieldTwoPort field_walk(double f, const Structure& structure) {

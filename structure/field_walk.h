@@ -40,6 +40,8 @@ class FieldStructure {
  public:
   explicit FieldStructure(const Structure& s);
   field::FieldTwoPort at(double f) const;
+  // The group delay (s) of S21 at f (MHz), CircuitModel::group_delay.
+  double group_delay(double f) const;
 
  private:
   field::FieldTwoPort lossy_at(double f) const;

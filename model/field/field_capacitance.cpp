@@ -146,4 +146,17 @@ double capacitance_at(const FieldStep& step, double omega) {
   return step.C0 * (1 + rho);
 }
 
+double capacitance_slope_at(const FieldStep& step, double omega) {
+  if (step.C0 == 0) return 0;
+  const double x = omega / step.omega01;
+  const double u = x * x;
+  if (u >= kRiseFitLimit) return 0;
+  const double g = 1 / std::sqrt(1 - u) - 1;
+  const double dg_du = 0.5 / ((1 - u) * std::sqrt(1 - u));
+  const double drho_du = step.c[0] + u * (2 * step.c[1] + u * (3 * step.c[2] + u * 4 * step.c[3])) +
+                         dg_du * (step.c[4] + 2 * g * step.c[5]);
+  const double du_domega = 2 * omega / (step.omega01 * step.omega01);
+  return step.C0 * drho_du * du_domega;
+}
+
 }  // namespace tran::field

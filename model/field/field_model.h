@@ -73,6 +73,10 @@ FieldStep field_step(double Z1, double Z2, double D);
 // (5 to 200 ohm); outside it, that of the nearest edge is taken.
 double capacitance_at(const FieldStep& step, double omega);
 
+// The slope d capacitance_at / d omega (F s/rad) of the same fit, for the
+// group delay; 0 where the rise is held (from 95% of the TM01 cut-off on).
+double capacitance_slope_at(const FieldStep& step, double omega);
+
 // The junction from line Z1 (port 1) to line Z2 (port 2) at the angular
 // frequency omega (rad/s): the shunt capacitance C (F) at the junction plane,
 // referred to Z1, then the impedance step.
@@ -98,6 +102,11 @@ struct LossyLine {
   Cplx gamma;
 };
 LossyLine lossy_line(double Z, double D, double sigma, double omega);
+
+// The slopes d Zc / d omega (ohm s/rad) and d gamma / d omega (s/m) of
+// lossy_line at the same arguments, for the group delay: R' grows as
+// sqrt(omega), so d series / d omega = (1 + j) R' / (2 omega) + j L'.
+LossyLine lossy_line_slope(double Z, double D, double sigma, double omega);
 
 // Cascade of a followed by b; the result replaces b.
 void cascade(const FieldTwoPort& a, FieldTwoPort& b);

@@ -29,13 +29,36 @@ FieldTwoPort junction(Cplx Z1, Cplx Z2, double C, double omega) {
   return step;
 }
 
-LossyLine lossy_line(double Z, double D, double sigma, double omega) {
+namespace {
+
+// The series resistance R' (ohm/m) and inductance L' (H/m), the shunt
+// capacitance C' (F/m) of lossy_line.
+struct LineConstants {
+  double R, L, Cp;
+};
+
+LineConstants line_constants(double Z, double D, double sigma, double omega) {
   const double b = D / 2 * 1e-3, a = b * std::exp(-Z / 60);  // m
   const double Rs = std::sqrt(omega * kMu0 / (2 * sigma));   // ohm
-  const double R = Rs * (1 / a + 1 / b) / (2 * kPi);         // ohm/m
-  const double L = Z / kSpeedOfLight, Cp = 1 / (Z * kSpeedOfLight);
+  return {Rs * (1 / a + 1 / b) / (2 * kPi), Z / kSpeedOfLight, 1 / (Z * kSpeedOfLight)};
+}
+
+}  // namespace
+
+LossyLine lossy_line(double Z, double D, double sigma, double omega) {
+  const auto [R, L, Cp] = line_constants(Z, D, sigma, omega);
   const Cplx series{R, R + omega * L}, shunt{0, omega * Cp};
   return {std::sqrt(series / shunt), std::sqrt(series * shunt)};
+}
+
+LossyLine lossy_line_slope(double Z, double D, double sigma, double omega) {
+  const auto [R, L, Cp] = line_constants(Z, D, sigma, omega);
+  const Cplx series{R, R + omega * L}, shunt{0, omega * Cp};
+  const Cplx d_series{R / (2 * omega), R / (2 * omega) + L};
+  // d shunt / shunt = 1 / omega.
+  const Cplx Zc = std::sqrt(series / shunt), gamma = std::sqrt(series * shunt);
+  const Cplx relative = d_series / series;
+  return {Zc / 2.0 * (relative - 1 / omega), gamma / 2.0 * (relative + 1 / omega)};
 }
 
 void cascade(const FieldTwoPort& a, FieldTwoPort& b) {

@@ -53,6 +53,12 @@ std::string describe(const Options& o) {
     add(std::string("conductivity=") + sigma + (o.metal.empty() ? "" : "(" + o.metal + ")"));
   }
   if (o.directory) add("directory=" + *o.directory);
+  const ViewRequest& v = o.views;
+  if (v.tdr) add("tdr=" + *v.tdr);
+  if (v.rise_time) add(format_text("rise=%gs", *v.rise_time));
+  if (v.plot_delay) add("plot-delay");
+  if (v.plot_range) add(format_text("range=%g:%g", v.plot_range->first, v.plot_range->second));
+  if (v.breakdown_field) add(format_text("breakdown=%gV/m", *v.breakdown_field));
   return d;
 }
 
@@ -101,6 +107,27 @@ TEST(CommandLine, ParsesOrNamesTheFirstError) {
       {{"--tolerance", "0,0", "--goal", "twenty"},
        "error: invalid --goal 'twenty': expected a return loss in dB above 0 and at most 100"},
       {{"--samples", "10"}, "error: --samples needs --tolerance"},
+      // The views.
+      {{"--tdr", "p.csv", "--rise-time", "35", "--sweep", "0:100:11"},
+       "sweep=0.000000:100.000000:11 tdr=p.csv rise=3.5e-11s"},
+      {{"--plot", "p.svg", "--plot-delay", "--plot-range=-5:40.5"},
+       "plot=p.svg plot-delay range=-5:40.5"},
+      {{"--summary", "--breakdown-field", "1.5"}, "summary breakdown=1.5e+06V/m"},
+      {{"--tdr="}, "error: option '--tdr' needs a file name"},
+      {{"--tdr", "p.csv", "--rise-time", "0"},
+       "error: invalid --rise-time '0': expected a positive number of picoseconds, at most 1e9"},
+      {{"--plot", "p.svg", "--plot-range", "40"},
+       "error: invalid --plot-range '40': expected DB1:DB2 (dB), e.g. 15:40"},
+      {{"--plot", "p.svg", "--plot-range", "a:40"},
+       "error: invalid --plot-range 'a:40': expected two numbers of dB, e.g. 15:40"},
+      {{"--plot", "p.svg", "--plot-range", "40:40"},
+       "error: invalid --plot-range '40:40': DB1 must be below DB2"},
+      {{"--plot-range", "10:40"}, "error: --plot-range needs --plot"},
+      {{"--json", "d.json", "--breakdown-field", "-3"},
+       "error: invalid --breakdown-field '-3': expected a positive field strength in MV/m"},
+      {{"--breakdown-field", "3"}, "error: --breakdown-field needs --summary or --json"},
+      {{"--tdr", "x.svg", "--touchstone", "x.svg"},
+       "error: --tdr and --touchstone name the same file"},
       {{"--seed", "10"}, "error: --seed needs --tolerance"},
       {{"--goal", "30"}, "error: --goal needs --summary or --tolerance"},
       {{"--json="}, "error: option '--json' needs a file name, or - for the standard output"},
@@ -503,6 +530,10 @@ TEST(CommandLine, TheJsonDocumentOnTheStandardOutputIsAllItHolds) {
        "--json - and --save-problem - would both write the standard output"},
       {tran + " --json out --summary >out",
        "--json out and --summary would both write the standard output"},
+      {tran + " --json - --tdr - >out",
+       "--json - and --tdr - would both write the standard output"},
+      {tran + " --json - --drawing out.svg >out.svg",
+       "--json - and --drawing out.svg would both write the standard output"},
       {"(" + tran + " --json /dev/stderr --plot - 2>&1) >out",
        "--json /dev/stderr and --plot - would both write the standard output"},
   };

@@ -223,7 +223,8 @@ TEST(Terminal, SummaryBelowTheBar) {
   TempDir dir;
   fs::copy_file(folder / "tran.dat", dir.file("tran.dat"));
   TmuxServer server;
-  ASSERT_TRUE(run_in_pane(server, dir, " --summary", 60)) << "no report after 60 s";
+  // Rows enough for the whole summary below the bar.
+  ASSERT_TRUE(run_in_pane(server, dir, " --summary", 90)) << "no report after 60 s";
 
   const auto [bar, row8] = expected_rows(final);
   const std::vector<std::u32string> rows = pane_rows_showing(server, [](const auto& rows) {

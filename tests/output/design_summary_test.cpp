@@ -316,7 +316,8 @@ TEST(DesignSummary, FaultOfTheSummarysWalk) {
        "       2            40.0000            25.0000            17.320", "band 0 to",
        "tran: --summary: the objective's band point at 6e+37 MHz: floating-point error: overflow\n"
        "tran: --summary: the band sweep at 3e+35 MHz: cos: TLOSS error\n"
-       "tran: --summary: the goal's sweep at 3.0007262e+35 MHz: cos: TLOSS error\n"},
+       "tran: --summary: the goal's sweep at 3.0007262e+35 MHz: cos: TLOSS error\n"
+       "tran: --summary: the power handling (the worst |S11| of the band): cos: TLOSS error\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.problem);

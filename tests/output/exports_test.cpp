@@ -21,6 +21,7 @@
 #include "base/number_text.h"
 #include "cli/options.h"
 #include "model/renormalisation.h"
+#include "plot/vswr_scale.h"
 #include "structure/problem_state.h"
 #include "structure/response.h"
 #include "structure/sweep_frequencies.h"
@@ -613,19 +614,33 @@ TEST(PlotExport, PictureOfTheOptimisedExampleHasItsParts) {
 }
 
 // The worst's heading by how much of the band the sweep shows, and a return
-// loss off the scale drawn at the axis' top, with a note.
+// loss off the scale drawn at the axis' top, with a note: by default the
+// axis reaches 20 dB beyond the worst or the goal (rounded up to 10 dB), or
+// the --plot-range asked for.
 TEST(PlotExport, WorstOfPartOfTheBandAndReturnLossOffScale) {
   struct Case {
     std::string problem;
     std::optional<SweepSpec> sweep;
     std::string heading, note, top_tick;
+    std::optional<std::pair<double, double>> range = std::nullopt;
+    double goal = 20;
   };
   const Case cases[] = {
       {example("optimise-50-to-25"), SweepSpec{1800, 2000, 11},
        "Worst of the points shown in the band", "", ""},
       {example("optimise-50-to-25"), SweepSpec{1000, 3000, 11}, "Worst in band", "", ""},
+      // A perfect match: above any finite axis.
       {"0 1000 2000\n0 0 0 0 0\n50 50 0 1 0\n1500\n", std::nullopt, "Worst in band",
        "every point above 100 dB (drawn at 100 dB)", "100"},
+      // Worst 37.35 dB: the axis to 60 dB, the nulls above it.
+      {example("optimise-50-to-25"), SweepSpec{1000, 3000, 201}, "Worst in band",
+       "1 of 201 points above 60 dB (drawn at 60 dB)", "60"},
+      // The goal higher than the worst: 20 dB beyond the goal.
+      {example("optimise-50-to-25"), SweepSpec{1000, 3000, 201}, "Worst in band", "", "70",
+       std::nullopt, 45},
+      {example("optimise-50-to-25"), SweepSpec{1000, 3000, 201}, "Worst in band",
+       "76 of 201 points outside 15 to 40 dB (drawn at its ends)", "40",
+       std::pair<double, double>{15, 40}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.heading + " " + c.note);
@@ -634,6 +649,8 @@ TEST(PlotExport, WorstOfPartOfTheBandAndReturnLossOffScale) {
     Options options;
     options.plot = dir.file("p.svg");
     options.sweep = c.sweep;
+    options.views.plot_range = c.range;
+    options.goal = c.goal;
     ASSERT_EQ(run_exports(options).status, 0);
     const XmlElement root = parse_xml(read_file(dir.file("p.svg")));
     const auto label = with_class(root, "worst");
@@ -651,6 +668,43 @@ TEST(PlotExport, WorstOfPartOfTheBandAndReturnLossOffScale) {
       EXPECT_EQ(last, c.top_tick);
     }
   }
+}
+
+// The insertion-loss panel whenever the structure has conductor loss, the
+// group delay's panel with --plot-delay, each a curve of the sweep's points;
+// the VSWR scale at the return loss of each ratio.
+TEST(PlotExport, PanelsOfTheLossAndTheDelay) {
+  const struct {
+    std::vector<std::string> args;
+    bool loss, delay;
+  } cases[] = {
+      {{}, false, false},
+      {{"--model", "field"}, false, false},
+      {{"--model", "field", "--metal", "brass"}, true, false},
+      {{"--plot-delay"}, false, true},
+      {{"--model", "field", "--conductivity", "5.8e7", "--plot-delay"}, true, true},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    write_file(dir.file("tran.dat"), example("two-section-50-to-100"));
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--plot", "p.svg", "--sweep", "1000:3000:301"});
+    const RunResult run = run_tran(dir.path(), args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const XmlElement root = parse_xml(read_file(dir.file("p.svg")));
+    for (const auto& [name, wanted] :
+         {std::pair{"insertion-loss", c.loss}, std::pair{"group-delay", c.delay}}) {
+      const auto panel = with_class(root, name);
+      ASSERT_EQ(panel.size(), wanted ? 1u : 0u) << name;
+      if (!wanted) continue;
+      const auto curve =
+          panel[0]->find_all([](const XmlElement& e) { return e.name == "polyline"; });
+      ASSERT_EQ(curve.size(), 1u) << name;
+      EXPECT_EQ(point_count(*curve[0]), 301u) << name;
+    }
+  }
+  EXPECT_NEAR(vswr_return_loss(2), 9.5424, 1e-4);
+  EXPECT_NEAR(vswr_return_loss(1.2), 20.8279, 1e-4);
 }
 
 TEST(PlotExport, SweepGivesTheCurvesPoints) {
