@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/fault.h"
 #include "base/number_text.h"
@@ -20,6 +21,9 @@
 #endif
 #include "base/number_text.h"
 #include "io/stream_output.h"
+#ifdef TRAN_HAVE_JSON
+#include "output/json_report.h"
+#endif
 #include "io/whole_file.h"
 #include "problem/problem_check.h"
 #include "problem/problem_file.h"
@@ -106,13 +110,100 @@ int save_problem(const Options& options, std::FILE* err) {
   return 0;
 }
 
+// The design's own outputs, written as soon as the design is known, so that
+// a fault of the report's sweep after it loses nothing of it: the saved
+// problem and the JSON document's design part. A file is written then; the
+// standard output (-) gets them only when the run ends, with the rest, or
+// when it faults.
+class DesignKeeper {
+ public:
+  DesignKeeper(const Options& options, const CircuitModel& model)
+      : options_(options), model_(model) {}
+
+  // The design is in the problem state: its files are written.
+  void design_known(std::FILE* err) {
+    known_ = true;
+#if TRAN_HAVE_DESIGN
+    design::note_final_values(options_.design);
+#endif
+    if (options_.save_problem && !names_standard_stream(*options_.save_problem)) {
+      saved_status_ = save_problem(options_, err);
+      saved_ = true;
+      if (saved_status_ == 0) kept_in_.push_back(*options_.save_problem + " (--save-problem)");
+    }
+    if (options_.json && !names_standard_stream(*options_.json)) {
+      if (write_json_part(*options_.json, err) == 0) {
+        kept_in_.push_back(*options_.json + " (--json, the design alone)");
+      }
+    }
+  }
+
+  // After a fault of the run: the design's outputs on the standard output,
+  // and where the design went, in one line on `err`.
+  void after_fault(std::FILE* out, std::FILE* err) {
+    if (!known_) return;
+    if (options_.save_problem && !saved_) {
+      saved_ = true;
+      if (save_problem(options_, err) == 0)
+        kept_in_.emplace_back("the standard output (--save-problem -)");
+    }
+    if (options_.json && names_standard_stream(*options_.json) &&
+        write_json_part(*options_.json, err) == 0) {
+      kept_in_.emplace_back("the standard output (--json -, the design alone)");
+    }
+    std::fflush(out);
+    std::string where;
+    for (std::size_t k = 0; k < kept_in_.size(); ++k) {
+      where += (k == 0 ? "" : k + 1 == kept_in_.size() ? " and " : ", ") + kept_in_[k];
+    }
+    if (where.empty()) {
+      std::fprintf(err,
+                   "tran: the design was lost with the report's sweep: --save-problem FILE keeps "
+                   "it before the sweep\n");
+    } else {
+      std::fprintf(err, "tran: the design, made before the report's sweep, is kept in %s\n",
+                   where.c_str());
+    }
+    std::fflush(err);
+  }
+
+  // The saved problem when the run ended well: written now unless it was
+  // written as soon as the design was known. Its exit status.
+  int save_at_end(std::FILE* err) const {
+    return saved_ ? saved_status_ : save_problem(options_, err);
+  }
+
+ private:
+  int write_json_part(const std::string& path, std::FILE* err) const {
+#ifdef TRAN_HAVE_JSON
+    const std::string text = json_design_report(model_).text;
+#else
+    const std::string text;  // the command line refuses --json in this build
+#endif
+    if (const auto failure = write_whole_file(path, text)) {
+      std::fprintf(err, "tran: cannot write %s: %s\n", path.c_str(), failure->c_str());
+      std::fflush(err);
+      return 1;
+    }
+    return 0;
+  }
+
+  const Options& options_;
+  const CircuitModel& model_;
+  bool known_ = false;
+  bool saved_ = false;
+  int saved_status_ = 0;
+  std::vector<std::string> kept_in_;
+};
+
 // --check, with the notes of the design options when they are given.
 int check(const Options& options, CircuitModel& model, std::FILE* out, std::FILE* err) {
 #if TRAN_HAVE_DESIGN
   if (asks_for_design(options.design)) {
     const design::DesignRequest& request = options.design;
     return check_problem_file(
-        model, out, err, [&request, &model] { return design::design_check_notes(request, model); });
+        model, out, err, [&request, &model] { return design::design_check_notes(request, model); },
+        request.design ? SearchKind::design : SearchKind::random);
   }
 #else
   (void)options;
@@ -177,8 +268,12 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
   // sections; the summary also gives the structure the search started from.
   DesignRecord record;
   record.goal = options.goal.value_or(record.goal);
-  if (options.summary) record.file_warnings = problem_file_warnings();
+  if (options.summary) {
+    record.file_warnings =
+        problem_file_warnings(options.design.design ? SearchKind::design : SearchKind::random);
+  }
   WatchedScreen watched(screen);
+  DesignKeeper keeper(options, *model);
   try {
     RunSteps steps = run_steps(options, *model);
     // The summary's start of the search: the values it starts from, once
@@ -189,17 +284,25 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
         record.start = problem_structure();
       }
     };
+    if (steps.instead_of_search) {
+      steps.instead_of_search = [&, design = steps.instead_of_search](TextScreen& s) {
+        design(s);
+        keeper.design_known(err);
+      };
+    }
     run_program(watched, *model, steps);
 #if TRAN_HAVE_DESIGN
     design::note_final_values(options.design);
 #endif
   } catch (const Fault& fault) {
-    return fault.report(out, err);
+    const int status = fault.report(out, err);
+    keeper.after_fault(out, err);
+    return status;
   }
   std::fflush(out);
   const int status = write_extra_outputs(options, *model, record, screen,
                                          screen_is_terminal && watched.drawn(), out, err);
-  const int saved = save_problem(options, err);
+  const int saved = keeper.save_at_end(err);
   return status != 0 ? status : saved;
 }
 

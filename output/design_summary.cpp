@@ -161,17 +161,34 @@ std::int64_t search_stages() {
   return stages;
 }
 
-// The search: its mode, its trials and what it could vary.
-std::string search(int imax) {
-  if (OPT.OPTREG == 0) return "search: none (OPTREG = 0): the file's lengths and impedances\n";
-  const std::int64_t stages = search_stages();
+// The random search's mode and trials.
+std::string random_search_line() {
+  std::int64_t stages = 0;
+  try {
+    stages = search_stages();
+  } catch (const Fault& fault) {
+    // Only a state no run left: the search refuses such control values.
+    return "search: OPTREG = " + std::to_string(OPT.OPTREG) +
+           ", stages not counted: " + fault_text(fault) + "\n";
+  }
   const std::int64_t batches = std::max<std::int32_t>(OPT.LIM1, 0);
   const std::int64_t per_batch = std::max<std::int32_t>(OPT.LIM, 0);
-  std::string text = "search: OPTREG = " + std::to_string(OPT.OPTREG) + ", " +
-                     std::to_string(stages * batches * per_batch) + " trials (" +
-                     std::to_string(stages) + (stages == 1 ? " stage" : " stages") + " of " +
-                     std::to_string(batches) + (batches == 1 ? " batch" : " batches") + " of " +
-                     std::to_string(per_batch) + ")\n";
+  return "search: OPTREG = " + std::to_string(OPT.OPTREG) + ", " +
+         std::to_string(stages * batches * per_batch) + " trials (" + std::to_string(stages) +
+         (stages == 1 ? " stage" : " stages") + " of " + std::to_string(batches) +
+         (batches == 1 ? " batch" : " batches") + " of " + std::to_string(per_batch) + ")\n";
+}
+
+// The search (or the design): its mode, its trials and what it could vary.
+std::string search(int imax) {
+  if (OPT.OPTREG == 0) return "search: none (OPTREG = 0): the file's lengths and impedances\n";
+  const auto& outcome = design::design_outcome();
+  // The design mode varies what OPTREG and the masks allow, and runs no stage.
+  std::string text =
+      outcome && outcome->designed
+          ? "search: none; the design varied what OPTREG = " + std::to_string(OPT.OPTREG) +
+                " allows (H1, RED, EPS, LIM and LIM1 unused)\n"
+          : random_search_line();
   const DrawPlan plan = plan_draws();
   std::vector<bool> varied_length(imax + 1, false), varied_impedance(imax + 1, false);
   for (int k = 0; k < plan.count; ++k) {

@@ -164,14 +164,26 @@ json design_block(const design::DesignOutcome& o) {
           {"outside_limits", o.final_notes}};
 }
 
+json head(const CircuitModel& model) {
+  return {{"program", std::string("tran ") + program_version()},
+          {"model", model.name()},
+          {"structure", structure(model)}};
+}
+
 }  // namespace
+
+JsonReport json_design_report(const CircuitModel& model) {
+  json document = head(model);
+  if (const auto& outcome = design::design_outcome()) document["design"] = design_block(*outcome);
+  document["partial"] =
+      "the design alone, written before the report's sweep: the run did not end well";
+  return {document.dump(2) + "\n", {}};
+}
 
 JsonReport json_report(CircuitModel& model, const std::optional<SweepSpec>& sweep,
                        const ToleranceAnalysis* tolerance) {
   JsonReport report;
-  json document = {{"program", std::string("tran ") + program_version()},
-                   {"model", model.name()},
-                   {"structure", structure(model)}};
+  json document = head(model);
   // Each block apart: one that meets a fault is left out and named.
   const std::pair<const char*, std::function<json()>> blocks[] = {
       {"capacitances", [&model] { return capacitances(model); }},

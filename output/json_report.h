@@ -25,4 +25,10 @@ struct JsonReport {
 JsonReport json_report(CircuitModel& model, const std::optional<SweepSpec>& sweep,
                        const ToleranceAnalysis* tolerance);
 
+// The design alone, written as soon as the design mode has it (before the
+// report's sweep, which may fault): the program, the model, the structure and
+// the design block, with "partial" saying so. The whole document of the run
+// replaces it when the run ends well.
+JsonReport json_design_report(const CircuitModel& model);
+
 }  // namespace tran
