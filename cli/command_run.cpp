@@ -124,7 +124,7 @@ class DesignKeeper {
   void design_known(std::FILE* err) {
     known_ = true;
 #if TRAN_HAVE_DESIGN
-    design::note_final_values(options_.design);
+    design::note_final_values(options_.design, model_);
 #endif
     if (options_.save_problem && !names_standard_stream(*options_.save_problem)) {
       saved_status_ = save_problem(options_, err);
@@ -292,7 +292,7 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
     }
     run_program(watched, *model, steps);
 #if TRAN_HAVE_DESIGN
-    design::note_final_values(options.design);
+    design::note_final_values(options.design, *model);
 #endif
   } catch (const Fault& fault) {
     const int status = fault.report(out, err);

@@ -338,6 +338,9 @@ std::string design_rows() {
     rows += worst_row(label, Worst{w.magnitude, w.F});
   };
   if (outcome->start_worst) row("worst in band at the start", *outcome->start_worst);
+  if (outcome->limited_start_worst) {
+    row("  the start within the limits", *outcome->limited_start_worst);
+  }
   if (outcome->final_worst) row("worst in band of the design", *outcome->final_worst);
   return rows;
 }
@@ -352,9 +355,11 @@ std::string design_lines() {
           ? "the file's values"
           : std::string("the ") + design::start_name(outcome->start) + " transformer";
   if (outcome->designed) {
+    const char* kept = !outcome->start_kept           ? ""
+                       : outcome->limited_start_worst ? " (kept within the limits: none did better)"
+                                                      : " (kept: none did better)";
     text += "mode: --design, minimax over the whole band from " + std::to_string(outcome->starts) +
-            " starts, the first " + start +
-            (outcome->start_kept ? " (kept: none did better)" : "") + "\n";
+            " starts, the first " + start + kept + "\n";
   } else if (outcome->start != design::StartKind::file) {
     text += "start: " + start + "\n";
   }
@@ -473,12 +478,17 @@ std::string band(CircuitModel& model, const DesignRecord& record,
                  std::vector<std::string>& not_computed) {
   if (!(CLF.FMIN < CLF.FMAX)) return "";
   const std::string dense_label = std::to_string(kBandSweepPoints) + " points";
-  std::vector<std::function<std::string()>> row_makers = {
-      [&] { return worst_row("worst of the 6 objective points", objective_worst(model)); },
-      [&] {
-        return worst_row("worst of " + dense_label, dense_worst(model)) +
-               band_insertion_loss(model);
-      }};
+  std::vector<std::function<std::string()>> row_makers;
+  // The six points are the random search's objective; the design mode sees
+  // the whole band, which its own rows below give.
+  const auto& outcome = design::design_outcome();
+  if (!(outcome && outcome->designed)) {
+    row_makers.emplace_back(
+        [&] { return worst_row("worst of the 6 objective points", objective_worst(model)); });
+  }
+  row_makers.emplace_back([&] {
+    return worst_row("worst of " + dense_label, dense_worst(model)) + band_insertion_loss(model);
+  });
   if (record.start) {
     row_makers.push_back([&] {
       return worst_row("start: worst of the 6 points", start_objective_worst(model, *record.start));

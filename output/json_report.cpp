@@ -159,6 +159,7 @@ json design_block(const design::DesignOutcome& o) {
           {"starts", o.starts},
           {"start_kept", o.start_kept},
           {"start_worst", exact(o.start_worst)},
+          {"limited_start_worst", exact(o.limited_start_worst)},
           {"design_worst", exact(o.final_worst)},
           {"outside_limits_at_start", o.start_notes},
           {"outside_limits", o.final_notes}};

@@ -5,7 +5,6 @@
 
 #include <cmath>
 
-#include "model/coax_diameter.h"
 #include "model/constants.h"
 #include "model/vcs.h"
 #include "structure/band_points.h"
@@ -39,7 +38,9 @@ class ClassicModel final : public CircuitModel {
     return C;
   }
 
-  double inner_diameter(double Z, double D) const override { return coax_inner_diameter(Z, D); }
+  double inner_diameter(double Z, double D) const override {
+    return line_inner_diameter(ModelKind::classic, Z, D);
+  }
 
  private:
   JunctionWalk walk_;
