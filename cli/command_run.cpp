@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/fault.h"
@@ -80,22 +81,45 @@ RunSteps run_steps(const Options& options, CircuitModel& model) {
   return steps;
 }
 
-// How the saved problem was made, for its first record.
+// The options of the saved problem's own run that its report depends on:
+// the model and its conductor loss.
+std::string model_options(const Options& options) {
+  std::string text = std::string(" --model ") + model_kind_name(options.model);
+  if (!options.metal.empty()) {
+    text += " --metal " + options.metal;
+  } else if (options.conductivity) {
+    text += " --conductivity " + shortest_text(*options.conductivity);
+  }
+  return text;
+}
+
+// How the saved problem was made, for its first record: every option that
+// changed the final values or the report, the design's worst in band, and
+// the command that gives the same tran1.dat from the saved problem.
 std::string how_made(const Options& options) {
   std::string text = "written by tran";
-  if (options.design.design) text += " --design";
-  if (options.design.start != design::StartKind::file) {
-    text += std::string(" --start ") + design::start_name(options.design.start);
+  const design::DesignRequest& request = options.design;
+  if (request.design) text += " --design";
+  if (request.start != design::StartKind::file) {
+    text += std::string(" --start ") + design::start_name(request.start);
   }
-  text += std::string(" --model ") + model_kind_name(options.model) + " from tran.dat";
-  if (!options.design.design && OPT.OPTREG != 0) text += " after its random search";
+  const std::pair<const char*, const std::optional<double>&> limits[] = {
+      {"--min-inner-diameter", request.limits.min_inner_diameter},
+      {"--min-gap", request.limits.min_gap},
+      {"--min-length", request.limits.min_length},
+      {"--max-total-length", request.limits.max_total_length}};
+  for (const auto& [name, value] : limits) {
+    if (value) text += std::string(" ") + name + " " + shortest_text(*value);
+  }
+  text += model_options(options) + " from tran.dat";
+  if (!request.design && OPT.OPTREG != 0) text += " after its random search";
   const auto& outcome = design::design_outcome();
   if (outcome && outcome->final_worst) {
     const double db = -20 * std::log10(outcome->final_worst->magnitude);
     text += format_text("; worst in band %.2f dB at %g MHz", db,
                         static_cast<double>(outcome->final_worst->F));
   }
-  return text;
+  return text + "; its tran1.dat again: tran" + model_options(options);
 }
 
 // --save-problem: the final values as a problem file, written whole.

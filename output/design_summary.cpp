@@ -7,6 +7,8 @@
 #include <functional>
 #include <limits>
 #include <numbers>
+#include <set>
+#include <string_view>
 #include <vector>
 
 #include "base/fault.h"
@@ -207,6 +209,25 @@ std::string search(int imax) {
   return text;
 }
 
+// The cut-offs the summary has warned of: each is said once, where it first
+// comes up (a cut-off of the same line at the same frequency, whatever
+// frequency of the file, the sweep or the band reached it).
+class CutoffsSaid {
+ public:
+  // Whether `warning` is to be given: false for a cut-off said before.
+  bool first_time(const std::string& warning) {
+    const std::size_t above = warning.find(kAbove);
+    if (above == std::string::npos || warning.find("the cut-off of ", above) == std::string::npos) {
+      return true;
+    }
+    return said_.insert(warning.substr(above + kAbove.size())).second;
+  }
+
+ private:
+  static constexpr std::string_view kAbove = " is above ";
+  std::set<std::string> said_;
+};
+
 // A computation of the summary that met a fault: what it was, with the fault.
 struct NotComputed {
   std::string what;
@@ -248,7 +269,8 @@ std::vector<ResponsePoint> response_or_not_computed(CircuitModel& model, const s
   }
 }
 
-std::string frequency_table(CircuitModel& model, const std::optional<SweepSpec>& sweep) {
+std::string frequency_table(CircuitModel& model, const std::optional<SweepSpec>& sweep,
+                            CutoffsSaid& said) {
   const std::vector<real> F = output_frequencies(sweep);
   if (F.empty()) return "no frequencies listed\n";
   const std::vector<ResponsePoint> points = response_or_not_computed(
@@ -269,7 +291,9 @@ std::string frequency_table(CircuitModel& model, const std::optional<SweepSpec>&
   }
   // The TEM model of every line holds only below its higher-order modes, and
   // only for junctions apart.
-  for (const CutoffWarning& warning : cutoff_warnings(F)) text += warning.text + "\n";
+  for (const CutoffWarning& warning : cutoff_warnings(F)) {
+    if (said.first_time(warning.text)) text += warning.text + "\n";
+  }
   if (!F.empty()) {
     for (const InteractionWarning& warning :
          interaction_warnings(*std::max_element(F.begin(), F.end()))) {
@@ -417,6 +441,14 @@ Worst start_dense_worst(CircuitModel& model, const Structure& start) {
   return dense;
 }
 
+// The decimals of the shortest text of `x` as a single value, at most 6.
+int decimals_of(double x) {
+  const std::string text = shortest_text(static_cast<real>(x));
+  const std::size_t point = text.find('.');
+  if (point == std::string::npos || text.find('e') != std::string::npos) return 0;
+  return static_cast<int>(std::min<std::size_t>(text.size() - point - 1, 6));
+}
+
 // The stretch of frequencies around the band's centre where the return loss
 // is `goal` dB or more, looked for on the band widened by its width on each
 // side (not below 0) in steps of a thousandth of the band; where the centre
@@ -458,14 +490,21 @@ std::string goal_stretch(CircuitModel& model, double goal) {
     while (first_k > 0 && meets[first_k - 1]) --first_k;
     while (last_k + 1 < meets.size() && meets[last_k + 1]) ++last_k;
   }
+  // The frequencies with the decimals of the grid, not the rounding of
+  // their single values.
+  const int decimals = std::max(decimals_of(lo), decimals_of(width / 1000));
+  const auto grid = [decimals](real f) {
+    return std::fabs(f) >= kLargestFixed ? shortest_text(f)
+                                         : format_text("%.*f", decimals, static_cast<double>(f));
+  };
   const std::string head = format_text("return loss %g dB or more: ", goal);
-  const std::string where = "\n  (looked for from " + shortest_text(F.front()) + " to " +
-                            shortest_text(F.back()) + " MHz in steps of " +
-                            shortest_text(static_cast<real>(width / 1000)) + " MHz)\n";
+  const std::string where = "\n  (looked for from " + grid(F.front()) + " to " + grid(F.back()) +
+                            " MHz in steps of " + shortest_text(static_cast<real>(width / 1000)) +
+                            " MHz)\n";
   if (!found) return head + "nowhere" + where;
-  const std::string from = shortest_text(points[first_k].F) + (first_k == 0 ? " MHz or below" : "");
+  const std::string from = grid(points[first_k].F) + (first_k == 0 ? " MHz or below" : "");
   const std::string to =
-      shortest_text(points[last_k].F) + (last_k + 1 == points.size() ? " MHz or above" : " MHz");
+      grid(points[last_k].F) + (last_k + 1 == points.size() ? " MHz or above" : " MHz");
   const std::string around =
       meets[centre] ? " around the band's centre" : ", the widest stretch (not at the centre)";
   return head + from + " to " + to + around + where;
@@ -475,7 +514,7 @@ std::string goal_stretch(CircuitModel& model, double goal) {
 // start of the search, and the stretch that meets the goal; each row given
 // when its walk succeeds.
 std::string band(CircuitModel& model, const DesignRecord& record,
-                 std::vector<std::string>& not_computed) {
+                 std::vector<std::string>& not_computed, CutoffsSaid& said) {
   if (!(CLF.FMIN < CLF.FMAX)) return "";
   const std::string dense_label = std::to_string(kBandSweepPoints) + " points";
   std::vector<std::function<std::string()>> row_makers;
@@ -510,7 +549,7 @@ std::string band(CircuitModel& model, const DesignRecord& record,
   // The band the objective sees lies above a line's first higher-order mode.
   const real top = CLF.FMAX;
   for (const CutoffWarning& warning : cutoff_warnings(std::span<const real>(&top, 1))) {
-    rows += warning.text + "\n";
+    if (said.first_time(warning.text)) rows += warning.text + "\n";
   }
   return band_row("band " + shortest_text(CLF.FMIN) + " to " + shortest_text(CLF.FMAX) + " MHz",
                   "|S11|", "return loss (dB)", "VSWR", "frequency (MHz)") +
@@ -525,7 +564,10 @@ DesignSummary design_summary(CircuitModel& model, const std::optional<SweepSpec>
   DesignSummary summary;
   // What --check warns about stands first, where a reader of the results
   // sees it.
-  for (const std::string& warning : record.file_warnings) summary.text += warning + "\n";
+  CutoffsSaid said;
+  for (const std::string& warning : record.file_warnings) {
+    if (said.first_time(warning)) summary.text += warning + "\n";
+  }
   summary.text += std::string("model: ") + model.name();
   if (model.kind() == ModelKind::field && field_conductivity() > 0) {
     char loss[80];
@@ -543,8 +585,10 @@ DesignSummary design_summary(CircuitModel& model, const std::optional<SweepSpec>
   // out, the others are still given.
   const std::function<std::string()> blocks[] = {
       [&model, imax] { return capacitances(model, imax); },
-      [&model, &sweep] { return frequency_table(model, sweep); },
-      [&model, &record, &summary] { return band(model, record, summary.not_computed); },
+      [&model, &sweep, &said] { return frequency_table(model, sweep, said); },
+      [&model, &record, &summary, &said] {
+        return band(model, record, summary.not_computed, said);
+      },
       [&model, &record] { return has_band() ? goal_stretch(model, record.goal) : ""; }};
   for (const auto& block : blocks) {
     try {

@@ -21,6 +21,20 @@ std::string db(double x) {
 
 std::string percent(double share) { return format_text("%.2f%%", 100 * share); }
 
+// The interval's two ends as percentages, with as many decimals (2 at the
+// least) as it takes for an end that is not 100% or 0% not to read so, and
+// for two ends apart not to read alike.
+std::string interval_text(double low, double high) {
+  for (int decimals = 2;; ++decimals) {
+    const std::string a = format_text("%.*f%%", decimals, 100 * low);
+    const std::string b = format_text("%.*f%%", decimals, 100 * high);
+    const bool clear = (low == 1 || a != format_text("%.*f%%", decimals, 100.0)) &&
+                       (high == 0 || b != format_text("%.*f%%", decimals, 0.0)) &&
+                       (low == high || a != b);
+    if (clear || decimals == 12) return a + " to " + b;
+  }
+}
+
 std::string row(const std::string& label, const std::string& value, const std::string& note = "") {
   return format_text("%-22s%12s", label.c_str(), value.c_str()) +
          (note.empty() ? "" : "  " + note) + "\n";
@@ -82,7 +96,7 @@ std::string tolerance_report_text(const ToleranceAnalysis& a, ModelKind model) {
   text += row("median", db(a.p50));
   text += row("yield at " + format_text("%g", r.goal_db) + " dB", percent(a.yield),
               std::to_string(a.passed) + " of " + std::to_string(r.samples) + "; 95% interval " +
-                  percent(a.interval.low) + " to " + percent(a.interval.high) + " (Wilson score)");
+                  interval_text(a.interval.low, a.interval.high) + " (Wilson score)");
   if (a.failed > 0) {
     text += row("failed samples", std::to_string(a.failed),
                 "the walk faulted (first: " + a.first_fault + "); counted below the goal");
