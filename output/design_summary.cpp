@@ -441,14 +441,6 @@ Worst start_dense_worst(CircuitModel& model, const Structure& start) {
   return dense;
 }
 
-// The decimals of the shortest text of `x` as a single value, at most 6.
-int decimals_of(double x) {
-  const std::string text = shortest_text(static_cast<real>(x));
-  const std::size_t point = text.find('.');
-  if (point == std::string::npos || text.find('e') != std::string::npos) return 0;
-  return static_cast<int>(std::min<std::size_t>(text.size() - point - 1, 6));
-}
-
 // The stretch of frequencies around the band's centre where the return loss
 // is `goal` dB or more, looked for on the band widened by its width on each
 // side (not below 0) in steps of a thousandth of the band; where the centre
@@ -490,17 +482,16 @@ std::string goal_stretch(CircuitModel& model, double goal) {
     while (first_k > 0 && meets[first_k - 1]) --first_k;
     while (last_k + 1 < meets.size() && meets[last_k + 1]) ++last_k;
   }
-  // The frequencies with the decimals of the grid, not the rounding of
-  // their single values.
-  const int decimals = std::max(decimals_of(lo), decimals_of(width / 1000));
+  // The frequencies to the resolution of the grid (a 1 MHz step gives whole
+  // MHz), not with the digits of their single values.
+  const int decimals = std::clamp(static_cast<int>(std::ceil(-std::log10(width / 1000))), 0, 9);
   const auto grid = [decimals](real f) {
     return std::fabs(f) >= kLargestFixed ? shortest_text(f)
                                          : format_text("%.*f", decimals, static_cast<double>(f));
   };
   const std::string head = format_text("return loss %g dB or more: ", goal);
   const std::string where = "\n  (looked for from " + grid(F.front()) + " to " + grid(F.back()) +
-                            " MHz in steps of " + shortest_text(static_cast<real>(width / 1000)) +
-                            " MHz)\n";
+                            " MHz in steps of " + format_text("%.4g", width / 1000) + " MHz)\n";
   if (!found) return head + "nowhere" + where;
   const std::string from = grid(points[first_k].F) + (first_k == 0 ? " MHz or below" : "");
   const std::string to =

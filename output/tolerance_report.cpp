@@ -1,5 +1,6 @@
 #include "output/tolerance_report.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/number_text.h"
@@ -19,20 +20,30 @@ std::string db(double x) {
   return format_text("%.2f", x);
 }
 
-std::string percent(double share) { return format_text("%.2f%%", 100 * share); }
-
-// The interval's two ends as percentages, with as many decimals (2 at the
-// least) as it takes for an end that is not 100% or 0% not to read so, and
-// for two ends apart not to read alike.
-std::string interval_text(double low, double high) {
-  for (int decimals = 2;; ++decimals) {
-    const std::string a = format_text("%.*f%%", decimals, 100 * low);
-    const std::string b = format_text("%.*f%%", decimals, 100 * high);
-    const bool clear = (low == 1 || a != format_text("%.*f%%", decimals, 100.0)) &&
-                       (high == 0 || b != format_text("%.*f%%", decimals, 0.0)) &&
-                       (low == high || a != b);
-    if (clear || decimals == 12) return a + " to " + b;
+// A share as a percentage with 2 decimals, or as many more as it takes for a
+// share below 1 not to read 100% and one above 0 not to read 0%.
+int percent_decimals(double share) {
+  const auto text = [](double x, int d) { return format_text("%.*f", d, 100 * x); };
+  int d = 2;
+  while (d < 12 && ((share != 1 && text(share, d) == text(1, d)) ||
+                    (share != 0 && text(share, d) == text(0, d)))) {
+    ++d;
   }
+  return d;
+}
+
+std::string percent(double share, int decimals) {
+  return format_text("%.*f%%", decimals, 100 * share);
+}
+
+std::string percent(double share) { return percent(share, percent_decimals(share)); }
+
+// The interval's two ends, in the decimals of the end that needs most, and
+// more where two ends apart would read alike.
+std::string interval_text(double low, double high) {
+  int d = std::max(percent_decimals(low), percent_decimals(high));
+  while (d < 12 && low != high && percent(low, d) == percent(high, d)) ++d;
+  return percent(low, d) + " to " + percent(high, d);
 }
 
 std::string row(const std::string& label, const std::string& value, const std::string& note = "") {
