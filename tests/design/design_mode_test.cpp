@@ -404,9 +404,7 @@ TEST(DesignMode, CheckSaysWhatTheDesignIgnoresAndWouldRefuse) {
       << run.out;
   // The design uses no control value of the search: nothing says the run
   // stops for one.
-  std::string no_step = text_of(p);
-  no_step.replace(no_step.find("0.1 0.5"), 3, "0");
-  write_file(dir.file("tran.dat"), no_step);
+  write_file(dir.file("tran.dat"), std::regex_replace(text_of(p), std::regex("\n0\\.1 "), "\n0 "));
   run = run_tran(dir.path(), {"--check", "--design"});
   EXPECT_EQ(run.out.find("stops"), std::string::npos) << run.out;
   const RunResult searched = run_tran(dir.path(), {"--check"});
