@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/fault.h"
 #include "base/number_text.h"
@@ -21,6 +23,9 @@
 #endif
 #include "base/number_text.h"
 #include "io/stream_output.h"
+#ifdef TRAN_HAVE_JSON
+#include "output/json_report.h"
+#endif
 #include "io/whole_file.h"
 #include "problem/problem_check.h"
 #include "problem/problem_file.h"
@@ -115,15 +120,38 @@ void round_final_values(const Options& options, CircuitModel& model, RoundingOut
   rounding.after_worst = worst(problem_structure());
 }
 
-// How the saved problem was made, for its first record.
+// The options of the saved problem's own run that its report depends on:
+// the model and its conductor loss.
+std::string model_options(const Options& options) {
+  std::string text = std::string(" --model ") + model_kind_name(options.model);
+  if (!options.metal.empty()) {
+    text += " --metal " + options.metal;
+  } else if (options.conductivity) {
+    text += " --conductivity " + shortest_text(*options.conductivity);
+  }
+  return text;
+}
+
+// How the saved problem was made, for its first record: every option that
+// changed the final values or the report, the design's worst in band, and
+// the command that gives the same tran1.dat from the saved problem.
 std::string how_made(const Options& options, const std::optional<RoundingOutcome>& rounding) {
   std::string text = "written by tran";
-  if (options.design.design) text += " --design";
-  if (options.design.start != design::StartKind::file) {
-    text += std::string(" --start ") + design::start_name(options.design.start);
+  const design::DesignRequest& request = options.design;
+  if (request.design) text += " --design";
+  if (request.start != design::StartKind::file) {
+    text += std::string(" --start ") + design::start_name(request.start);
   }
-  text += std::string(" --model ") + model_kind_name(options.model) + " from tran.dat";
-  if (!options.design.design && OPT.OPTREG != 0) text += " after its random search";
+  const std::pair<const char*, const std::optional<double>&> limits[] = {
+      {"--min-inner-diameter", request.limits.min_inner_diameter},
+      {"--min-gap", request.limits.min_gap},
+      {"--min-length", request.limits.min_length},
+      {"--max-total-length", request.limits.max_total_length}};
+  for (const auto& [name, value] : limits) {
+    if (value) text += std::string(" ") + name + " " + shortest_text(*value);
+  }
+  text += model_options(options) + " from tran.dat";
+  if (!request.design && OPT.OPTREG != 0) text += " after its random search";
   if (rounding && rounding->error.empty()) {
     text += format_text(", on a grid of %g mm", rounding->step);
   }
@@ -133,7 +161,7 @@ std::string how_made(const Options& options, const std::optional<RoundingOutcome
     text += format_text("; worst in band %.2f dB at %g MHz", db,
                         static_cast<double>(outcome->final_worst->F));
   }
-  return text;
+  return text + "; its tran1.dat again: tran" + model_options(options);
 }
 
 // --save-problem: the final values as a problem file, written whole.
@@ -149,13 +177,104 @@ int save_problem(const Options& options, const DesignRecord& record, std::FILE* 
   return 0;
 }
 
+// The design's own outputs, written as soon as the design is known, so that
+// a fault of the report's sweep after it loses nothing of it: the saved
+// problem and the JSON document's design part. A file is written then; the
+// standard output (-) gets them only when the run ends, with the rest, or
+// when it faults.
+class DesignKeeper {
+ public:
+  DesignKeeper(const Options& options, const CircuitModel& model, const DesignRecord& record)
+      : options_(options), model_(model), record_(record) {}
+
+  // The design is in the problem state (on the grid when --round asks for
+  // it): its files are written.
+  void design_known(std::FILE* err) {
+    known_ = true;
+#if TRAN_HAVE_DESIGN
+    design::note_final_values(options_.design, model_);
+#endif
+    if (options_.save_problem && !names_standard_stream(*options_.save_problem)) {
+      saved_status_ = save_problem(options_, record_, err);
+      saved_ = true;
+      if (saved_status_ == 0) kept_in_.push_back(*options_.save_problem + " (--save-problem)");
+    }
+    if (options_.json && !names_standard_stream(*options_.json)) {
+      if (write_json_part(*options_.json, err) == 0) {
+        kept_in_.push_back(*options_.json + " (--json, the design alone)");
+      }
+    }
+  }
+
+  // After a fault of the run: the design's outputs on the standard output,
+  // and where the design went, in one line on `err`.
+  void after_fault(std::FILE* out, std::FILE* err) {
+    if (!known_) return;
+    if (options_.save_problem && !saved_) {
+      saved_ = true;
+      if (save_problem(options_, record_, err) == 0)
+        kept_in_.emplace_back("the standard output (--save-problem -)");
+    }
+    if (options_.json && names_standard_stream(*options_.json) &&
+        write_json_part(*options_.json, err) == 0) {
+      kept_in_.emplace_back("the standard output (--json -, the design alone)");
+    }
+    std::fflush(out);
+    std::string where;
+    for (std::size_t k = 0; k < kept_in_.size(); ++k) {
+      where += (k == 0 ? "" : k + 1 == kept_in_.size() ? " and " : ", ") + kept_in_[k];
+    }
+    if (where.empty()) {
+      std::fprintf(err,
+                   "tran: the design was lost with the report's sweep: --save-problem FILE keeps "
+                   "it before the sweep\n");
+    } else {
+      std::fprintf(err, "tran: the design, made before the report's sweep, is kept in %s\n",
+                   where.c_str());
+    }
+    std::fflush(err);
+  }
+
+  // The saved problem when the run ended well: written now unless it was
+  // written as soon as the design was known. Its exit status.
+  int save_at_end(std::FILE* err) const {
+    return saved_ ? saved_status_ : save_problem(options_, record_, err);
+  }
+
+ private:
+  int write_json_part(const std::string& path, std::FILE* err) const {
+#ifdef TRAN_HAVE_JSON
+    const JsonRunSettings settings{options_.metal, options_.design.limits,
+                                   options_.views.breakdown_field.value_or(3e6)};
+    const std::string text = json_design_report(model_, settings).text;
+#else
+    const std::string text;  // the command line refuses --json in this build
+#endif
+    if (const auto failure = write_whole_file(path, text)) {
+      std::fprintf(err, "tran: cannot write %s: %s\n", path.c_str(), failure->c_str());
+      std::fflush(err);
+      return 1;
+    }
+    return 0;
+  }
+
+  const Options& options_;
+  const CircuitModel& model_;
+  const DesignRecord& record_;
+  bool known_ = false;
+  bool saved_ = false;
+  int saved_status_ = 0;
+  std::vector<std::string> kept_in_;
+};
+
 // --check, with the notes of the design options when they are given.
 int check(const Options& options, CircuitModel& model, std::FILE* out, std::FILE* err) {
 #if TRAN_HAVE_DESIGN
   if (asks_for_design(options.design)) {
     const design::DesignRequest& request = options.design;
     return check_problem_file(
-        model, out, err, [&request, &model] { return design::design_check_notes(request, model); });
+        model, out, err, [&request, &model] { return design::design_check_notes(request, model); },
+        request.design ? SearchKind::design : SearchKind::random);
   }
 #else
   (void)options;
@@ -223,8 +342,12 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
   DesignRecord record;
   record.goal = options.goal.value_or(record.goal);
   record.breakdown_field = options.views.breakdown_field.value_or(record.breakdown_field);
-  if (options.summary) record.file_warnings = problem_file_warnings();
+  if (options.summary) {
+    record.file_warnings =
+        problem_file_warnings(options.design.design ? SearchKind::design : SearchKind::random);
+  }
   WatchedScreen watched(screen);
+  DesignKeeper keeper(options, *model, record);
   try {
     RunSteps steps = run_steps(options, *model);
     if (options.round) {
@@ -238,17 +361,26 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
         record.start = problem_structure();
       }
     };
+    // The design is known once it is on the grid that --round asks for.
+    if (steps.instead_of_search) {
+      steps.after_search = [&, round = steps.after_search] {
+        if (round) round();
+        keeper.design_known(err);
+      };
+    }
     run_program(watched, *model, steps);
 #if TRAN_HAVE_DESIGN
-    design::note_final_values(options.design);
+    design::note_final_values(options.design, *model);
 #endif
   } catch (const Fault& fault) {
-    return fault.report(out, err);
+    const int status = fault.report(out, err);
+    keeper.after_fault(out, err);
+    return status;
   }
   std::fflush(out);
   const int status = write_extra_outputs(options, *model, record, screen,
                                          screen_is_terminal && watched.drawn(), out, err);
-  const int saved = save_problem(options, record, err);
+  const int saved = keeper.save_at_end(err);
   return status != 0 ? status : saved;
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/fault.h"
+#include "base/fault_text.h"
 #include "base/number_text.h"
 #include "display/gr.h"
 #include "display/progress_bar.h"
@@ -106,6 +108,20 @@ int drawing_output(const Options& options, const CircuitModel& model, const Desi
                        figure_decimals(rounded ? options.round : std::nullopt), err);
 }
 
+// Runs one output; a fault its computation meets is its one line on `err`
+// ("tran: --summary: floating-point error: overflow") and status 1, so that
+// what the others write, and what was written before, stays whole.
+template <typename Output>
+int guarded(const char* option, std::FILE* err, Output&& output) {
+  try {
+    return output();
+  } catch (const Fault& fault) {
+    std::fprintf(err, "tran: %s: %s\n", option, fault_text(fault).c_str());
+    std::fflush(err);
+    return 1;
+  }
+}
+
 }  // namespace
 
 int write_extra_outputs(const Options& options, CircuitModel& model, const DesignRecord& record,
@@ -118,29 +134,40 @@ int write_extra_outputs(const Options& options, CircuitModel& model, const Desig
   if (after_bar && text_out) screen.settextposition(kBarRow, 1);
   const std::string below_bar = after_bar && text_out ? "\n\x1b[J" : "";
   if (options.summary) {
-    const DesignSummary design = design_summary(model, options.sweep, record);
-    // Appended piece by piece: GCC 12 at -O3 gives a false -Wrestrict for a + b.
-    std::string summary = below_bar;
-    summary += design.text;
-    summary += workshop_summary(options, model, record);
-    if (const int status = write_whole(summary, out, err); status != 0) return status;
-    for (const std::string& what : design.not_computed) {
-      std::fprintf(err, "tran: --summary: %s\n", what.c_str());
-      summary_status = 1;
-    }
-    std::fflush(err);
+    summary_status = guarded("--summary", err, [&] {
+      const DesignSummary design = design_summary(model, options.sweep, record);
+      // Appended piece by piece: GCC 12 at -O3 gives a false -Wrestrict for a + b.
+      std::string summary = below_bar;
+      summary += design.text;
+      summary += workshop_summary(options, model, record);
+      if (const int status = write_whole(summary, out, err); status != 0) return status;
+      int status = 0;
+      for (const std::string& what : design.not_computed) {
+        std::fprintf(err, "tran: --summary: %s\n", what.c_str());
+        status = 1;
+      }
+      std::fflush(err);
+      return status;
+    });
+    // A summary that could not go to the standard output ends the outputs there.
+    if (summary_status != 0 && std::ferror(out)) return summary_status;
   }
   std::optional<ToleranceAnalysis> analysis;
   int tolerance_status = 0;
   if (options.tolerance) {
     // After the summary, an empty line between the two.
     const std::string prefix = options.summary ? "\n" : below_bar;
-    tolerance_status = tolerance_outputs(options, model, analysis, prefix, screen, out, err);
+    tolerance_status = guarded("--tolerance", err, [&] {
+      return tolerance_outputs(options, model, analysis, prefix, screen, out, err);
+    });
   }
   const ToleranceAnalysis* tolerance = analysis ? &*analysis : nullptr;
   const int exports_status = write_exports(export_request(options), model, err, tolerance);
   const int drawing_status =
-      options.drawing ? drawing_output(options, model, record, tolerance, err) : 0;
+      options.drawing
+          ? guarded("--drawing", err,
+                    [&] { return drawing_output(options, model, record, tolerance, err); })
+          : 0;
   int rounding_status = 0;
   if (record.rounding && !record.rounding->error.empty()) {
     std::fprintf(err, "tran: --round: %s; the values are left as they were\n",
@@ -149,7 +176,10 @@ int write_extra_outputs(const Options& options, CircuitModel& model, const Desig
     rounding_status = 1;
   }
   const int json_status =
-      options.json ? json_output(options, model, tolerance, record, out, err) : 0;
+      options.json
+          ? guarded("--json", err,
+                    [&] { return json_output(options, model, tolerance, record, out, err); })
+          : 0;
   for (const int status :
        {summary_status, tolerance_status, exports_status, drawing_status, rounding_status}) {
     if (status != 0) return status;

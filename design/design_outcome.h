@@ -22,11 +22,14 @@ struct DesignOutcome {
   bool designed = false;  // the design mode ran
   StartKind start = StartKind::file;
   std::optional<ExactWorst> start_worst;  // the start's worst in band
+  // The design's start brought within the limits, when the start lies
+  // outside them: the design to beat.
+  std::optional<ExactWorst> limited_start_worst;
   std::optional<ExactWorst> final_worst;  // the design's worst in band
   int starts = 0;                         // starts the design tried
-  bool start_kept = false;                // no start led to a better design
-  std::vector<std::string> start_notes;   // the start's values outside the limits
-  std::vector<std::string> final_notes;   // the final values'
+  bool start_kept = false;  // no start led to a better design than the start (within the limits)
+  std::vector<std::string> start_notes;  // the start's values outside the limits
+  std::vector<std::string> final_notes;  // the final values'
 };
 
 // The outcome of the latest run in this process; none for a run without

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "base/fault.h"
+#include "base/fault_text.h"
 #include "base/number_text.h"
 #include "design/circuit_physics.h"
 #include "design/minimax.h"
@@ -146,7 +147,7 @@ double return_loss(double magnitude) { return -20 * std::log10(magnitude); }
 void prepare_run(const DesignRequest& request, CircuitModel& model) {
   std::optional<DesignOutcome>& outcome = design_outcome();
   outcome.reset();
-  if (request.limits.any()) section_bounds(request.limits);  // refuses what cannot be
+  if (request.limits.any()) section_bounds(request.limits, model.kind());  // refuses what cannot be
   if (request.design) {
     if (OPT.OPTREG == 0) {
       reject(
@@ -166,7 +167,7 @@ void prepare_run(const DesignRequest& request, CircuitModel& model) {
       OPT1.DPAR(i) = static_cast<real>(start.impedance[i - 1]);
     }
   }
-  o.start_notes = limit_violations(request.limits, OPT1.PAR, OPT1.DPAR);
+  o.start_notes = limit_violations(request.limits, OPT1.PAR, OPT1.DPAR, model.kind());
   if (CLF.FMIN < CLF.FMAX && (request.design || request.start != StartKind::file)) {
     if (request.design) {
       o.start_worst = exact_band_worst(model, OPT1.PAR, OPT1.DPAR);
@@ -184,7 +185,7 @@ void prepare_run(const DesignRequest& request, CircuitModel& model) {
 void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& screen) {
   if (!design_outcome()) prepare_run(request, model);
   DesignOutcome& o = *design_outcome();
-  const SectionBounds bounds = section_bounds(request.limits);
+  const SectionBounds bounds = section_bounds(request.limits, model.kind());
   Progress progress(screen);
 
   MinimaxProblem problem;
@@ -219,8 +220,22 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
   CircuitPhysics physics = physics_of(model);
   store_lines(within_bounds(problem), bounds, best_PAR, best_DPAR);
   const bool start_within = same_values(best_PAR, OPT1.PAR) && same_values(best_DPAR, OPT1.DPAR);
-  ExactWorst best =
-      start_within && o.start_worst ? *o.start_worst : exact_band_worst(model, best_PAR, best_DPAR);
+  ExactWorst best;
+  if (start_within && o.start_worst) {
+    best = *o.start_worst;
+  } else if (start_within) {
+    best = exact_band_worst(model, best_PAR, best_DPAR);
+  } else {
+    try {
+      best = exact_band_worst(model, best_PAR, best_DPAR);
+    } catch (const Fault& fault) {
+      // The limits, not the file, took the start there.
+      reject("the limits take the start where the walk cannot go (" + fault_text(fault) + ")" +
+             (o.start_notes.empty() ? std::string() : ": " + o.start_notes.front()));
+    }
+    o.limited_start_worst = best;
+  }
+  const RealArray10 start_PAR = best_PAR, start_DPAR = best_DPAR;
 
   std::vector<Lines> starts{problem.start};
   if (request.start != StartKind::chebyshev) {
@@ -291,7 +306,7 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
     progress.show(o.starts, total, return_loss(best.magnitude));
   }
   if (nearby->worst_power < best_model.worst_power * kWithinOneDecibel) polish(nearby->lines);
-  o.start_kept = same_values(best_PAR, OPT1.PAR) && same_values(best_DPAR, OPT1.DPAR);
+  o.start_kept = same_values(best_PAR, start_PAR) && same_values(best_DPAR, start_DPAR);
   for (int i = 1; i <= COMMQQ.IMAX; ++i) {
     OPT1.PAR(i) = best_PAR(i);
     OPT1.DPAR(i) = best_DPAR(i);
@@ -299,9 +314,10 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
   o.final_worst = best;
 }
 
-void note_final_values(const DesignRequest& request) {
+void note_final_values(const DesignRequest& request, const CircuitModel& model) {
   if (design_outcome()) {
-    design_outcome()->final_notes = limit_violations(request.limits, OPT1.PAR, OPT1.DPAR);
+    design_outcome()->final_notes =
+        limit_violations(request.limits, OPT1.PAR, OPT1.DPAR, model.kind());
   }
 }
 

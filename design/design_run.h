@@ -35,6 +35,6 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
 
 // After the run (the design or the search): the final values' notes on the
 // limits, in the outcome.
-void note_final_values(const DesignRequest& request);
+void note_final_values(const DesignRequest& request, const CircuitModel& model);
 
 }  // namespace tran::design

@@ -127,7 +127,7 @@ void round_design_on_grid(const DesignRequest& request, CircuitModel& model, dou
   Structure current = designed;
   current.DIAM1 = at_once.DIAM1;
   CLF.DIAM1 = at_once.DIAM1;  // the bounds and the physics under the rounded bore
-  const SectionBounds bounds = section_bounds(request.limits);
+  const SectionBounds bounds = section_bounds(request.limits, model.kind());
   CircuitPhysics physics(model.kind() == ModelKind::field ? Physics::field : Physics::classic,
                          CLF.R1, CLF.R2, CLF.DIAM1);
   std::vector<GridValue> order;

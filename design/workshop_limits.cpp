@@ -11,9 +11,15 @@ namespace tran::design {
 namespace {
 
 constexpr double kImpedanceFloor = 5;  // the search's floor (ohm)
-constexpr double kAirLine = 60;        // Z = 60 ln(D / d), ohm
 
 std::string mm(double v) { return format_text("%g mm", v); }
+
+// How far a value falls short of its limit (mm), in a unit that shows it.
+std::string shortfall(double by) {
+  if (by < 1e-3) return format_text("%.3g nm", by * 1e6);
+  if (by < 1) return format_text("%.4g um", by * 1e3);
+  return format_text("%.4g mm", by);
+}
 
 [[noreturn]] void reject(const std::string& why) {
   throw InputRejected(std::string(kProblemFileName) + ": " + why);
@@ -21,7 +27,8 @@ std::string mm(double v) { return format_text("%g mm", v); }
 
 }  // namespace
 
-SectionBounds section_bounds(const WorkshopLimits& limits) {
+SectionBounds section_bounds(const WorkshopLimits& limits, ModelKind model) {
+  const double kAirLine = air_line_ohms_per_neper(model);  // Z = Z0 ln(D / d), ohm
   SectionBounds b;
   b.impedance_upper = INFINITY;
   const double D = CLF.DIAM1;
@@ -57,7 +64,7 @@ SectionBounds section_bounds(const WorkshopLimits& limits) {
 }
 
 std::vector<std::string> limit_violations(const WorkshopLimits& limits, const RealArray10& PAR,
-                                          const RealArray10& DPAR) {
+                                          const RealArray10& DPAR, ModelKind model) {
   std::vector<std::string> notes;
   const double D = CLF.DIAM1;
   const bool diameter = D > 0;
@@ -66,23 +73,25 @@ std::vector<std::string> limit_violations(const WorkshopLimits& limits, const Re
     const std::string name = "section " + std::to_string(i);
     const double L = PAR(i), Z = DPAR(i);
     total += L;
-    const double d = D * std::exp(-Z / kAirLine);
+    const double d = line_inner_diameter(model, Z, D);
+    const auto below = [&](const char* what, double value, const char* option, double limit) {
+      notes.push_back(format_text("%s: %s %.4f mm is below %s %g mm by %s", name.c_str(), what,
+                                  value, option, limit, shortfall(limit - value).c_str()));
+    };
     if (limits.min_inner_diameter && diameter && d < *limits.min_inner_diameter) {
-      notes.push_back(format_text("%s: inner diameter %.4f mm is below --min-inner-diameter %g mm",
-                                  name.c_str(), d, *limits.min_inner_diameter));
+      below("inner diameter", d, "--min-inner-diameter", *limits.min_inner_diameter);
     }
     if (limits.min_gap && diameter && (D - d) / 2 < *limits.min_gap) {
-      notes.push_back(format_text("%s: gap %.4f mm is below --min-gap %g mm", name.c_str(),
-                                  (D - d) / 2, *limits.min_gap));
+      below("gap", (D - d) / 2, "--min-gap", *limits.min_gap);
     }
     if (limits.min_length && L < *limits.min_length) {
-      notes.push_back(format_text("%s: length %.4f mm is below --min-length %g mm", name.c_str(), L,
-                                  *limits.min_length));
+      below("length", L, "--min-length", *limits.min_length);
     }
   }
   if (limits.max_total_length && total > *limits.max_total_length) {
-    notes.push_back(format_text("total length %.4f mm is above --max-total-length %g mm", total,
-                                *limits.max_total_length));
+    notes.push_back(format_text("total length %.4f mm is above --max-total-length %g mm by %s",
+                                total, *limits.max_total_length,
+                                shortfall(total - *limits.max_total_length).c_str()));
   }
   return notes;
 }

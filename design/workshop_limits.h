@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "design/design_request.h"
+#include "structure/circuit_model.h"
 #include "structure/problem_state.h"
 
 namespace tran::design {
@@ -24,13 +25,16 @@ struct SectionBounds {
 // The bounds for the limits under the outer diameter DIAM1 of the problem
 // state. Raises InputRejected ("tran.dat: --min-gap needs DIAM1, ...") for a
 // limit that needs DIAM1 when DIAM1 is 0, and for limits that leave no
-// impedance.
-SectionBounds section_bounds(const WorkshopLimits& limits);
+// impedance. Diameters and impedances are related as `model` relates them
+// (air_line_ohms_per_neper).
+SectionBounds section_bounds(const WorkshopLimits& limits, ModelKind model);
 
 // One line per value of the structure in PAR/DPAR that lies outside a limit,
-// e.g. "section 2: inner diameter 1.2 mm is below --min-inner-diameter 1.5 mm";
+// e.g. "section 2: inner diameter 1.2000 mm is below --min-inner-diameter 1.5 mm
+// by 0.3000 mm" (a shortfall below a micrometre in nm, below 1 mm in um);
 // empty when all lie inside. Limits that need DIAM1 are skipped when it is 0.
+// The diameters are the model's, those the summary prints.
 std::vector<std::string> limit_violations(const WorkshopLimits& limits, const RealArray10& PAR,
-                                          const RealArray10& DPAR);
+                                          const RealArray10& DPAR, ModelKind model);
 
 }  // namespace tran::design

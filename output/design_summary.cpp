@@ -7,6 +7,8 @@
 #include <functional>
 #include <limits>
 #include <numbers>
+#include <set>
+#include <string_view>
 #include <vector>
 
 #include "base/fault.h"
@@ -163,17 +165,34 @@ std::int64_t search_stages() {
   return stages;
 }
 
-// The search: its mode, its trials and what it could vary.
-std::string search(int imax) {
-  if (OPT.OPTREG == 0) return "search: none (OPTREG = 0): the file's lengths and impedances\n";
-  const std::int64_t stages = search_stages();
+// The random search's mode and trials.
+std::string random_search_line() {
+  std::int64_t stages = 0;
+  try {
+    stages = search_stages();
+  } catch (const Fault& fault) {
+    // Only a state no run left: the search refuses such control values.
+    return "search: OPTREG = " + std::to_string(OPT.OPTREG) +
+           ", stages not counted: " + fault_text(fault) + "\n";
+  }
   const std::int64_t batches = std::max<std::int32_t>(OPT.LIM1, 0);
   const std::int64_t per_batch = std::max<std::int32_t>(OPT.LIM, 0);
-  std::string text = "search: OPTREG = " + std::to_string(OPT.OPTREG) + ", " +
-                     std::to_string(stages * batches * per_batch) + " trials (" +
-                     std::to_string(stages) + (stages == 1 ? " stage" : " stages") + " of " +
-                     std::to_string(batches) + (batches == 1 ? " batch" : " batches") + " of " +
-                     std::to_string(per_batch) + ")\n";
+  return "search: OPTREG = " + std::to_string(OPT.OPTREG) + ", " +
+         std::to_string(stages * batches * per_batch) + " trials (" + std::to_string(stages) +
+         (stages == 1 ? " stage" : " stages") + " of " + std::to_string(batches) +
+         (batches == 1 ? " batch" : " batches") + " of " + std::to_string(per_batch) + ")\n";
+}
+
+// The search (or the design): its mode, its trials and what it could vary.
+std::string search(int imax) {
+  if (OPT.OPTREG == 0) return "search: none (OPTREG = 0): the file's lengths and impedances\n";
+  const auto& outcome = design::design_outcome();
+  // The design mode varies what OPTREG and the masks allow, and runs no stage.
+  std::string text =
+      outcome && outcome->designed
+          ? "search: none; the design varied what OPTREG = " + std::to_string(OPT.OPTREG) +
+                " allows (H1, RED, EPS, LIM and LIM1 unused)\n"
+          : random_search_line();
   const DrawPlan plan = plan_draws();
   std::vector<bool> varied_length(imax + 1, false), varied_impedance(imax + 1, false);
   for (int k = 0; k < plan.count; ++k) {
@@ -191,6 +210,25 @@ std::string search(int imax) {
   if (!kept.empty()) text += wrapped("  kept:", kept);
   return text;
 }
+
+// The cut-offs the summary has warned of: each is said once, where it first
+// comes up (a cut-off of the same line at the same frequency, whatever
+// frequency of the file, the sweep or the band reached it).
+class CutoffsSaid {
+ public:
+  // Whether `warning` is to be given: false for a cut-off said before.
+  bool first_time(const std::string& warning) {
+    const std::size_t above = warning.find(kAbove);
+    if (above == std::string::npos || warning.find("the cut-off of ", above) == std::string::npos) {
+      return true;
+    }
+    return said_.insert(warning.substr(above + kAbove.size())).second;
+  }
+
+ private:
+  static constexpr std::string_view kAbove = " is above ";
+  std::set<std::string> said_;
+};
 
 // A computation of the summary that met a fault: what it was, with the fault.
 struct NotComputed {
@@ -233,7 +271,8 @@ std::vector<ResponsePoint> response_or_not_computed(CircuitModel& model, const s
   }
 }
 
-std::string frequency_table(CircuitModel& model, const std::optional<SweepSpec>& sweep) {
+std::string frequency_table(CircuitModel& model, const std::optional<SweepSpec>& sweep,
+                            CutoffsSaid& said) {
   const std::vector<real> F = output_frequencies(sweep);
   if (F.empty()) return "no frequencies listed\n";
   const std::vector<ResponsePoint> points = response_or_not_computed(
@@ -254,7 +293,9 @@ std::string frequency_table(CircuitModel& model, const std::optional<SweepSpec>&
   }
   // The TEM model of every line holds only below its higher-order modes, and
   // only for junctions apart.
-  for (const CutoffWarning& warning : cutoff_warnings(F)) text += warning.text + "\n";
+  for (const CutoffWarning& warning : cutoff_warnings(F)) {
+    if (said.first_time(warning.text)) text += warning.text + "\n";
+  }
   if (!F.empty()) {
     for (const InteractionWarning& warning :
          interaction_warnings(*std::max_element(F.begin(), F.end()))) {
@@ -323,6 +364,9 @@ std::string design_rows() {
     rows += worst_row(label, Worst{w.magnitude, w.F});
   };
   if (outcome->start_worst) row("worst in band at the start", *outcome->start_worst);
+  if (outcome->limited_start_worst) {
+    row("  the start within the limits", *outcome->limited_start_worst);
+  }
   if (outcome->final_worst) row("worst in band of the design", *outcome->final_worst);
   return rows;
 }
@@ -337,9 +381,11 @@ std::string design_lines() {
           ? "the file's values"
           : std::string("the ") + design::start_name(outcome->start) + " transformer";
   if (outcome->designed) {
+    const char* kept = !outcome->start_kept           ? ""
+                       : outcome->limited_start_worst ? " (kept within the limits: none did better)"
+                                                      : " (kept: none did better)";
     text += "mode: --design, minimax over the whole band from " + std::to_string(outcome->starts) +
-            " starts, the first " + start +
-            (outcome->start_kept ? " (kept: none did better)" : "") + "\n";
+            " starts, the first " + start + kept + "\n";
   } else if (outcome->start != design::StartKind::file) {
     text += "start: " + start + "\n";
   }
@@ -438,14 +484,20 @@ std::string goal_stretch(CircuitModel& model, double goal) {
     while (first_k > 0 && meets[first_k - 1]) --first_k;
     while (last_k + 1 < meets.size() && meets[last_k + 1]) ++last_k;
   }
+  // The frequencies to the resolution of the grid (a 1 MHz step gives whole
+  // MHz), not with the digits of their single values.
+  const int decimals = std::clamp(static_cast<int>(std::ceil(-std::log10(width / 1000))), 0, 9);
+  const auto grid = [decimals](real f) {
+    return std::fabs(f) >= kLargestFixed ? shortest_text(f)
+                                         : format_text("%.*f", decimals, static_cast<double>(f));
+  };
   const std::string head = format_text("return loss %g dB or more: ", goal);
-  const std::string where = "\n  (looked for from " + shortest_text(F.front()) + " to " +
-                            shortest_text(F.back()) + " MHz in steps of " +
-                            shortest_text(static_cast<real>(width / 1000)) + " MHz)\n";
+  const std::string where = "\n  (looked for from " + grid(F.front()) + " to " + grid(F.back()) +
+                            " MHz in steps of " + format_text("%.4g", width / 1000) + " MHz)\n";
   if (!found) return head + "nowhere" + where;
-  const std::string from = shortest_text(points[first_k].F) + (first_k == 0 ? " MHz or below" : "");
+  const std::string from = grid(points[first_k].F) + (first_k == 0 ? " MHz or below" : "");
   const std::string to =
-      shortest_text(points[last_k].F) + (last_k + 1 == points.size() ? " MHz or above" : " MHz");
+      grid(points[last_k].F) + (last_k + 1 == points.size() ? " MHz or above" : " MHz");
   const std::string around =
       meets[centre] ? " around the band's centre" : ", the widest stretch (not at the centre)";
   return head + from + " to " + to + around + where;
@@ -455,15 +507,20 @@ std::string goal_stretch(CircuitModel& model, double goal) {
 // start of the search, and the stretch that meets the goal; each row given
 // when its walk succeeds.
 std::string band(CircuitModel& model, const DesignRecord& record,
-                 std::vector<std::string>& not_computed) {
+                 std::vector<std::string>& not_computed, CutoffsSaid& said) {
   if (!(CLF.FMIN < CLF.FMAX)) return "";
   const std::string dense_label = std::to_string(kBandSweepPoints) + " points";
-  std::vector<std::function<std::string()>> row_makers = {
-      [&] { return worst_row("worst of the 6 objective points", objective_worst(model)); },
-      [&] {
-        return worst_row("worst of " + dense_label, dense_worst(model)) +
-               band_insertion_loss(model);
-      }};
+  std::vector<std::function<std::string()>> row_makers;
+  // The six points are the random search's objective; the design mode sees
+  // the whole band, which its own rows below give.
+  const auto& outcome = design::design_outcome();
+  if (!(outcome && outcome->designed)) {
+    row_makers.emplace_back(
+        [&] { return worst_row("worst of the 6 objective points", objective_worst(model)); });
+  }
+  row_makers.emplace_back([&] {
+    return worst_row("worst of " + dense_label, dense_worst(model)) + band_insertion_loss(model);
+  });
   if (record.start) {
     row_makers.push_back([&] {
       return worst_row("start: worst of the 6 points", start_objective_worst(model, *record.start));
@@ -485,7 +542,7 @@ std::string band(CircuitModel& model, const DesignRecord& record,
   // The band the objective sees lies above a line's first higher-order mode.
   const real top = CLF.FMAX;
   for (const CutoffWarning& warning : cutoff_warnings(std::span<const real>(&top, 1))) {
-    rows += warning.text + "\n";
+    if (said.first_time(warning.text)) rows += warning.text + "\n";
   }
   return band_row("band " + shortest_text(CLF.FMIN) + " to " + shortest_text(CLF.FMAX) + " MHz",
                   "|S11|", "return loss (dB)", "VSWR", "frequency (MHz)") +
@@ -510,7 +567,10 @@ DesignSummary design_summary(CircuitModel& model, const std::optional<SweepSpec>
   DesignSummary summary;
   // What --check warns about stands first, where a reader of the results
   // sees it.
-  for (const std::string& warning : record.file_warnings) summary.text += warning + "\n";
+  CutoffsSaid said;
+  for (const std::string& warning : record.file_warnings) {
+    if (said.first_time(warning)) summary.text += warning + "\n";
+  }
   summary.text += std::string("model: ") + model.name();
   if (model.kind() == ModelKind::field && field_conductivity() > 0) {
     char loss[80];
@@ -528,8 +588,10 @@ DesignSummary design_summary(CircuitModel& model, const std::optional<SweepSpec>
   // out, the others are still given.
   const std::function<std::string()> blocks[] = {
       [&model, imax] { return capacitances(model, imax); },
-      [&model, &sweep] { return frequency_table(model, sweep); },
-      [&model, &record, &summary] { return band(model, record, summary.not_computed); },
+      [&model, &sweep, &said] { return frequency_table(model, sweep, said); },
+      [&model, &record, &summary, &said] {
+        return band(model, record, summary.not_computed, said);
+      },
       [&model, &record] { return has_band() ? goal_stretch(model, record.goal) : ""; },
       [&model, &sweep] {
         return view_block("the group delay", [&] {

@@ -318,13 +318,18 @@ void export_tdr(const ExportRequest& request, CircuitModel& model, std::FILE* er
   if (!profile.note.empty()) say(err, what + ": " + profile.note);
 }
 
-// Runs one export; false when it failed (and said why).
+// Runs one export (`what`: its option and file); false when it failed (and
+// said why). A fault that no step of it turned into its message is said here.
 template <typename Export>
-bool attempt(Export export_one, const ExportRequest& request, CircuitModel& model, std::FILE* err) {
+bool attempt(const std::string& what, Export export_one, const ExportRequest& request,
+             CircuitModel& model, std::FILE* err) {
   try {
     export_one(request, model, err);
     return true;
   } catch (const ExportFailed&) {
+    return false;
+  } catch (const Fault& fault) {
+    say(err, what + ": " + fault_text(fault));
     return false;
   }
 }
@@ -334,13 +339,18 @@ bool attempt(Export export_one, const ExportRequest& request, CircuitModel& mode
 int write_exports(const ExportRequest& request, CircuitModel& model, std::FILE* err,
                   const ToleranceAnalysis* tolerance) {
   bool ok = true;
-  if (request.touchstone) ok = attempt(export_touchstone, request, model, err) && ok;
-  if (request.views.tdr) ok = attempt(export_tdr, request, model, err) && ok;
+  if (request.touchstone) {
+    ok = attempt("--touchstone " + *request.touchstone, export_touchstone, request, model, err) &&
+         ok;
+  }
+  if (request.views.tdr) {
+    ok = attempt("--tdr " + *request.views.tdr, export_tdr, request, model, err) && ok;
+  }
   if (request.plot) {
     const auto plot = [tolerance](const ExportRequest& r, CircuitModel& m, std::FILE* e) {
       export_plot(r, m, e, tolerance);
     };
-    ok = attempt(plot, request, model, err) && ok;
+    ok = attempt("--plot " + *request.plot, plot, request, model, err) && ok;
   }
   return ok ? 0 : 1;
 }

@@ -256,6 +256,7 @@ json design_block(const design::DesignOutcome& o) {
           {"starts", o.starts},
           {"start_kept", o.start_kept},
           {"start_worst", exact(o.start_worst)},
+          {"limited_start_worst", exact(o.limited_start_worst)},
           {"design_worst", exact(o.final_worst)},
           {"outside_limits_at_start", o.start_notes},
           {"outside_limits", o.final_notes}};
@@ -307,22 +308,35 @@ json power_block(CircuitModel& model, const std::optional<SweepSpec>& sweep, dou
   return block;
 }
 
+// What every document begins with: the program, the schema, the units, the
+// model with its conductor loss, the workshop limits and the structure.
+json head(const CircuitModel& model, const JsonRunSettings& settings) {
+  const bool lossy = field_conductivity() > 0 && model.kind() == ModelKind::field;
+  return {{"program", std::string("tran ") + program_version()},
+          {"schema_version", kJsonSchemaVersion},
+          {"units", units()},
+          {"model", model.name()},
+          {"conductivity", lossy ? value(field_conductivity()) : json(nullptr)},
+          {"metal", lossy && !settings.metal.empty() ? json(settings.metal) : json(nullptr)},
+          {"workshop_limits", workshop_limits(settings.limits)},
+          {"structure", structure(model)}};
+}
+
 }  // namespace
+
+JsonReport json_design_report(const CircuitModel& model, const JsonRunSettings& settings) {
+  json document = head(model, settings);
+  if (const auto& outcome = design::design_outcome()) document["design"] = design_block(*outcome);
+  document["partial"] =
+      "the design alone, written before the report's sweep: the run did not end well";
+  return {document.dump(2) + "\n", {}};
+}
 
 JsonReport json_report(CircuitModel& model, const std::optional<SweepSpec>& sweep,
                        const ToleranceAnalysis* tolerance, const JsonRunSettings& settings,
                        const RoundingOutcome* rounding) {
   JsonReport report;
-  const bool lossy = field_conductivity() > 0 && model.kind() == ModelKind::field;
-  json document = {
-      {"program", std::string("tran ") + program_version()},
-      {"schema_version", kJsonSchemaVersion},
-      {"units", units()},
-      {"model", model.name()},
-      {"conductivity", lossy ? value(field_conductivity()) : json(nullptr)},
-      {"metal", lossy && !settings.metal.empty() ? json(settings.metal) : json(nullptr)},
-      {"workshop_limits", workshop_limits(settings.limits)},
-      {"structure", structure(model)}};
+  json document = head(model, settings);
   // Each block apart: one that meets a fault is left out and named.
   const std::pair<const char*, std::function<json()>> blocks[] = {
       {"capacitances", [&model] { return capacitances(model); }},

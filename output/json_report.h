@@ -43,4 +43,10 @@ JsonReport json_report(CircuitModel& model, const std::optional<SweepSpec>& swee
                        const ToleranceAnalysis* tolerance, const JsonRunSettings& settings = {},
                        const RoundingOutcome* rounding = nullptr);
 
+// The design alone, written as soon as the design mode has it (before the
+// report's sweep, which may fault): the program, the model, the structure and
+// the design block, with "partial" saying so. The whole document of the run
+// replaces it when the run ends well.
+JsonReport json_design_report(const CircuitModel& model, const JsonRunSettings& settings = {});
+
 }  // namespace tran

@@ -1,5 +1,6 @@
 #include "output/tolerance_report.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/number_text.h"
@@ -20,7 +21,31 @@ std::string db(double x) {
   return format_text("%.2f", x);
 }
 
-std::string percent(double share) { return format_text("%.2f%%", 100 * share); }
+// A share as a percentage with 2 decimals, or as many more as it takes for a
+// share below 1 not to read 100% and one above 0 not to read 0%.
+int percent_decimals(double share) {
+  const auto text = [](double x, int d) { return format_text("%.*f", d, 100 * x); };
+  int d = 2;
+  while (d < 12 && ((share != 1 && text(share, d) == text(1, d)) ||
+                    (share != 0 && text(share, d) == text(0, d)))) {
+    ++d;
+  }
+  return d;
+}
+
+std::string percent(double share, int decimals) {
+  return format_text("%.*f%%", decimals, 100 * share);
+}
+
+std::string percent(double share) { return percent(share, percent_decimals(share)); }
+
+// The interval's two ends, in the decimals of the end that needs most, and
+// more where two ends apart would read alike.
+std::string interval_text(double low, double high) {
+  int d = std::max(percent_decimals(low), percent_decimals(high));
+  while (d < 12 && low != high && percent(low, d) == percent(high, d)) ++d;
+  return percent(low, d) + " to " + percent(high, d);
+}
 
 std::string row(const std::string& label, const std::string& value, const std::string& note = "") {
   return format_text("%-22s%12s", label.c_str(), value.c_str()) +
@@ -106,7 +131,7 @@ std::string tolerance_report_text(const ToleranceAnalysis& a, ModelKind model) {
   text += row("median", db(a.p50));
   text += row("yield at " + format_text("%g", r.goal_db) + " dB", percent(a.yield),
               std::to_string(a.passed) + " of " + std::to_string(r.samples) + "; 95% interval " +
-                  percent(a.interval.low) + " to " + percent(a.interval.high) + " (Wilson score)");
+                  interval_text(a.interval.low, a.interval.high) + " (Wilson score)");
   if (a.failed > 0) {
     text += row("failed samples", std::to_string(a.failed),
                 "the walk faulted (first: " + a.first_fault + "); counted below the goal");

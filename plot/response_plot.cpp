@@ -166,9 +166,12 @@ class ReturnLossPlot {
         other_lines_.push_back(std::move(xy));
       }
     }
-    // The objective's points are the search's: drawn only after one.
+    // The objective's points are the random search's: drawn only after one
+    // (the design mode sees the whole band instead).
+    const auto& outcome = design::design_outcome();
+    const bool searched = OPT.OPTREG != 0 && !(outcome && outcome->designed);
     for (const ObjectivePoint& p : objective_) {
-      if (OPT.OPTREG != 0 && p.F >= x_.lo && p.F <= x_.hi) shown_objective_.push_back(p);
+      if (searched && p.F >= x_.lo && p.F <= x_.hi) shown_objective_.push_back(p);
     }
   }
 

@@ -479,9 +479,9 @@ std::string warned_before_error(const Tracer& tracer, std::string error_line, st
 
 // Every warning on a file that reads, in the order of the file.
 std::vector<ProblemWarning> warnings_of_file(const Tracer& tracer, const std::string& trailing,
-                                             const Place& trailing_at) {
+                                             const Place& trailing_at, SearchKind search) {
   std::vector<ProblemWarning> warnings =
-      problem_warnings([&](const RecordItem& item) { return find_item(tracer, item); });
+      problem_warnings([&](const RecordItem& item) { return find_item(tracer, item); }, search);
   reader_warnings(tracer, trailing, trailing_at, warnings);
   tracer.form().warn(warnings);
   sort_by_place(warnings);
@@ -519,7 +519,7 @@ int check_problem_file(const CircuitModel& model, std::FILE* out, std::FILE* err
 }
 
 int check_problem_file(const CircuitModel& model, std::FILE* out, std::FILE* err,
-                       const std::function<std::vector<std::string>()>& notes) {
+                       const std::function<std::vector<std::string>()>& notes, SearchKind search) {
   start_problem_state();
   Tracer tracer;
   Place reader_at;
@@ -537,15 +537,19 @@ int check_problem_file(const CircuitModel& model, std::FILE* out, std::FILE* err
     std::fprintf(err, "%s\n", line.c_str());
     return status;
   } catch (const InputRejected& rejected) {
-    const int status = rejected.report(out, err);
-    std::fprintf(err, "%s\n", rejection_line(rejected, tracer).c_str());
-    return status;
+    // The line with the place says all the run's report says: given alone.
+    const std::string line = rejection_line(rejected, tracer);
+    if (line == rejected.message()) return rejected.report(out, err);
+    std::fprintf(err, "%s\n", line.c_str());
+    std::fflush(err);
+    return 1;
   }
 
   const auto& records = tracer.records();
   std::string text;
   for (std::size_t n = 0; n < records.size(); ++n) text += listing_line(n + 1, records[n]) + "\n";
-  const std::vector<ProblemWarning> warnings = warnings_of_file(tracer, trailing, trailing_at);
+  const std::vector<ProblemWarning> warnings =
+      warnings_of_file(tracer, trailing, trailing_at, search);
   for (const ProblemWarning& w : warnings) {
     text += place_prefix(w.at) + "warning: " + w.text + "\n";
   }
@@ -560,7 +564,7 @@ int check_problem_file(const CircuitModel& model, std::FILE* out, std::FILE* err
   return write_whole(text, out, err);
 }
 
-std::vector<std::string> problem_file_warnings() {
+std::vector<std::string> problem_file_warnings(SearchKind search) {
   struct stat info {};
   if (::stat(kProblemFileName, &info) != 0 || !S_ISREG(info.st_mode)) return {};
   start_problem_state();
@@ -573,7 +577,7 @@ std::vector<std::string> problem_file_warnings() {
     return {};  // the run reports it
   }
   std::vector<std::string> lines;
-  for (const ProblemWarning& w : warnings_of_file(tracer, trailing, trailing_at)) {
+  for (const ProblemWarning& w : warnings_of_file(tracer, trailing, trailing_at, search)) {
     lines.push_back(place_prefix(w.at) + "warning: " + w.text);
   }
   return lines;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "problem/problem_warnings.h"
 #include "structure/circuit_model.h"
 
 namespace tran {
@@ -19,7 +20,8 @@ namespace tran {
 //   "tran.dat:LINE:COLUMN: warning: ...", and a closing line naming `model`;
 //   status 0.
 // - A read error: the run's own report on `err`, then the place of the
-//   error as "tran.dat:LINE:COLUMN: record N (ITEMS): ..."; its status.
+//   error as "tran.dat:LINE:COLUMN: record N (ITEMS): ..."; its status. A
+//   count beyond the arrays (IMAX, NEF) is that placed line alone, status 1.
 int check_problem_file(const CircuitModel& model, std::FILE* out, std::FILE* err);
 
 // The warnings check_problem_file() gives on "tran.dat", each a line
@@ -27,11 +29,12 @@ int check_problem_file(const CircuitModel& model, std::FILE* out, std::FILE* err
 // file that reads; none for a file that fails to read (the run reports that),
 // is missing, or can be read only once (a pipe). Leaves the problem state as
 // the file gives it.
-std::vector<std::string> problem_file_warnings();
+std::vector<std::string> problem_file_warnings(SearchKind search = SearchKind::random);
 // The same, with notes of the caller on the file that read (`notes` runs
 // after the reading, on the problem state), each as "tran.dat: note: ...",
-// before the closing line.
+// before the closing line; `search` says what takes the random search's place.
 int check_problem_file(const CircuitModel& model, std::FILE* out, std::FILE* err,
-                       const std::function<std::vector<std::string>()>& notes);
+                       const std::function<std::vector<std::string>()>& notes,
+                       SearchKind search = SearchKind::random);
 
 }  // namespace tran

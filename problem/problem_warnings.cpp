@@ -54,7 +54,24 @@ bool impedance_varies(int i) { return optimising() && search_varies_impedance(i)
 
 std::string mode_text() { return "OPTREG = " + std::to_string(OPT.OPTREG); }
 
-void warn_optimiser(Collector& c) {
+// The random search's schedule.
+void warn_control_values(Collector& c) {
+  try {
+    plan_stages(OPT.H1, OPT.RED, OPT.EPS);
+  } catch (const UnusableControlValues& unusable) {
+    c.add(&OPT.H1,
+          "the optimiser cannot work with " + std::string(unusable.what()) + "; the run stops");
+  }
+  if (OPT.LIM < 1) {
+    c.add(&OPT.LIM, "LIM = " + std::to_string(OPT.LIM) +
+                        ": the optimiser makes no trial and changes nothing");
+  } else if (OPT.LIM1 < 1) {
+    c.add(&OPT.LIM1, "LIM1 = " + std::to_string(OPT.LIM1) +
+                         ": the optimiser makes no trial and changes nothing");
+  }
+}
+
+void warn_optimiser(Collector& c, SearchKind search) {
   if (OPT.OPTREG < 0 || OPT.OPTREG > 4) {
     c.add(&OPT.OPTREG, mode_text() +
                            " is not a mode of its own: it varies every length and "
@@ -69,19 +86,7 @@ void warn_optimiser(Collector& c) {
                          " is not below FMAX = " + shortest_text(CLF.FMAX) + " MHz while " +
                          mode_text() + ": the optimiser's band runs downwards");
   }
-  try {
-    plan_stages(OPT.H1, OPT.RED, OPT.EPS);
-  } catch (const UnusableControlValues& unusable) {
-    c.add(&OPT.H1,
-          "the optimiser cannot work with " + std::string(unusable.what()) + "; the run stops");
-  }
-  if (OPT.LIM < 1) {
-    c.add(&OPT.LIM, "LIM = " + std::to_string(OPT.LIM) +
-                        ": the optimiser makes no trial and changes nothing");
-  } else if (OPT.LIM1 < 1) {
-    c.add(&OPT.LIM1, "LIM1 = " + std::to_string(OPT.LIM1) +
-                         ": the optimiser makes no trial and changes nothing");
-  }
+  if (search == SearchKind::random) warn_control_values(c);
   if (COMMQQ.IMAX == 0) {
     c.add(&COMMQQ.IMAX, "IMAX = 0 while " + mode_text() + ": there is no section to optimise");
   } else if (OPT.OPTREG == 3) {
@@ -183,9 +188,9 @@ void warn_sections(Collector& c) {
 
 }  // namespace
 
-std::vector<ProblemWarning> problem_warnings(const ItemSource& source) {
+std::vector<ProblemWarning> problem_warnings(const ItemSource& source, SearchKind search) {
   Collector c(source);
-  warn_optimiser(c);
+  warn_optimiser(c, search);
   warn_impedance(c, &CLF.R1, "R1", CLF.R1);
   warn_impedance(c, &CLF.R2, "R2", CLF.R2);
   if (CLF.DIAM1 < 0) c.add(&CLF.DIAM1, value_text("DIAM1", CLF.DIAM1, "mm") + " is negative");

@@ -23,6 +23,10 @@ struct ItemInFile {
 };
 using ItemSource = std::function<ItemInFile(const RecordItem& item)>;
 
+// What the run puts in the place of the random search: the design mode uses
+// none of its control values (H1, RED, EPS, LIM, LIM1).
+enum class SearchKind { random, design };
+
 // The warnings for the problem state as the file left it (before any
 // optimisation), in the order of the file's items:
 // - the optimiser's band FMIN..FMAX empty or reversed while OPTREG is not 0;
@@ -32,11 +36,13 @@ using ItemSource = std::function<ItemInFile(const RecordItem& item)>;
 //   a first frequency that is not given (it stays 1e-05 MHz);
 // - impedances that are not positive, and section impedances the optimiser
 //   varies at or below its floor of 5 ohm;
-// - control values the optimiser rejects or with which it makes no trial;
+// - control values the optimiser rejects or with which it makes no trial
+//   (not under SearchKind::design);
 // - nothing to optimise (no section, or mode 3 with every mask 0), and a mode
 //   other than 0 to 4 (it acts as 4);
 // - negative lengths, a length of 0 the optimiser varies (every trial is
 //   1e-06 mm), a negative DIAM1 and a negative NEF.
-std::vector<ProblemWarning> problem_warnings(const ItemSource& source);
+std::vector<ProblemWarning> problem_warnings(const ItemSource& source,
+                                             SearchKind search = SearchKind::random);
 
 }  // namespace tran

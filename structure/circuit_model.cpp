@@ -1,5 +1,9 @@
 #include "structure/circuit_model.h"
 
+#include <cmath>
+
+#include "model/coax_diameter.h"
+#include "model/field/field_model.h"
 #include "structure/classic_circuit_model.h"
 #include "structure/field_circuit_model.h"
 
@@ -15,6 +19,16 @@ std::unique_ptr<CircuitModel> make_circuit_model(ModelKind kind) {
 
 const char* model_kind_name(ModelKind kind) {
   return kind == ModelKind::field ? "field" : "classic";
+}
+
+double air_line_ohms_per_neper(ModelKind kind) {
+  return kind == ModelKind::field ? field::kAirLineImpedancePerNeper : double{kAirLineImpedance};
+}
+
+double line_inner_diameter(ModelKind kind, double Z, double D) {
+  // The classic diameter as the outputs have always formed it.
+  if (kind == ModelKind::classic) return coax_inner_diameter(Z, D);
+  return D * std::exp(-Z / air_line_ohms_per_neper(kind));
 }
 
 }  // namespace tran

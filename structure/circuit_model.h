@@ -78,4 +78,15 @@ std::unique_ptr<CircuitModel> make_circuit_model(ModelKind kind);
 // "classic" or "field".
 const char* model_kind_name(ModelKind kind);
 
+// Z0 (ohm per neper) of an air line, Z = Z0 ln(D/d), as the model `kind`
+// relates impedance and diameters: the classic model's 60 ohm, the field
+// model's eta0 / (2 pi). The one relation of each model: its inner diameters
+// wherever they are printed, the tolerance analysis's machined parts and the
+// workshop limits all take it from here.
+double air_line_ohms_per_neper(ModelKind kind);
+
+// The inner diameter (mm) of a line of impedance Z (ohm) under the outer
+// diameter D (mm) by the model `kind`: D exp(-Z / Z0).
+double line_inner_diameter(ModelKind kind, double Z, double D);
+
 }  // namespace tran

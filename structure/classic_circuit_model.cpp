@@ -6,7 +6,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "model/coax_diameter.h"
 #include "model/constants.h"
 #include "model/vcs.h"
 #include "structure/band_points.h"
@@ -41,7 +40,9 @@ class ClassicModel final : public CircuitModel {
     return C;
   }
 
-  double inner_diameter(double Z, double D) const override { return coax_inner_diameter(Z, D); }
+  double inner_diameter(double Z, double D) const override {
+    return line_inner_diameter(ModelKind::classic, Z, D);
+  }
 
   double group_delay(const Structure& s, double F) const override {
     // The walk's angular frequency is 2 PI F with the problem's PI: its

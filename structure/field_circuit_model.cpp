@@ -44,7 +44,7 @@ class FieldModel final : public CircuitModel {
 
   // From the true wave impedance of free space: d = D exp(-Z 2 pi / eta0).
   double inner_diameter(double Z, double D) const override {
-    return D * std::exp(-Z / field::kAirLineImpedancePerNeper);
+    return line_inner_diameter(ModelKind::field, Z, D);
   }
 
   double group_delay(const Structure& s, double F) const override {

@@ -10,9 +10,7 @@ namespace tran {
 double on_grid(double x, double step) { return std::nearbyint(x / step) * step; }
 
 double line_impedance(double d, double D, const CircuitModel& model) {
-  // inner_diameter(Z, D) = D exp(-Z / K): K from the model's own relation.
-  const double per_neper = 1 / std::log(1 / model.inner_diameter(1, 1));
-  return per_neper * std::log(D / d);
+  return air_line_ohms_per_neper(model.kind()) * std::log(D / d);
 }
 
 real grid_impedance(const Structure& s, int i, double D, double step, const CircuitModel& model) {

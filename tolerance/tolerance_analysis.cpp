@@ -153,20 +153,21 @@ ToleranceAnalysis analyse_tolerances(const Structure& nominal, ModelKind model,
   const EvaluatorFactory make = [model](Arithmetic arithmetic) {
     return make_band_reflection(model, arithmetic);
   };
-  return analyse_tolerances(nominal, make, F, request, threads, with_curves, progress);
+  return analyse_tolerances(nominal, make, F, request, threads, with_curves, model, progress);
 }
 
 ToleranceAnalysis analyse_tolerances(const Structure& nominal, const EvaluatorFactory& make,
                                      std::span<const real> F, const ToleranceRequest& request,
-                                     int threads, bool with_curves,
+                                     int threads, bool with_curves, ModelKind model,
                                      const ToleranceProgress& progress) {
-  if (const std::string problem = tolerance_problem(nominal, request.tolerance); !problem.empty()) {
+  if (const std::string problem = tolerance_problem(nominal, request.tolerance, model);
+      !problem.empty()) {
     throw ToleranceError(problem);
   }
   ToleranceAnalysis a;
   a.request = request;
   a.F.assign(F.begin(), F.end());
-  a.values = toleranced_values(nominal, request.tolerance);
+  a.values = toleranced_values(nominal, request.tolerance, model);
   const std::size_t n = F.size();
 
   std::vector<real> S11(n);
@@ -201,7 +202,7 @@ ToleranceAnalysis analyse_tolerances(const Structure& nominal, const EvaluatorFa
       std::vector<double> deviations(a.values.size(), 0.0);
       deviations[l / 2] = (l % 2 == 0 ? 1 : -1) * a.values[l / 2].tolerance;
       const Evaluator exact = make(Arithmetic::exact);
-      limit_walks[l] = walk_band(*exact, machined(nominal, a.values, deviations), F, own);
+      limit_walks[l] = walk_band(*exact, machined(nominal, a.values, deviations, model), F, own);
       if (!limit_walks[l].failed) limit_worsts[l] = band_worst(F, own);
       return;
     }
@@ -215,7 +216,7 @@ ToleranceAnalysis analyse_tolerances(const Structure& nominal, const EvaluatorFa
       return;
     }
     const Structure s =
-        machined(nominal, a.values, sample_deviations(a, static_cast<std::int32_t>(m)));
+        machined(nominal, a.values, sample_deviations(a, static_cast<std::int32_t>(m)), model);
     if (!machinable(s)) {
       // A normal draw far beyond its band: a part that cannot be made.
       results[m].walk = {true, "a geometry that cannot be made"};
@@ -246,8 +247,8 @@ ToleranceAnalysis analyse_tolerances(const Structure& nominal, const EvaluatorFa
       for (const real s : S11) a.worst_curve.push_back(return_loss_db(s));
     } else if (!worst->walk.failed) {
       a.worst_index = static_cast<std::int32_t>(worst - results.begin());
-      walk_band(*make_sampling(), machined(nominal, a.values, sample_deviations(a, a.worst_index)),
-                F, S11);
+      walk_band(*make_sampling(),
+                machined(nominal, a.values, sample_deviations(a, a.worst_index), model), F, S11);
       for (const real s : S11) a.worst_curve.push_back(return_loss_db(s));
     }
   }

@@ -90,11 +90,12 @@ ToleranceAnalysis analyse_tolerances(const Structure& nominal, ModelKind model,
 
 // The same with the evaluators made by `make` (for the nominal and the
 // limits with Arithmetic::exact, for the samples with Arithmetic::sampling),
-// replaceable for testing.
+// replaceable for testing; `model` relates the impedances and diameters.
 using EvaluatorFactory = std::function<std::unique_ptr<BandReflection>(Arithmetic)>;
 ToleranceAnalysis analyse_tolerances(const Structure& nominal, const EvaluatorFactory& make,
                                      std::span<const real> F, const ToleranceRequest& request,
                                      int threads, bool with_curves,
+                                     ModelKind model = ModelKind::classic,
                                      const ToleranceProgress& progress = {});
 
 }  // namespace tran

@@ -8,11 +8,8 @@ namespace tran {
 
 namespace {
 
-// Z = 60 ln(D/d) (ohm) of the air line.
-constexpr double kAirLine = 60;
-
-double inner_of(const Structure& s, int section) {
-  return static_cast<double>(s.DIAM1) * std::exp(-static_cast<double>(s.DPAR(section)) / kAirLine);
+double inner_of(const Structure& s, int section, ModelKind model) {
+  return line_inner_diameter(model, s.DPAR(section), s.DIAM1);
 }
 
 std::string mm(double x) { return format_text("%.6g mm", x); }
@@ -30,7 +27,8 @@ std::string dimension_name(const TolerancedValue& value) {
   return {};
 }
 
-std::vector<TolerancedValue> toleranced_values(const Structure& s, const ToleranceSpec& bands) {
+std::vector<TolerancedValue> toleranced_values(const Structure& s, const ToleranceSpec& bands,
+                                               ModelKind model) {
   std::vector<TolerancedValue> values;
   if (bands.length > 0 && bands.lengths == LengthTolerance::positions) {
     double position = 0;
@@ -45,7 +43,7 @@ std::vector<TolerancedValue> toleranced_values(const Structure& s, const Toleran
   }
   if (bands.diameter > 0) {
     for (int i = 1; i <= s.IMAX; ++i) {
-      values.push_back({DimensionKind::inner_diameter, i, inner_of(s, i), bands.diameter});
+      values.push_back({DimensionKind::inner_diameter, i, inner_of(s, i, model), bands.diameter});
     }
   }
   if (bands.outer && *bands.outer > 0) {
@@ -59,7 +57,7 @@ std::vector<TolerancedValue> toleranced_values(const Structure& s, const Toleran
   return values;
 }
 
-std::string tolerance_problem(const Structure& s, const ToleranceSpec& bands) {
+std::string tolerance_problem(const Structure& s, const ToleranceSpec& bands, ModelKind model) {
   const double D = s.DIAM1;
   if (!(D > 0)) {
     return "DIAM1 = " + shortest_text(s.DIAM1) +
@@ -85,7 +83,7 @@ std::string tolerance_problem(const Structure& s, const ToleranceSpec& bands) {
       return section + ": the length " + mm(s.PAR(i)) + " -" + mm(shortest) +
              " can become negative";
     }
-    const double d = inner_of(s, i);
+    const double d = inner_of(s, i, model);
     if (!(d - bands.diameter > 0)) {
       return section + ": the inner diameter " + mm(d) + " -" + mm(bands.diameter) + " can be 0";
     }
@@ -103,7 +101,7 @@ std::string tolerance_problem(const Structure& s, const ToleranceSpec& bands) {
 }
 
 Structure machined(const Structure& s, const std::vector<TolerancedValue>& values,
-                   const std::vector<double>& deviations) {
+                   const std::vector<double>& deviations, ModelKind model) {
   Structure m = s;
   const double D = s.DIAM1;
   double inner_shift[kMaxSections + 1] = {};  // ln(d'/d) per section
@@ -139,12 +137,12 @@ Structure machined(const Structure& s, const std::vector<TolerancedValue>& value
   }
   for (int i = 1; i <= s.IMAX; ++i) {
     const double shift = outer_shift - inner_shift[i];
-    double Z = s.DPAR(i) + kAirLine * shift;
+    const double ohms = air_line_ohms_per_neper(model);
+    double Z = s.DPAR(i) + ohms * shift;
     if (offset[i] != 0) {
       const double outer = D * std::exp(outer_shift);
-      const double inner = inner_of(s, i) * std::exp(inner_shift[i]);
-      Z += eccentric_line_impedance(outer, inner, offset[i], kAirLine) -
-           kAirLine * std::log(outer / inner);
+      const double inner = inner_of(s, i, model) * std::exp(inner_shift[i]);
+      Z += eccentric_line_impedance(outer, inner, offset[i], ohms) - ohms * std::log(outer / inner);
     }
     if (shift != 0 || offset[i] != 0) m.DPAR(i) = static_cast<real>(Z);
   }

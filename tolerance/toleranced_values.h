@@ -1,15 +1,17 @@
 // The dimensions a tolerance analysis varies, and a structure as machined
 // with given deviations of them.
 //
-// Every section's impedance is that of an air line, Z = 60 ln(D/d) with D the
-// outer and d the inner diameter, in either model; a section is made by its
-// inner diameter d = D exp(-Z/60). The input and output lines are the
-// references the part is measured in: they keep R1 and R2.
+// Every section's impedance is that of an air line, Z = Z0 ln(D/d) with D the
+// outer and d the inner diameter and Z0 the model's (air_line_ohms_per_neper:
+// 60 ohm classic, eta0 / (2 pi) field); a section is made by its inner
+// diameter d = D exp(-Z/Z0), the diameter the summary prints. The input and
+// output lines are the references the part is measured in: they keep R1 and R2.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "structure/circuit_model.h"
 #include "structure/structure.h"
 #include "tolerance/tolerance_spec.h"
 
@@ -36,25 +38,28 @@ std::string dimension_name(const TolerancedValue& value);
 // The dimensions of `s` with a tolerance above 0, in this order: the length
 // (or the end's position) of every section, the inner diameter of every
 // section, the outer diameter, the eccentricity of every section.
-std::vector<TolerancedValue> toleranced_values(const Structure& s, const ToleranceSpec& bands);
+// `model`: whose relation of impedance and diameters.
+std::vector<TolerancedValue> toleranced_values(const Structure& s, const ToleranceSpec& bands,
+                                               ModelKind model = ModelKind::classic);
 
 // Why the tolerances cannot be applied to `s`, or an empty text: they need an
 // outer diameter (DIAM1 > 0) and positive impedances, and no length may
 // become negative, no inner diameter 0 or less, and no inner diameter reach
 // the outer one anywhere in the bands.
-std::string tolerance_problem(const Structure& s, const ToleranceSpec& bands);
+std::string tolerance_problem(const Structure& s, const ToleranceSpec& bands,
+                              ModelKind model = ModelKind::classic);
 
 // `s` with each of `values` off its nominal value by the matching entry of
 // `deviations` (mm). A section's impedance follows from its inner diameter
-// and the outer one: Z' = Z + 60 ln(D'/D) - 60 ln(d'/d), exactly Z when
-// neither moves; an offset c of the inner conductor adds
-// 60 (arccosh((D'^2 + d'^2 - 4 c^2) / (2 D' d')) - ln(D'/d')). A moved
-// position lengthens the section before it and shortens the one after.
-// Lengths, impedances and DIAM1 are rounded to single precision, as the walk
-// stores them. Deviations beyond the bands (a normal draw) can give a
+// and the outer one: Z' = Z + Z0 ln(D'/D) - Z0 ln(d'/d) (Z0 the model's ohms
+// per neper), exactly Z when neither moves; an offset c of the inner
+// conductor adds Z0 (arccosh((D'^2 + d'^2 - 4 c^2) / (2 D' d')) - ln(D'/d')).
+// A moved position lengthens the section before it and shortens the one
+// after. Lengths, impedances and DIAM1 are rounded to single precision, as the
+// walk stores them. Deviations beyond the bands (a normal draw) can give a
 // geometry that cannot be made: see machinable().
 Structure machined(const Structure& s, const std::vector<TolerancedValue>& values,
-                   const std::vector<double>& deviations);
+                   const std::vector<double>& deviations, ModelKind model = ModelKind::classic);
 
 // Whether a machined structure can be made: every length 0 or more, every
 // impedance finite and above 0 (an inner diameter above 0 and clear of the

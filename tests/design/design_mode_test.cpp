@@ -422,6 +422,14 @@ TEST(DesignMode, CheckSaysWhatTheDesignIgnoresAndWouldRefuse) {
   EXPECT_NE(run.out.find("tran.dat: note: the start lies outside the limits: section 1: gap"),
             std::string::npos)
       << run.out;
+  // The design uses no control value of the search: nothing says the run
+  // stops for one.
+  write_file(dir.file("tran.dat"), std::regex_replace(text_of(p), std::regex("\n0\\.1 "), "\n0 "));
+  run = run_tran(dir.path(), {"--check", "--design"});
+  EXPECT_EQ(run.out.find("stops"), std::string::npos) << run.out;
+  const RunResult searched = run_tran(dir.path(), {"--check"});
+  EXPECT_NE(searched.out.find("H1 = 0, RED = 0.5"), std::string::npos) << searched.out;
+  EXPECT_NE(searched.out.find("the run stops"), std::string::npos);
   p.optreg = 0;
   write_file(dir.file("tran.dat"), text_of(p));
   run = run_tran(dir.path(), {"--check", "--design"});

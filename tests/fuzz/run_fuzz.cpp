@@ -17,11 +17,19 @@
 //  - the report reads back, by a parser of its own here, to the stored values
 //    of the final sweep at 7 significant digits, in the line layout of the
 //    report;
+//  - the outputs beyond the report (the summary, the Touchstone file) run as
+//    the program runs them after the sweep, and end in their text or their
+//    one-line report and status 1, never in an exception;
 //  - the design mode (--design) ends in a result or a typed fault; its result
 //    is never worse over the band than its start, keeps what OPTREG and the
 //    masks hold fixed and the floors of 5 ohm and 0 mm, is the same on 1 and
 //    on 4 threads, and its band maximum is no better than a sampling of the
-//    band by the exact walk; the saved problem reads back to the very values.
+//    band by the exact walk (within kSampleAllowance); the saved problem reads
+//    back to the very values;
+//  - the whole command line with --design and every output of a design
+//    (--summary, --json, --save-problem, --touchstone) run on the input as a
+//    file ends in an exit status, never in an exception, and a design known
+//    before a fault is in the saved problem.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,6 +49,8 @@
 
 #include "base/fault.h"
 #include "base/number_text.h"
+#include "cli/command_run.h"
+#include "cli/extra_outputs.h"
 #include "cli/options.h"
 #if TRAN_HAVE_DESIGN
 #include "design/design_run.h"
@@ -145,34 +155,74 @@ void search(TextScreen& screen, Search how) {
 void sweep() { sweep_and_report(*make_circuit_model(ModelKind::classic)); }
 inline constexpr const char* kReportName = kReportFileName;
 
-// The outputs beyond the report, each appended to `out` as text: the design
-// summary (with the blocks it could not compute named), then the Touchstone
-// file of the listed frequencies written in the current directory, or the
-// one-line error and status of that export.
-void extra_outputs(std::string& out) {
-  const std::unique_ptr<CircuitModel> model = make_circuit_model(ModelKind::classic);
-  const DesignSummary summary = design_summary(*model, std::nullopt);
-  out += summary.text;
-  for (const std::string& what : summary.not_computed) out += "not computed: " + what + "\n";
-
-  ExportRequest request;
-  request.touchstone = "design.s2p";
-  char* err_text = nullptr;
-  std::size_t err_size = 0;
-  std::FILE* err = open_memstream(&err_text, &err_size);
-  if (err == nullptr) std::abort();
-  const int status = write_exports(request, *model, err);
-  std::fclose(err);
-  out += "touchstone status " + std::to_string(status) + ": " + std::string(err_text, err_size);
-  std::free(err_text);
-  if (std::FILE* file = std::fopen("design.s2p", "rb")) {
-    char part[4096];
-    for (std::size_t n; (n = std::fread(part, 1, sizeof part, file)) > 0;) out.append(part, n);
-    std::fclose(file);
-    std::remove("design.s2p");
+// Text written to a stream in memory.
+class MemoryStream {
+ public:
+  MemoryStream() : file_(open_memstream(&text_, &size_)) {
+    if (file_ == nullptr) std::abort();
   }
+  ~MemoryStream() {
+    if (file_ != nullptr) std::fclose(file_);
+    std::free(text_);
+  }
+  MemoryStream(const MemoryStream&) = delete;
+  MemoryStream& operator=(const MemoryStream&) = delete;
+  std::FILE* file() { return file_; }
+  std::string take() {
+    std::fclose(file_);
+    file_ = nullptr;
+    return {text_, size_};
+  }
+
+ private:
+  char* text_ = nullptr;
+  std::size_t size_ = 0;
+  std::FILE* file_;
+};
+
+std::string file_text(const char* name) {
+  std::string text;
+  if (std::FILE* file = std::fopen(name, "rb")) {
+    char part[4096];
+    for (std::size_t n; (n = std::fread(part, 1, sizeof part, file)) > 0;) text.append(part, n);
+    std::fclose(file);
+  }
+  return text;
 }
 
+// The outputs beyond the report as the program runs them after the sweep
+// (--summary --touchstone design.s2p, in the current directory), appended to
+// `out` as text: the standard output, the exit status and the standard
+// error, then the Touchstone file.
+void extra_outputs(std::string& out) {
+  const std::unique_ptr<CircuitModel> model = make_circuit_model(ModelKind::classic);
+  Options options;
+  options.summary = true;
+  options.touchstone = "design.s2p";
+  tran::testing::RecordingScreen screen;
+  MemoryStream standard_output, standard_error;
+  const int status = write_extra_outputs(options, *model, DesignRecord{}, screen, false,
+                                         standard_output.file(), standard_error.file());
+  out += standard_output.take();
+  out += "status " + std::to_string(status) + ": " + standard_error.take();
+  out += file_text("design.s2p");
+  std::remove("design.s2p");
+}
+
+// The program's run of the command line `args` in the current directory,
+// with `problem` as its tran.dat: the exit status. Any exception that leaves
+// it is a finding of the caller.
+int command_line(std::string_view problem, const std::vector<std::string_view>& args) {
+  if (std::FILE* file = std::fopen(kProblemFileName, "wb")) {
+    std::fwrite(problem.data(), 1, problem.size(), file);
+    std::fclose(file);
+  } else {
+    std::abort();
+  }
+  tran::testing::RecordingScreen screen;
+  MemoryStream standard_output, standard_error;
+  return run_command_line(args, screen, false, standard_output.file(), standard_error.file());
+}
 #if TRAN_HAVE_DESIGN
 // The design mode on the problem state, as --design runs it.
 void design(TextScreen& screen) {
@@ -688,8 +738,41 @@ bool held(int i, bool length) {
   return false;
 }
 
-// The design from the prepared state, with the invariants of the header.
-void check_design(const Snapshot& prepared) {
+// How far a sample of the band by the exact walk may lie above the design's
+// located worst, relative to it: the walk's values are single values, so
+// near a maximum they are equal, or step up and down by rounding, over a
+// stretch of frequencies, and the golden sections that locate the maximum
+// can end anywhere in it. Seen: 1 to 2 units in the last place at |S11| near
+// 1, up to 7 on a flat maximum of |S11| = 0.0021. 2e-6 is about 16 units,
+// and 2e-5 dB of return loss, far below the 0.01 dB the outputs show; a
+// located maximum further below a sample is a finding.
+constexpr double kSampleAllowance = 2e-6;
+
+// The command line of a design with every output of it, on `text` as the
+// problem file in a folder of its own: an exit status, never an exception;
+// when the design ended well and the run did not, the saved problem holds it.
+void check_design_command_line(std::string_view text, bool design_known) {
+  ScratchDirectory scratch;
+  const std::vector<std::string_view> args = {"--design",       "--summary",    "--json",
+                                              "design.json",    "--touchstone", "design.s2p",
+                                              "--save-problem", "saved.dat"};
+  int status = 0;
+  try {
+    status = adapter::command_line(text, args);
+  } catch (const std::exception& e) {
+    finding(std::string("the design's command line let an exception out: ") + e.what());
+  } catch (...) {
+    finding("the design's command line let an exception out");
+  }
+  if (status == 134 || status < 0) finding("the design's command line ended in status 134");
+  if (design_known && status != 0 && !scratch.read("saved.dat")) {
+    finding("a design lost to a later fault: no saved problem");
+  }
+}
+
+// The design from the prepared state, with the invariants of the header;
+// whether it ended without a fault.
+bool check_design(const Snapshot& prepared) {
   Opt1Block designed[2];
   std::optional<std::string> faults[2];
   const int threads[] = {1, 4};
@@ -704,13 +787,15 @@ void check_design(const Snapshot& prepared) {
   if (!same_bits(&designed[0], &designed[1], sizeof(Opt1Block))) {
     finding("another design on 4 threads than on one");
   }
-  if (faults[0]) return;
+  if (faults[0]) return false;
   const auto& outcome = adapter::design_outcome();
   if (!outcome || !outcome->final_worst || !outcome->start_worst) {
     finding("a design without its worst in band");
   }
-  if (outcome->start_notes.empty() &&
-      outcome->final_worst->magnitude > outcome->start_worst->magnitude) {
+  // The start to beat is the start within the limits.
+  const design::ExactWorst& start =
+      outcome->limited_start_worst ? *outcome->limited_start_worst : *outcome->start_worst;
+  if (outcome->final_worst->magnitude > start.magnitude) {
     finding("a design worse over the band than its start");
   }
   for (int i = 1; i <= COMMQQ.IMAX; ++i) {
@@ -734,7 +819,12 @@ void check_design(const Snapshot& prepared) {
         static_cast<real>(CLF.FMIN + (static_cast<double>(CLF.FMAX) - CLF.FMIN) * k / 64);
     std::optional<real> m;
     if (attempt("design sample", [&] { m = adapter::exact_reflection(F); })) continue;
-    if (*m > outcome->final_worst->magnitude) finding("a band sample above the design's worst");
+    if (*m > outcome->final_worst->magnitude * (1 + kSampleAllowance)) {
+      finding(format_text(
+          "a band sample above the design's worst: %.9g at %.9g MHz against %.9g at %.9g MHz",
+          static_cast<double>(*m), static_cast<double>(F), outcome->final_worst->magnitude,
+          static_cast<double>(outcome->final_worst->F)));
+    }
   }
   // The saved problem reads back to the very values.
   const Snapshot design_state = take_snapshot();
@@ -746,6 +836,7 @@ void check_design(const Snapshot& prepared) {
       !same_bits(&DRIVER, &design_state.driver, sizeof DRIVER) || OPT.OPTREG != 0) {
     finding("the saved problem reads back to other values");
   }
+  return true;
 }
 
 #endif
@@ -788,7 +879,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
 #if TRAN_HAVE_DESIGN
-  if (prepared.opt.OPTREG != 0) check_design(prepared);
+  if (prepared.opt.OPTREG != 0) check_design_command_line(text, check_design(prepared));
 #endif
 
   if (one.ended == Stage::search) return 0;

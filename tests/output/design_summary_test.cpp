@@ -471,11 +471,41 @@ TEST(DesignSummary, GoalStretchOfAQuarterWaveSectionIsItsClosedForm) {
   // At most 9.54 dB anywhere: below 9 dB everywhere met, 20 dB nowhere for a
   // bare step of the same lines.
   EXPECT_NE(summary_of(quarter_wave, {"--goal", "9"})
-                .out.find("return loss 9 dB or more: 1400 MHz or below to 2600 MHz or above"),
+                .out.find("return loss 9 dB or more: 1400.0 MHz or below to 2600.0 MHz or above"),
             std::string::npos);
   EXPECT_NE(summary_of("0 1800 2200\n0 0 0 0 0\n50 25 0 1 0\n2000\n")
                 .out.find("return loss 20 dB or more: nowhere\n"),
             std::string::npos);
+}
+
+// The stretch's frequencies to the resolution of its grid (whole MHz for a
+// 1 MHz step), not with the digits of their single values.
+TEST(DesignSummary, GoalStretchInTheResolutionOfItsGrid) {
+  const RunResult run =
+      summary_of("0 1000.3 2000.3\n0 0 0 0 0\n50 25 1 1 7\n1500\n50 1\n35 1\n0\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("return loss 20 dB or more: 1224 to 1770 MHz around the band's centre\n"
+                         "  (looked for from 0 to 3000 MHz in steps of 1 MHz)\n"),
+            std::string::npos)
+      << run.out;
+}
+
+// A cut-off is warned of once, where it first comes up: the file's warnings,
+// the frequencies and the band reach the same TE11 and TM01 cut-offs.
+TEST(DesignSummary, EachCutoffIsWarnedOfOnce) {
+  const RunResult run =
+      summary_of("4 10000 30000\n0.1 0.5 0.001 20 5\n50 25 1 2 20\n20000\n30000\n3 1\n35 1\n0\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const char* cutoff :
+       {"the cut-off of TE11 of line R2 (25 ohm)", "the cut-off of TM01 of line R1 (50 ohm)"}) {
+    SCOPED_TRACE(cutoff);
+    std::size_t count = 0;
+    for (std::size_t at = run.out.find(cutoff); at != std::string::npos;
+         at = run.out.find(cutoff, at + 1)) {
+      ++count;
+    }
+    EXPECT_EQ(count, 1u) << run.out;
+  }
 }
 
 // Under the field model the inner diameters follow from the wave impedance

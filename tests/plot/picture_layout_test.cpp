@@ -182,6 +182,8 @@ TEST(PictureLayout, LabelsBoxAndCurveStayApartAndTheLegendNamesWhatIsDrawn) {
        true,
        false,
        true},
+      // The design sees the whole band, not the random search's six points.
+      {"the design mode", example("field-50-to-150"), {"--design"}, true, false, false, true},
       {"a band outside the sweep",
        example("optimise-50-to-25"),
        {"--sweep", "5000:6000:101"},

@@ -81,12 +81,6 @@ TEST(ProblemCheck, ReadErrorsGiveTheRunsReportAndTheirPlace) {
        "tran.dat:3:6: record 3 (R1 R2 IMAX NEF DIAM1): end of file, IMAX expected"},
       {"a section record missing", kHead + "50 25 1 1 7\n1500\n10 1\n", end,
        "tran.dat:6:1: record 6 (DPAR(1) DMASKA(1)): end of file, DPAR(1) expected"},
-      {"IMAX beyond the arrays", kHead + "50 25 12 1 7\n",
-       "tran.dat: IMAX = 12 is outside 0 to 9\r\n",
-       "tran.dat:3:7: record 3 (R1 R2 IMAX NEF DIAM1): IMAX = 12 is outside 0 to 9"},
-      {"NEF beyond the arrays", kHead + "50 25 1 51 7\n",
-       "tran.dat: NEF = 51 is outside 0 to 50\r\n",
-       "tran.dat:3:9: record 3 (R1 R2 IMAX NEF DIAM1): NEF = 51 is outside 0 to 50"},
       {"a NUL byte in a value",
        kHead + std::string("50 2\0"
                            "5 1 1 7\n",
@@ -107,6 +101,28 @@ TEST(ProblemCheck, ReadErrorsGiveTheRunsReportAndTheirPlace) {
     EXPECT_EQ(run.err, c.report + c.location + "\n");
     EXPECT_FALSE(run.report.has_value()) << "no report is written";
     // The plain run gives the same report.
+    EXPECT_EQ(run_tran_with(c.text).err, c.report);
+  }
+}
+
+// A count beyond the arrays: the run's report, and --check's one line that
+// places it (the same words once, not twice).
+TEST(ProblemCheck, ACountBeyondTheArraysIsNamedOnce) {
+  const BrokenCase cases[] = {
+      {"IMAX beyond the arrays", kHead + "50 25 12 1 7\n",
+       "tran.dat: IMAX = 12 is outside 0 to 9\r\n",
+       "tran.dat:3:7: record 3 (R1 R2 IMAX NEF DIAM1): IMAX = 12 is outside 0 to 9"},
+      {"NEF beyond the arrays", kHead + "50 25 1 51 7\n",
+       "tran.dat: NEF = 51 is outside 0 to 50\r\n",
+       "tran.dat:3:9: record 3 (R1 R2 IMAX NEF DIAM1): NEF = 51 is outside 0 to 50"},
+  };
+  for (const BrokenCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunResult run = check(c.text);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.location + "\n");
+    EXPECT_FALSE(run.report.has_value());
     EXPECT_EQ(run_tran_with(c.text).err, c.report);
   }
 }
