@@ -27,6 +27,7 @@ struct DesignOutcome {
   bool start_kept = false;                // no start led to a better design
   std::vector<std::string> start_notes;   // the start's values outside the limits
   std::vector<std::string> final_notes;   // the final values'
+  std::vector<std::string> floor_notes;   // the design's values at a default floor
 };
 
 // The outcome of the latest run in this process; none for a run without

@@ -345,6 +345,7 @@ std::string design_lines() {
     text += "outside the limits at the start: " + note + "\n";
   }
   for (const std::string& note : outcome->final_notes) text += "outside the limits: " + note + "\n";
+  for (const std::string& note : outcome->floor_notes) text += "workshop floor: " + note + "\n";
   return text;
 }
 
