@@ -238,11 +238,11 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
   bool all_varied = true;
   for (int i = 1; i <= COMMQQ.IMAX; ++i)
     all_varied = all_varied && varies_length(i) && varies_impedance(i);
-  if (model.kind() == ModelKind::field) {
+  if (model.kind() == ModelKind::field && problem.fmax > 6 * problem.fmin) {
     starts.push_back(classic_design(
         physics, problem, with_varied(problem.start, synthesised(StartKind::chebyshev, model))));
   }
-  if (needs_spread_starts(problem, all_varied)) {
+  if (needs_spread_starts(problem, all_varied, model.kind() == ModelKind::field)) {
     for (const Lines& spread : spread_starts(problem, kSpreadStarts)) starts.push_back(spread);
   }
   // Judged by the exact walk: a design is taken only when it is better over

@@ -34,10 +34,10 @@ constexpr unsigned kPrimes[] = {2,  3,  5,  7,  11, 13, 17, 19, 23, 29, 31, 37,
 
 }  // namespace
 
-bool needs_spread_starts(const MinimaxProblem& problem, bool all_varied) {
-  // Over more than an octave and a half the quarter waves at the centre are
-  // far from a quarter wave at either edge.
-  if (!all_varied || problem.fmax > 3 * problem.fmin) return true;
+bool needs_spread_starts(const MinimaxProblem& problem, bool all_varied, bool field) {
+  // Over a very wide band the field model's step capacitances, rising with
+  // the frequency, take its optimum far from the quarter waves at the centre.
+  if (!all_varied || (field && problem.fmax > 6 * problem.fmin)) return true;
   Lines start = within_bounds(problem);
   for (const Variable& v : problem.variables) {
     const double value = value_of(start, v);

@@ -17,9 +17,9 @@
 namespace tran::design {
 
 // Whether the run needs the spread starts: not every length and impedance
-// varied, a band wider than 3:1, or a bound that the start (brought within
-// the bounds) touches.
-bool needs_spread_starts(const MinimaxProblem& problem, bool all_varied);
+// varied, a band wider than 6:1 under the field model (`field`), or a bound
+// that the start (brought within the bounds) touches.
+bool needs_spread_starts(const MinimaxProblem& problem, bool all_varied, bool field);
 
 // `count` deterministic starts around problem.start: each varied length
 // times a factor in [0.4, 1.6] and each varied impedance times one in
@@ -35,8 +35,8 @@ std::vector<MinimaxResult> screen_starts(const CircuitPhysics& physics,
                                          const std::vector<Lines>& starts, int threads);
 
 // The minimax design under the classic model's physics from `start`, a
-// start for a design under the field model over a band so wide that the
-// field's own starts lie far from its optimum.
+// start for a design under the field model over a band so wide (over 6:1)
+// that the field's own starts lie far from its optimum.
 Lines classic_design(const CircuitPhysics& field, const MinimaxProblem& problem,
                      const Lines& start);
 
