@@ -28,6 +28,8 @@ struct DesignOutcome {
   std::vector<std::string> start_notes;   // the start's values outside the limits
   std::vector<std::string> final_notes;   // the final values'
   std::vector<std::string> floor_notes;   // the design's values at a default floor
+  std::string goal_line;                  // --design=shortest|fewest: what came of the goal
+  std::optional<std::string> goal_unmet;  // the goal was not met: how close the best came
 };
 
 // The outcome of the latest run in this process; none for a run without

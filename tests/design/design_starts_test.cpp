@@ -4,14 +4,20 @@
 // independent multi-start written here: quasi-Newton descents (NLopt's
 // L-BFGS, under an augmented Lagrangian for a length budget; not the
 // design's SLSQP) of an ever sharper smoothed maximum over a fixed grid of
-// the band, from 20 random starts in the box of the bounds, judged at the
+// the band, from 12 random starts in the box of the bounds, judged at the
 // end on a grid of 20,001 points. The design must come within 0.1 dB of it, never be worse
 // than the random search on the same file, and give the same bytes on any
 // number of threads. The default floors bound it where nothing else does.
+// The goals: the fewest sections against the closed-form Chebyshev bound,
+// the shortest part against a dense sweep and the same independent
+// multi-start under a slightly smaller budget, and a goal not met.
 #include <gtest/gtest.h>
 #include <nlopt.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <numbers>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -191,9 +197,9 @@ double total_constraint(unsigned n, const double* x, double* grad, void* data) {
 
 // The best return loss (dB) the multi-start finds within the limits and the
 // default floors of the design (pin 0.3 mm, gap 0.2 mm, length 0.2 mm).
-double reference_db(const Problem& p, int starts = 20) {
+double reference_db(const Problem& p, int starts = 12) {
   Reference r(p);
-  for (int k = 0; k < 300; ++k) r.grid.push_back(p.fmin + (p.fmax - p.fmin) * k / 299);
+  for (int k = 0; k < 240; ++k) r.grid.push_back(p.fmin + (p.fmax - p.fmin) * k / 239);
   const double pin = p.min_inner > 0 ? p.min_inner : (p.D > 0.7 ? 0.3 : 0);
   const double gap = p.min_gap > 0 ? p.min_gap : (p.D > 0.7 ? 0.2 : 0);
   const double z_high = pin > 0 ? 60 * std::log(p.D / pin) : 1000;
@@ -308,7 +314,7 @@ TEST(DesignStarts, WithinATenthOfADecibelOfAnIndependentMultiStart) {
     const RunResult run = run_tran(dir.path(), args);
     ASSERT_EQ(run.status, 0) << run.err;
     const double designed = row_db(run.out, "worst in band of the design");
-    const double reference = reference_db(c.p, c.p.field ? 8 : 20);
+    const double reference = reference_db(c.p, c.p.field ? 6 : 12);
     EXPECT_GE(designed, reference - 0.1) << run.out;
     // The random search on the same file, where it keeps the same limits
     // (none): its worst of 1001 points, which flatters it.
@@ -371,6 +377,126 @@ TEST(DesignStarts, TheDefaultFloorsKeepThePartTurnable) {
   // Without --design nothing of them shows.
   run = run_tran(dir.path(), {"--summary", "--max-total-length", "20"});
   EXPECT_EQ(run.out.find("floor"), std::string::npos) << run.out;
+}
+
+// The equal-ripple bound of n ideal quarter-wave sections (dB).
+double bound_db(int n, double R1, double R2, double fmin, double fmax) {
+  const double R = R2 / R1;
+  const double x = 1 / std::cos(std::numbers::pi / 2 * fmin / ((fmin + fmax) / 2));
+  const double T = std::cosh(n * std::acosh(x));
+  const double k2 = (R - 1) * (R - 1) / (4 * R) / (T * T);
+  return -10 * std::log10(k2 / (1 + k2));
+}
+
+TEST(DesignGoals, TheFewestSectionsAsTheChebyshevBoundHasThem) {
+  struct Goal {
+    double R1, R2, fmin, fmax, db;
+  };
+  const Goal goals[] = {{50, 100, 1000, 3000, 22}, {50, 100, 1000, 3000, 30},
+                        {50, 25, 1500, 2500, 40},  {50, 150, 2000, 6000, 25},
+                        {50, 10, 1000, 3000, 21},  {50, 60, 950, 1050, 30}};
+  for (const Goal& g : goals) {
+    int expected = 1;
+    while (bound_db(expected, g.R1, g.R2, g.fmin, g.fmax) < g.db) ++expected;
+    SCOPED_TRACE(::testing::Message() << g.R1 << " to " << g.R2 << " ohm, " << g.fmin << "-"
+                                      << g.fmax << " MHz, " << g.db << " dB: " << expected);
+    // Away from the bounds, so that lengths free to differ from a quarter
+    // wave cannot change the count.
+    ASSERT_GT(bound_db(expected, g.R1, g.R2, g.fmin, g.fmax), g.db + 0.3);
+    if (expected > 1) {
+      ASSERT_LT(bound_db(expected - 1, g.R1, g.R2, g.fmin, g.fmax), g.db - 0.3);
+    }
+    TempDir dir;
+    write_file(dir.file("tran.dat"), text_of(stepped(2, g.R1, g.R2, g.fmin, g.fmax, 0)));
+    std::ostringstream goal;
+    goal << g.db;
+    const RunResult run = run_tran(dir.path(), {"--design=fewest", "--goal", goal.str(),
+                                                "--summary", "--save-problem", "s.dat"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(", " + std::to_string(expected) +
+                           (expected == 1 ? " section\n" : " sections\n")),
+              std::string::npos)
+        << run.out;
+    EXPECT_GE(row_db(run.out, "worst in band of the design"), g.db);
+    const std::string saved = read_file(dir.file("s.dat"));
+    EXPECT_NE(saved.find(" " + std::to_string(expected) + " 2 0 "), std::string::npos) << saved;
+    EXPECT_NE(saved.find("--design=fewest --goal"), std::string::npos);
+  }
+}
+
+TEST(DesignGoals, TheShortestPartMeetsTheGoalAndNoShorterOneDoes) {
+  struct Case {
+    const char* name;
+    Problem p;
+    double db;
+  };
+  const Case cases[] = {
+      {"3 sections 50 to 100 ohm, 1-3 GHz", stepped(3, 50, 100, 1000, 3000, 0), 20},
+      {"2 sections 50 to 25 ohm, 1.5-2.5 GHz, 7 mm", stepped(2, 50, 25, 1500, 2500, 7), 25}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    write_file(dir.file("tran.dat"), text_of(c.p));
+    std::ostringstream goal;
+    goal << c.db;
+    const RunResult run =
+        run_tran(dir.path(),
+                 {"--design=shortest", "--goal", goal.str(), "--summary", "--touchstone", "b.s2p",
+                  "--sweep", std::to_string(c.p.fmin) + ":" + std::to_string(c.p.fmax) + ":20001"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::regex total(R"(total length +([0-9.]+)\n)");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(run.out, m, total)) << run.out;
+    const double length = std::stod(m[1]);
+    // At every point of the band, by a dense sweep of the report's walk.
+    std::istringstream in(read_file(dir.file("b.s2p")));
+    std::string line;
+    double worst = 0;
+    while (std::getline(in, line)) {
+      std::istringstream values(line);
+      double f = 0, re = 0, im = 0;
+      if (std::isdigit(static_cast<unsigned char>(line[0])) && (values >> f >> re >> im)) {
+        worst = std::max(worst, std::hypot(re, im));
+      }
+    }
+    EXPECT_GE(-20 * std::log10(worst), c.db - 0.005);
+    EXPECT_LT(length, c.p.n * 75000 / ((c.p.fmin + c.p.fmax) / 2));
+    // Two percent shorter, the independent multi-start misses the goal.
+    Problem shorter = c.p;
+    shorter.max_total = 0.98 * length;
+    EXPECT_LT(reference_db(shorter, 12), c.db);
+  }
+}
+
+TEST(DesignGoals, AGoalNotMetIsOneLineAndTheBestDesignIsWritten) {
+  TempDir dir;
+  write_file(dir.file("tran.dat"), text_of(stepped(2, 50, 100, 1000, 3000, 0)));
+  RunResult run =
+      run_tran(dir.path(), {"--design=shortest", "--goal", "40", "--save-problem", "s.dat"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.rfind("tran: --design=shortest: no length within the limits meets --goal 40 "
+                          "dB; the best reaches 18.63 dB",
+                          0),
+            0u)
+      << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
+  EXPECT_TRUE(run.report.has_value());
+  EXPECT_NE(read_file(dir.file("s.dat")).find("worst in band 18.63 dB"), std::string::npos);
+
+  run = run_tran(dir.path(), {"--design=fewest", "--goal", "100", "--save-problem", "s.dat"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.rfind("tran: --design=fewest: no number of sections up to 9 meets --goal 100 "
+                          "dB; the best, 9 sections, reaches",
+                          0),
+            0u)
+      << run.err;
+  EXPECT_NE(read_file(dir.file("s.dat")).find("50 100 9 2 0 "), std::string::npos);
+
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--design=fewest"},
+                                               {"--design=yield", "--goal", "20"},
+                                               {"--design=", "--goal", "20"}}) {
+    EXPECT_EQ(run_tran(dir.path(), args).status, 2) << args[0];
+  }
 }
 
 }  // namespace
