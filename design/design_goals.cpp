@@ -22,7 +22,7 @@ struct Candidate {
   std::int32_t IMAX = 0;
   RealArray10 PAR, DPAR, MASKA, DMASKA, DIAM2;
   DesignOutcome outcome;
-  double db = -INFINITY;  // the design's worst in band as return loss
+  double db = -HUGE_VAL;  // the design's worst in band as return loss
 
   static Candidate taken() {
     Candidate c;
