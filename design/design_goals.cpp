@@ -1,5 +1,6 @@
 #include "design/design_goals.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -148,10 +149,19 @@ void shortest(const DesignRequest& request, CircuitModel& model, TextScreen& scr
   for (int i = 1; i <= COMMQQ.IMAX; ++i) {
     fixed += varies_length(i) ? floors.min_length.value_or(0) : static_cast<double>(OPT1.PAR(i));
   }
+  // The budget between lo (misses the goal, or the floors) and hi (meets
+  // it): where the straight line through the two designs' return losses
+  // meets the goal once both are known, else halfway; kept a tenth of the
+  // interval inside it, so that the interval shrinks by a tenth at least.
   double lo = fixed, hi = minimax_length;
-  constexpr int kMostHalvings = 14;
-  for (int k = 0; k < kMostHalvings && hi - lo > 1e-3 * hi; ++k) {
-    const double budget = (lo + hi) / 2;
+  std::optional<double> lo_db;
+  constexpr int kMostSteps = 16;
+  for (int k = 0; k < kMostSteps && hi - lo > 1e-3 * hi && met.db - request.goal_db > 0.005; ++k) {
+    double budget = (lo + hi) / 2;
+    if (lo_db) {
+      budget = lo + (hi - lo) * (request.goal_db - *lo_db) / (met.db - *lo_db);
+      budget = std::clamp(budget, lo + 0.1 * (hi - lo), hi - 0.1 * (hi - lo));
+    }
     met.restore();  // from the shortest design so far, shrunk into the budget
     WorkshopLimits limits = request.limits;
     limits.max_total_length = budget;
@@ -161,6 +171,7 @@ void shortest(const DesignRequest& request, CircuitModel& model, TextScreen& scr
       hi = std::min(budget, total_length());
     } else {
       lo = budget;
+      lo_db = c.db;
     }
   }
   met.restore();
