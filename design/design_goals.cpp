@@ -95,6 +95,7 @@ void finish(const Candidate& kept, const DesignRequest& request, const DesignOut
   o.start_notes = first.start_notes;
   o.starts = starts;
   o.start_kept = false;
+  o.goal = request.goal;
   o.goal_line = std::move(line);
   o.goal_unmet = std::move(unmet);
   design_outcome() = o;

@@ -28,6 +28,7 @@ struct DesignOutcome {
   std::vector<std::string> start_notes;   // the start's values outside the limits
   std::vector<std::string> final_notes;   // the final values'
   std::vector<std::string> floor_notes;   // the design's values at a default floor
+  DesignGoal goal = DesignGoal::minimax;  // --design=GOAL
   std::string goal_line;                  // --design=shortest|fewest: what came of the goal
   std::optional<std::string> goal_unmet;  // the goal was not met: how close the best came
 };

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <numbers>
 #include <random>
 #include <regex>
@@ -483,7 +484,8 @@ TEST(DesignGoals, AGoalNotMetIsOneLineAndTheBestDesignIsWritten) {
   EXPECT_TRUE(run.report.has_value());
   EXPECT_NE(read_file(dir.file("s.dat")).find("worst in band 18.63 dB"), std::string::npos);
 
-  run = run_tran(dir.path(), {"--design=fewest", "--goal", "100", "--save-problem", "s.dat"});
+  run = run_tran(dir.path(), {"--design=fewest", "--goal", "100", "--save-problem", "s.dat",
+                              "--json", "j.json"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err.rfind("tran: --design=fewest: no number of sections up to 9 meets --goal 100 "
                           "dB; the best, 9 sections, reaches",
@@ -491,6 +493,9 @@ TEST(DesignGoals, AGoalNotMetIsOneLineAndTheBestDesignIsWritten) {
             0u)
       << run.err;
   EXPECT_NE(read_file(dir.file("s.dat")).find("50 100 9 2 0 "), std::string::npos);
+  const nlohmann::json design = nlohmann::json::parse(read_file(dir.file("j.json")))["design"];
+  EXPECT_EQ(design["goal"], "fewest");
+  EXPECT_EQ(design["goal_unmet"], run.err.substr(6, run.err.size() - 7));
 
   for (const std::vector<std::string>& args : {std::vector<std::string>{"--design=fewest"},
                                                {"--design=yield", "--goal", "20"},
