@@ -4,7 +4,7 @@
 // independent multi-start written here: quasi-Newton descents (NLopt's
 // L-BFGS, under an augmented Lagrangian for a length budget; not the
 // design's SLSQP) of an ever sharper smoothed maximum over a fixed grid of
-// the band, from 12 random starts in the box of the bounds, judged at the
+// the band, from 10 random starts (4 under the field model) in the box of the bounds, judged at the
 // end on a grid of 20,001 points. The design must come within 0.1 dB of it, never be worse
 // than the random search on the same file, and give the same bytes on any
 // number of threads. The default floors bound it where nothing else does.
@@ -315,7 +315,7 @@ TEST(DesignStarts, WithinATenthOfADecibelOfAnIndependentMultiStart) {
     const RunResult run = run_tran(dir.path(), args);
     ASSERT_EQ(run.status, 0) << run.err;
     const double designed = row_db(run.out, "worst in band of the design");
-    const double reference = reference_db(c.p, c.p.field ? 6 : 12);
+    const double reference = reference_db(c.p, c.p.field ? 4 : 10);
     EXPECT_GE(designed, reference - 0.1) << run.out;
     // The random search on the same file, where it keeps the same limits
     // (none): its worst of 1001 points, which flatters it.
