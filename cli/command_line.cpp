@@ -62,6 +62,7 @@ struct OptionEntry {
   char short_name;        // 0: none
   bool takes_value;
   Id id;
+  bool optional_value = false;  // --name=VALUE only, or --name alone
 };
 
 constexpr OptionEntry kOptions[] = {
@@ -74,7 +75,7 @@ constexpr OptionEntry kOptions[] = {
     {"sweep", 0, true, Id::sweep},
     {"plot", 0, true, Id::plot},
     {"model", 0, true, Id::model},
-    {"design", 0, false, Id::design},
+    {"design", 0, false, Id::design, true},
     {"start", 0, true, Id::start},
     {"min-inner-diameter", 0, true, Id::min_inner_diameter},
     {"min-gap", 0, true, Id::min_gap},
@@ -321,7 +322,19 @@ std::string apply(const OptionEntry& entry, std::string_view value, Options& opt
        : entry.id == Id::plot     ? options.plot
                                   : options.save_problem) = std::string(value);
       return {};
-    case Id::design: options.design.design = true; return {};
+    case Id::design:
+      options.design.design = true;
+      if (value.empty() || value == "minimax") {
+        options.design.goal = design::DesignGoal::minimax;
+      } else if (value == "shortest") {
+        options.design.goal = design::DesignGoal::shortest;
+      } else if (value == "fewest") {
+        options.design.goal = design::DesignGoal::fewest;
+      } else {
+        return "invalid --design " + in_apostrophes(value) +
+               ": expected minimax, shortest or fewest";
+      }
+      return {};
     case Id::start:
       if (value == "chebyshev") {
         options.design.start = design::StartKind::chebyshev;
@@ -563,10 +576,15 @@ std::string check_combination(const Options& o) {
   if (!o.tolerance) {
     if (o.samples) return "--samples needs --tolerance";
     if (o.seed) return "--seed needs --tolerance";
-    if (o.goal && !o.summary) return "--goal needs --summary or --tolerance";
+    if (o.goal && !o.summary && !o.design.design) {
+      return "--goal needs --summary or --tolerance";
+    }
     if (o.distribution) return "--distribution needs --tolerance";
     if (o.length_tolerance) return "--length-tolerance needs --tolerance";
     if (o.eccentricity) return "--eccentricity needs --tolerance";
+  }
+  if (o.design.design && o.design.goal != design::DesignGoal::minimax && !o.goal) {
+    return std::string("--design=") + design::goal_name(o.design.goal) + " needs --goal DB";
   }
   if (o.touchstone_reference && !o.touchstone) return "--touchstone-reference needs --touchstone";
   if (o.conductivity && o.model != ModelKind::field) {
@@ -651,7 +669,11 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
       if (!line.error.empty()) break;
       const std::string shown = "option '--" + std::string(entry->name) + "'";
       if (!entry->takes_value) {
-        if (equals != std::string_view::npos) {
+        if (equals != std::string_view::npos && entry->optional_value) {
+          const std::string_view value = body.substr(equals + 1);
+          line.error = value.empty() ? shown + " needs a value after '='"
+                                     : apply(*entry, value, line.options);
+        } else if (equals != std::string_view::npos) {
           line.error = shown + " doesn't allow an argument";
         } else {
           line.error = apply(*entry, {}, line.options);
@@ -688,8 +710,13 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
     }
   }
   if (line.error.empty()) line.error = check_combination(line.options);
+  if (line.options.goal) line.options.design.goal_db = *line.options.goal;
   line.options.command_line = "tran";
-  for (const std::string_view arg : args) line.options.command_line += " " + std::string(arg);
+  // Appended piece by piece: GCC 12 at -O3 gives a false -Wrestrict for " " + arg.
+  for (const std::string_view arg : args) {
+    line.options.command_line += ' ';
+    line.options.command_line += arg;
+  }
   if (line.error.empty() && line.options.directory) {
     // The exports' paths stay those of the folder tran was started in.
     for (std::optional<std::string>* file :
@@ -737,8 +764,11 @@ std::string help_text() {
       "      --metal NAME                 copper, silver, gold, aluminium or brass\n";
 #if TRAN_HAVE_DESIGN
   text +=
-      "      --design                     minimax design over the whole band instead of\n"
-      "                                   the random search\n"
+      "      --design[=GOAL]              design over the whole band instead of the\n"
+      "                                   random search: minimax (default: the least\n"
+      "                                   worst in band), shortest (the shortest part\n"
+      "                                   meeting --goal) or fewest (the fewest\n"
+      "                                   sections meeting --goal)\n"
       "      --start chebyshev|binomial   start from the synthesised transformer\n"
       "      --min-inner-diameter MM      workshop limits the design keeps to\n"
       "      --min-gap MM                   (gap between the conductors)\n"

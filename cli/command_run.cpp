@@ -18,6 +18,7 @@
 #include "design/design_outcome.h"
 #if TRAN_HAVE_DESIGN
 #include "design/design_check.h"
+#include "design/design_goals.h"
 #include "design/design_run.h"
 #include "design/grid_repair.h"
 #endif
@@ -73,7 +74,11 @@ RunSteps run_steps(const Options& options, CircuitModel& model) {
   }
   if (request.design) {
     steps.instead_of_search = [&request, &model](TextScreen& s) {
-      design::run_design(request, model, s);
+      if (request.goal == design::DesignGoal::minimax) {
+        design::run_design(request, model, s);
+      } else {
+        design::run_design_goal(request, model, s);
+      }
     };
   }
 #else
@@ -139,6 +144,10 @@ std::string how_made(const Options& options, const std::optional<RoundingOutcome
   std::string text = "written by tran";
   const design::DesignRequest& request = options.design;
   if (request.design) text += " --design";
+  if (request.goal != design::DesignGoal::minimax) {
+    text += std::string("=") + design::goal_name(request.goal) +
+            format_text(" --goal %g", request.goal_db);
+  }
   if (request.start != design::StartKind::file) {
     text += std::string(" --start ") + design::start_name(request.start);
   }
@@ -381,7 +390,14 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
   const int status = write_extra_outputs(options, *model, record, screen,
                                          screen_is_terminal && watched.drawn(), out, err);
   const int saved = keeper.save_at_end(err);
-  return status != 0 ? status : saved;
+  if (status != 0) return status;
+  // A goal not met: the best design is in every output, and the run fails.
+  if (const auto& o = design::design_outcome(); saved == 0 && o && o->goal_unmet) {
+    std::fprintf(err, "tran: %s\n", o->goal_unmet->c_str());
+    std::fflush(err);
+    return 1;
+  }
+  return saved;
 }
 
 }  // namespace tran

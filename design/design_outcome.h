@@ -28,8 +28,12 @@ struct DesignOutcome {
   std::optional<ExactWorst> final_worst;  // the design's worst in band
   int starts = 0;                         // starts the design tried
   bool start_kept = false;  // no start led to a better design than the start (within the limits)
-  std::vector<std::string> start_notes;  // the start's values outside the limits
-  std::vector<std::string> final_notes;  // the final values'
+  std::vector<std::string> start_notes;   // the start's values outside the limits
+  std::vector<std::string> final_notes;   // the final values'
+  std::vector<std::string> floor_notes;   // the design's values at a default floor
+  DesignGoal goal = DesignGoal::minimax;  // --design=GOAL
+  std::string goal_line;                  // --design=shortest|fewest: what came of the goal
+  std::optional<std::string> goal_unmet;  // the goal was not met: how close the best came
 };
 
 // The outcome of the latest run in this process; none for a run without

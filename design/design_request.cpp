@@ -11,4 +11,13 @@ const char* start_name(StartKind kind) {
   return "file";
 }
 
+const char* goal_name(DesignGoal goal) {
+  switch (goal) {
+    case DesignGoal::shortest: return "shortest";
+    case DesignGoal::fewest: return "fewest";
+    case DesignGoal::minimax: break;
+  }
+  return "minimax";
+}
+
 }  // namespace tran::design

@@ -21,8 +21,17 @@ struct WorkshopLimits {
 // "chebyshev", "binomial" or "file".
 const char* start_name(StartKind kind);
 
+// What --design=GOAL asks: the least largest |S11| over the band (the
+// default), the shortest part that meets --goal, or the fewest sections.
+enum class DesignGoal { minimax, shortest, fewest };
+
+// "minimax", "shortest" or "fewest".
+const char* goal_name(DesignGoal goal);
+
 struct DesignRequest {
   bool design = false;  // --design: the minimax design instead of the random search
+  DesignGoal goal = DesignGoal::minimax;
+  double goal_db = 20;  // --goal: the return loss (dB) shortest and fewest must meet
   StartKind start = StartKind::file;
   WorkshopLimits limits;
 };

@@ -9,12 +9,15 @@
 #include "base/fault_text.h"
 #include "base/number_text.h"
 #include "design/circuit_physics.h"
+#include "design/default_floors.h"
 #include "design/minimax.h"
+#include "design/multi_start.h"
 #include "design/section_values.h"
 #include "design/transformer_synthesis.h"
 #include "design/varied_values.h"
 #include "design/workshop_limits.h"
 #include "io/input_rejected.h"
+#include "optim/search_threads.h"
 #include "problem/problem_file.h"
 #include "structure/problem_state.h"
 
@@ -140,6 +143,9 @@ class Progress {
   std::chrono::steady_clock::time_point begin_ = std::chrono::steady_clock::now();
 };
 
+// The spread starts of a restricted run or one under binding limits.
+constexpr int kSpreadStarts = 24;
+
 double return_loss(double magnitude) { return -20 * std::log10(magnitude); }
 
 }  // namespace
@@ -185,7 +191,7 @@ void prepare_run(const DesignRequest& request, CircuitModel& model) {
 void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& screen) {
   if (!design_outcome()) prepare_run(request, model);
   DesignOutcome& o = *design_outcome();
-  const SectionBounds bounds = section_bounds(request.limits, model.kind());
+  const SectionBounds bounds = section_bounds(design_limits(request), model.kind());
   Progress progress(screen);
 
   MinimaxProblem problem;
@@ -244,6 +250,17 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
   if (request.start != StartKind::binomial) {
     starts.push_back(with_varied(problem.start, synthesised(StartKind::binomial, model)));
   }
+  // Starts where the textbook ones fall short (design/multi_start.h).
+  bool all_varied = true;
+  for (int i = 1; i <= COMMQQ.IMAX; ++i)
+    all_varied = all_varied && varies_length(i) && varies_impedance(i);
+  if (model.kind() == ModelKind::field && problem.fmax > 6 * problem.fmin) {
+    starts.push_back(classic_design(
+        physics, problem, with_varied(problem.start, synthesised(StartKind::chebyshev, model))));
+  }
+  if (needs_spread_starts(problem, all_varied, model.kind() == ModelKind::field)) {
+    for (const Lines& spread : spread_starts(problem, kSpreadStarts)) starts.push_back(spread);
+  }
   // Judged by the exact walk: a design is taken only when it is better over
   // the band than the best so far, the start included.
   const auto consider = [&](const Lines& lines) {
@@ -276,25 +293,27 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
     return r;
   };
   constexpr int kPerturbations = 2;
+  constexpr std::size_t kMostPolished = 3;
   constexpr double kWithinOneDecibel = 1.2589;  // a ratio of |S11|^2
   const int total = static_cast<int>(starts.size()) + kPerturbations;
-  std::vector<MinimaxResult> screened;
-  for (const Lines& from : starts) {
-    screened.push_back(screen_from(from));
-    ++o.starts;
-    progress.show(o.starts, total, return_loss(best.magnitude));
-  }
+  const std::vector<MinimaxResult> screened =
+      screen_starts(physics, problem, starts, search_threads());
+  o.starts += static_cast<int>(starts.size());
+  progress.show(o.starts, total, return_loss(best.magnitude));
   std::vector<std::size_t> order(screened.size());
   for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     return screened[a].worst_power < screened[b].worst_power;
   });
   MinimaxResult best_model = polish(screened[order[0]].lines);
-  // The second only when its first solve came within a decibel of the best.
-  if (order.size() > 1 &&
-      screened[order[1]].worst_power < screened[order[0]].worst_power * kWithinOneDecibel) {
-    const MinimaxResult second = polish(screened[order[1]].lines);
-    if (second.worst_power < best_model.worst_power) best_model = second;
+  // The next ones only when their first solve came within a decibel of the
+  // best.
+  for (std::size_t k = 1; k < std::min<std::size_t>(order.size(), kMostPolished); ++k) {
+    if (!(screened[order[k]].worst_power < screened[order[0]].worst_power * kWithinOneDecibel)) {
+      break;
+    }
+    const MinimaxResult next = polish(screened[order[k]].lines);
+    if (next.worst_power < best_model.worst_power) best_model = next;
   }
   // Around the best design, for a neighbouring valley.
   std::optional<MinimaxResult> nearby;
@@ -312,6 +331,7 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
     OPT1.DPAR(i) = best_DPAR(i);
   }
   o.final_worst = best;
+  o.floor_notes = values_at_default_floors(request.limits, best_PAR, best_DPAR);
 }
 
 void note_final_values(const DesignRequest& request, const CircuitModel& model) {

@@ -7,6 +7,7 @@
 
 #include "base/fault.h"
 #include "design/circuit_physics.h"
+#include "design/default_floors.h"
 #include "design/design_outcome.h"
 #include "design/exact_band.h"
 #include "design/minimax.h"
@@ -127,7 +128,7 @@ void round_design_on_grid(const DesignRequest& request, CircuitModel& model, dou
   Structure current = designed;
   current.DIAM1 = at_once.DIAM1;
   CLF.DIAM1 = at_once.DIAM1;  // the bounds and the physics under the rounded bore
-  const SectionBounds bounds = section_bounds(request.limits, model.kind());
+  const SectionBounds bounds = section_bounds(design_limits(request), model.kind());
   CircuitPhysics physics(model.kind() == ModelKind::field ? Physics::field : Physics::classic,
                          CLF.R1, CLF.R2, CLF.DIAM1);
   std::vector<GridValue> order;

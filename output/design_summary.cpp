@@ -393,6 +393,8 @@ std::string design_lines() {
     text += "outside the limits at the start: " + note + "\n";
   }
   for (const std::string& note : outcome->final_notes) text += "outside the limits: " + note + "\n";
+  for (const std::string& note : outcome->floor_notes) text += "workshop floor: " + note + "\n";
+  if (!outcome->goal_line.empty()) text += outcome->goal_line + "\n";
   return text;
 }
 

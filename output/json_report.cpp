@@ -259,7 +259,10 @@ json design_block(const design::DesignOutcome& o) {
           {"limited_start_worst", exact(o.limited_start_worst)},
           {"design_worst", exact(o.final_worst)},
           {"outside_limits_at_start", o.start_notes},
-          {"outside_limits", o.final_notes}};
+          {"outside_limits", o.final_notes},
+          {"goal", o.designed ? json(design::goal_name(o.goal)) : json(nullptr)},
+          {"goal_unmet", o.goal_unmet ? json(*o.goal_unmet) : json(nullptr)},
+          {"at_default_floors", o.floor_notes}};
 }
 
 // The group delay (s) at the output frequencies and the band's least and

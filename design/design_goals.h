@@ -1,0 +1,26 @@
+// The design for the goal a user states instead of the least worst in band:
+// the shortest part, or the fewest sections, whose return loss meets --goal
+// at every point of the band (the continuous worst, by the exact walk of the
+// chosen model), each candidate designed by the minimax (design_run.h).
+#pragma once
+
+#include "design/design_request.h"
+#include "display/text_screen.h"
+#include "structure/circuit_model.h"
+
+namespace tran::design {
+
+// request.goal shortest: the file's sections with the least total length
+// (within the workshop limits and the default floors) whose minimax design
+// meets request.goal_db; the bisection of a length budget between the
+// floors and the minimax design's own length, each budget's design started
+// from the last one that met the goal.
+// request.goal fewest: the fewest sections, 1 to 9, whose minimax design
+// from the Chebyshev transformer (every value varied) meets the goal; the
+// problem state then has that many sections.
+// When no design meets the goal, the best one found stays in PAR/DPAR and
+// the outcome's goal_unmet says how close it came. Leaves the outcome as
+// run_design does, with the goal's line.
+void run_design_goal(const DesignRequest& request, CircuitModel& model, TextScreen& screen);
+
+}  // namespace tran::design
