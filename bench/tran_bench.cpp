@@ -103,15 +103,21 @@ void BM_FieldObjectiveNineSections(benchmark::State& state) {
 }
 BENCHMARK(BM_FieldObjectiveNineSections);
 
+// The nine sections' band in 1001 points, 3 MHz apart.
+std::vector<float> nine_sections_band() {
+  std::vector<float> F;
+  F.reserve(1001);
+  for (int k = 0; k < 1001; ++k) F.push_back(1000 + 3.0f * static_cast<float>(k));
+  return F;
+}
+
 // The tolerance analysis of the nine sections over 1001 band points: 1000
 // samples with every length, inner diameter and the outer diameter varied,
 // on `threads` threads (0: one per processor).
 void BM_Tolerance(benchmark::State& state, tran::ModelKind model, int threads) {
   set_up_nine_sections();
   const tran::Structure nominal = tran::problem_structure();
-  std::vector<float> F;
-  F.reserve(1001);
-  for (int k = 0; k < 1001; ++k) F.push_back(1000 + 3.0f * static_cast<float>(k));
+  const std::vector<float> F = nine_sections_band();
   tran::ToleranceRequest request;
   request.tolerance = {0.02, 0.02, 0.02};
   tran::set_search_threads(threads);
@@ -142,9 +148,8 @@ BENCHMARK_CAPTURE(BM_Tolerance, field_all_processors, tran::ModelKind::field, 0)
 void BM_ToleranceSamples(benchmark::State& state) {
   set_up_nine_sections();
   tran::Structure s = tran::problem_structure();
-  std::vector<float> F, S11(1001);
-  F.reserve(1001);
-  for (int k = 0; k < 1001; ++k) F.push_back(1000 + 3.0f * static_cast<float>(k));
+  const std::vector<float> F = nine_sections_band();
+  std::vector<float> S11(F.size());
   const auto sampling =
       tran::make_band_reflection(tran::ModelKind::classic, tran::Arithmetic::sampling);
   for (auto _ : state) {

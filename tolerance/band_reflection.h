@@ -31,7 +31,7 @@ enum class Arithmetic {
   // exact, the reflection carried back from the matched output in double
   // precision with the same constants, the lines' phase factors advanced by
   // recurrence on a uniform grid: |S11| within 2e-6 of the exact walk (in
-  // practice a few single-precision steps) and about 25 times as fast, for
+  // practice a few single-precision steps) and about 40 times as fast, for
   // the many walks of a sample. The field model's walk with its step capacitances
   // looked up once per structure: the same bits as exact.
   sampling,
