@@ -103,15 +103,21 @@ void BM_FieldObjectiveNineSections(benchmark::State& state) {
 }
 BENCHMARK(BM_FieldObjectiveNineSections);
 
+// The nine sections' band in 1001 points, 3 MHz apart.
+std::vector<float> nine_sections_band() {
+  std::vector<float> F;
+  F.reserve(1001);
+  for (int k = 0; k < 1001; ++k) F.push_back(1000 + 3.0f * static_cast<float>(k));
+  return F;
+}
+
 // The tolerance analysis of the nine sections over 1001 band points: 1000
 // samples with every length, inner diameter and the outer diameter varied,
 // on `threads` threads (0: one per processor).
 void BM_Tolerance(benchmark::State& state, tran::ModelKind model, int threads) {
   set_up_nine_sections();
   const tran::Structure nominal = tran::problem_structure();
-  std::vector<float> F;
-  F.reserve(1001);
-  for (int k = 0; k < 1001; ++k) F.push_back(1000 + 3.0f * static_cast<float>(k));
+  const std::vector<float> F = nine_sections_band();
   tran::ToleranceRequest request;
   request.tolerance = {0.02, 0.02, 0.02};
   tran::set_search_threads(threads);
@@ -136,6 +142,25 @@ BENCHMARK_CAPTURE(BM_Tolerance, field_one_thread, tran::ModelKind::field, 1)
 BENCHMARK_CAPTURE(BM_Tolerance, field_all_processors, tran::ModelKind::field, 0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+// The samples' part of the above alone: 1000 walks of the nine sections over
+// the 1001 band points in the sampling arithmetic, every length nudged from
+// one walk to the next.
+void BM_ToleranceSamples(benchmark::State& state) {
+  set_up_nine_sections();
+  tran::Structure s = tran::problem_structure();
+  const std::vector<float> F = nine_sections_band();
+  std::vector<float> S11(F.size());
+  const auto sampling =
+      tran::make_band_reflection(tran::ModelKind::classic, tran::Arithmetic::sampling);
+  for (auto _ : state) {
+    for (int m = 0; m < 1000; ++m) {
+      for (int i = 1; i <= 9; ++i) s.PAR(i) = 25 + 0.001f * static_cast<float>(m % 7);
+      sampling->reflections(s, F, S11);
+      benchmark::DoNotOptimize(S11.data());
+    }
+  }
+}
+BENCHMARK(BM_ToleranceSamples)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The same with the conductor loss of copper.
 void BM_FieldObjectiveNineSectionsWithLoss(benchmark::State& state) {
   tran::set_field_conductivity(5.8e7);

@@ -1,6 +1,8 @@
 #include "tolerance/band_reflection.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "base/fault.h"
 #include "model/constants.h"
@@ -42,21 +44,83 @@ struct D2Port {
   D2 S11, S21{1, 0}, S22;
 };
 
-// GRAF's cascade of a followed by b, into b.
-inline void cascade(const D2Port& a, D2Port& b) {
-  const D2 p = a.S22 * b.S11;
-  const D2 inv = inverse({1 - p.re, -p.im});
-  const D2 S11 = a.S21 * b.S11 * a.S21 * inv + a.S11;
-  const D2 S21 = a.S21 * b.S21 * inv;
-  b.S22 = b.S21 * a.S22 * b.S21 * inv + b.S22;
-  b.S11 = S11;
-  b.S21 = S21;
-}
-
 D2 widen(Complex z) { return {z.re, z.im}; }
 
+// The phase factors exp(-j R) of the sections' lines at each frequency,
+// R = (PAR FC) / c as the exact walk forms it. On a uniform grid (the band's
+// sweeps: equal steps up to the rounding of each frequency to single) a
+// factor advances from point to point by one complex multiplication, and is
+// taken exactly (cos, sin) every kAnchorEvery points so that rounding cannot
+// drift. Each point's own departure e from the grid (below 1e-6 of the
+// highest frequency, else every factor is exact) is applied as
+// exp(-j x) ~ 1 - x^2/2 - j x, x = R e / F, |x| <= 1e-3. The error in a
+// factor: at most 64 products' rounding (below 1e-13) plus x^3/6 (below
+// 2e-10); |S11| moves by far less than the 2e-6 the sampling keeps.
+class PhaseFactors {
+ public:
+  static constexpr std::size_t kAnchorEvery = 64;
+
+  // Readies the walk over F for the lengths L (mm) of sections 1..count.
+  void start(std::span<const real> F, const real* L, int count, double PI) {
+    PI_ = PI;
+    count_ = count;
+    for (int i = 0; i < count; ++i) L_[i] = L[i];
+    step_ = 0;
+    uniform_ = false;
+    const std::size_t n = F.size();
+    if (n < 3) return;
+    step_ = (static_cast<double>(F[n - 1]) - F[0]) / static_cast<double>(n - 1);
+    departure_.assign(n, 0.0);
+    double worst = 0, top = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      const std::size_t anchor = k - k % kAnchorEvery;
+      departure_[k] =
+          (static_cast<double>(F[k]) - F[anchor]) - static_cast<double>(k - anchor) * step_;
+      worst = std::max(worst, std::fabs(departure_[k]));
+      top = std::max(top, std::fabs(static_cast<double>(F[k])));
+    }
+    double longest = 0;
+    for (int i = 0; i < count; ++i) longest = std::max(longest, std::fabs(L_[i]));
+    // x = (L 2 PI e) / c for the longest section, in the same units as R.
+    const double x = longest * (worst * PI * 2) * kInverseWaveSpeed;
+    uniform_ = std::isfinite(x) && x <= 1e-3 && worst <= 1e-6 * top;
+    if (!uniform_) return;
+    for (int i = 0; i < count; ++i) {
+      const double R = (L_[i] * (step_ * PI * 2)) * kInverseWaveSpeed;
+      advance_[i] = {std::cos(R), -std::sin(R)};
+    }
+  }
+
+  // The factors at point k into t[0..count-1]; points in increasing order
+  // from 0 when the grid is uniform.
+  void at(std::size_t k, double FC, D2* t) {
+    if (!uniform_ || k % kAnchorEvery == 0) {
+      for (int i = 0; i < count_; ++i) {
+        const double R = (L_[i] * FC) * kInverseWaveSpeed;
+        grid_[i] = {std::cos(R), -std::sin(R)};
+        t[i] = grid_[i];
+      }
+      return;
+    }
+    for (int i = 0; i < count_; ++i) grid_[i] = grid_[i] * advance_[i];
+    const double e = departure_[k] * PI_ * 2;
+    for (int i = 0; i < count_; ++i) {
+      const double x = (L_[i] * e) * kInverseWaveSpeed;
+      t[i] = e == 0 ? grid_[i] : grid_[i] * D2{1 - x * x / 2, -x};
+    }
+  }
+
+ private:
+  double PI_ = 0, step_ = 0;
+  int count_ = 0;
+  bool uniform_ = false;
+  double L_[kMaxSections] = {};
+  D2 advance_[kMaxSections], grid_[kMaxSections];
+  std::vector<double> departure_;
+};
+
 // The classic model with the junction parts of the exact routines and the
-// cascade over the frequencies in double precision.
+// reflection over the frequencies in double precision.
 class ClassicSamplingBand final : public BandReflection {
  public:
   explicit ClassicSamplingBand(real PI) : PI_(PI) {}
@@ -65,7 +129,8 @@ class ClassicSamplingBand final : public BandReflection {
     const bool with_capacitance = s.DIAM1 != 0;
     const int last = s.IMAX + 1;
     D2Port step[kMaxSections + 1];
-    double C[kMaxSections + 1] = {}, Y[kMaxSections + 1] = {};
+    D2 det[kMaxSections + 1];
+    double B[kMaxSections + 1] = {};  // C 10^6 / (2 Y), s
     real AR1 = s.R1;
     for (int i = 1; i <= last; ++i) {
       const real AR2 = s.DPAR(i);
@@ -73,33 +138,48 @@ class ClassicSamplingBand final : public BandReflection {
         real stored = 0;
         step_capacitance(inner_diameter(AR2, s.DIAM1), inner_diameter(AR1, s.DIAM1), stored,
                          s.DIAM1);
-        C[i - 1] = stored;
-        Y[i - 1] = shunt_admittance(AR1);
+        const double Y = shunt_admittance(AR1);
+        B[i - 1] = stored * 1e6 / (2 * Y);
       }
       const TwoPort bare = impedance_step(AR1, AR2);
       step[i - 1] = {widen(bare.S11), widen(bare.S21), widen(bare.S22)};
+      const D2Port& p = step[i - 1];
+      const D2 sq = p.S21 * p.S21;
+      const D2 prod = p.S11 * p.S22;
+      det[i - 1] = {prod.re - sq.re, prod.im - sq.im};
       AR1 = AR2;
     }
+    real L[kMaxSections] = {};
+    for (int i = 1; i < last; ++i) L[i - 1] = s.PAR(i);
+    phases_.start(F, L, last - 1, PI_);
+    D2 t[kMaxSections];
     for (std::size_t k = 0; k < F.size(); ++k) {
       // Angular frequency in 10^6 rad/s.
       const double FC = (static_cast<double>(F[k]) * PI_) * 2;
-      D2Port s0;
-      D2Port j;
-      for (int i = 1; i <= last; ++i) {
-        j = step[i - 1];
-        if (with_capacitance) {
-          // The shunt -YC/DS, 2Y/DS with YC = j FC C 10^6, DS = YC + 2Y.
-          const D2 inv = inverse({2 * Y[i - 1], FC * C[i - 1] * 1e6});
-          const D2 reflection = D2{0, -FC * C[i - 1] * 1e6} * inv;
-          cascade({reflection, D2{2 * Y[i - 1], 0} * inv, reflection}, j);
+      phases_.at(k, FC, t);
+      // From the matched output back to port 1, the reflection N / D
+      // looking into what lies beyond: a step turns it into
+      // (S11 D - det N) / (D - S22 N), a shunt of normalised susceptance
+      // b = FC C 10^6 / (2 Y) into (N - j b (N + D)) / (D + j b (N + D)), a
+      // line of factor t into t^2 N / D.
+      D2 N{0, 0}, D{1, 0};
+      for (int i = last; i >= 1; --i) {
+        if (i < last) {
+          const D2 ti = t[i - 1];
+          N = N * (ti * ti);
         }
-        cascade(s0, j);
-        if (i == last) break;
-        const double R = (static_cast<double>(s.PAR(i)) * FC) * kInverseWaveSpeed;
-        const D2 t{std::cos(R), -std::sin(R)};
-        s0 = {j.S11, j.S21 * t, j.S22 * (t * t)};
+        const D2Port& p = step[i - 1];
+        const D2 n = p.S11 * D + D2{-det[i - 1].re, -det[i - 1].im} * N;
+        D = D + D2{-p.S22.re, -p.S22.im} * N;
+        N = n;
+        if (with_capacitance) {
+          const D2 jbs = D2{0, FC * B[i - 1]} * (N + D);
+          N = {N.re - jbs.re, N.im - jbs.im};
+          D = D + jbs;
+        }
       }
-      const double m = std::sqrt(j.S11.re * j.S11.re + j.S11.im * j.S11.im);
+      const D2 g = N * inverse(D);
+      const double m = std::sqrt(g.re * g.re + g.im * g.im);
       if (!std::isfinite(m)) {
         raise_fp_fault(std::isnan(m) ? FpFaultKind::invalid : FpFaultKind::overflow);
       }
@@ -109,6 +189,7 @@ class ClassicSamplingBand final : public BandReflection {
 
  private:
   double PI_;
+  PhaseFactors phases_;
 };
 
 // The field model's walk in its two parts (structure/field_walk.h): the

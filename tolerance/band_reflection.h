@@ -28,10 +28,11 @@ enum class Arithmetic {
   // values to the bit.
   exact,
   // Its junction parts (step capacitance, admittance, impedance step) as
-  // exact, the cascade over the frequencies in double precision with the
-  // same formulas and constants: |S11| within a few single-precision steps
-  // of the exact walk (a few 1e-7) and about 15 times as fast, for the many
-  // walks of a sample. The field model's walk with its step capacitances
+  // exact, the reflection carried back from the matched output in double
+  // precision with the same constants, the lines' phase factors advanced by
+  // recurrence on a uniform grid: |S11| within 2e-6 of the exact walk (in
+  // practice a few single-precision steps) and about 40 times as fast, for
+  // the many walks of a sample. The field model's walk with its step capacitances
   // looked up once per structure: the same bits as exact.
   sampling,
 };

@@ -10,12 +10,15 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <complex>
 #include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "model/constants.h"
+#include "model/trcap.h"
 #include "model/vcs.h"
 #include "problem/problem_file.h"
 #include "structure/circuit_model.h"
@@ -67,6 +70,87 @@ TEST(BandReflection, ExactIsTheSummarysWalkToTheBitAndSamplingIsClose) {
         }
         ASSERT_NEAR(sampling[k], expected, 2e-6) << F[k] << " MHz";
       }
+    }
+  }
+}
+
+// The sampling arithmetic as it was before its phase factors advanced by
+// recurrence: GRAF's cascade in double precision from port 1, a sine and a
+// cosine for every section at every frequency.
+std::vector<real> forward_cascade_with_sines(const Structure& s, const std::vector<real>& F) {
+  using C = std::complex<double>;
+  struct Port {
+    C S11, S21{1}, S22;
+  };
+  const auto cascade = [](const Port& a, Port& b) {
+    const C inv = 1.0 / (1.0 - a.S22 * b.S11);
+    const C S11 = a.S21 * b.S11 * a.S21 * inv + a.S11;
+    const C S21 = a.S21 * b.S21 * inv;
+    b.S22 = b.S21 * a.S22 * b.S21 * inv + b.S22;
+    b.S11 = S11;
+    b.S21 = S21;
+  };
+  const double PI = COMMQQ.PI;
+  std::vector<real> S11;
+  for (const real f : F) {
+    const double FC = (static_cast<double>(f) * PI) * 2;
+    Port s0, j;
+    real AR1 = s.R1;
+    for (int i = 1; i <= s.IMAX + 1; ++i) {
+      const real AR2 = s.DPAR(i);
+      real Cs = 0;
+      step_capacitance(inner_diameter(AR2, s.DIAM1), inner_diameter(AR1, s.DIAM1), Cs, s.DIAM1);
+      const double Y = shunt_admittance(AR1);
+      const TwoPort bare = impedance_step(AR1, AR2);
+      j = {C(bare.S11.re, bare.S11.im), C(bare.S21.re, bare.S21.im), C(bare.S22.re, bare.S22.im)};
+      const C DS(2 * Y, FC * Cs * 1e6);
+      const C reflection = C(0, -FC * Cs * 1e6) / DS;
+      cascade({reflection, 2 * Y / DS, reflection}, j);
+      cascade(s0, j);
+      AR1 = AR2;
+      if (i == s.IMAX + 1) break;
+      const double R = (static_cast<double>(s.PAR(i)) * FC) * kInverseWaveSpeed;
+      const C t(std::cos(R), -std::sin(R));
+      s0 = {j.S11, j.S21 * t, j.S22 * t * t};
+    }
+    S11.push_back(static_cast<real>(std::abs(j.S11)));
+  }
+  return S11;
+}
+
+// Nine sections of unequal lengths, 50 to 25 ohm in 7 mm line with the step
+// capacitances, over 1001 points: the band's sweep (single frequencies a
+// little off equal steps), exactly equal steps, an uneven grid (every
+// factor exact) and a very wide band. The sampling stays within 2e-6 of the
+// exact walk, and within two single-precision steps of the arithmetic before
+// the recurrence.
+TEST(BandReflection, SamplingsRecurrenceKeepsTheBoundOverNineSections) {
+  start_problem_state();
+  Structure s;
+  s.R1 = 50;
+  s.DIAM1 = 7;
+  s.IMAX = 9;
+  for (int i = 1; i <= 9; ++i) {
+    s.PAR(i) = 18 + 1.37f * static_cast<real>(i * i % 7);
+    s.DPAR(i) = 50 - 2.5f * static_cast<real>(i);
+  }
+  s.DPAR(10) = 25;
+  std::vector<real> equal, uneven;
+  for (int k = 0; k < 1001; ++k) {
+    equal.push_back(1000 + 3.0f * static_cast<real>(k));
+    uneven.push_back(1000 + 3000 * std::pow(static_cast<real>(k) / 1000, 1.5f));
+  }
+  const std::vector<std::vector<real>> grids = {sweep_frequencies({1000, 4000, 1001}), equal,
+                                                uneven, sweep_frequencies({100, 40000, 1001})};
+  for (const std::vector<real>& F : grids) {
+    SCOPED_TRACE(F.back());
+    std::vector<real> exact(F.size()), sampling(F.size());
+    make_band_reflection(ModelKind::classic, Arithmetic::exact)->reflections(s, F, exact);
+    make_band_reflection(ModelKind::classic, Arithmetic::sampling)->reflections(s, F, sampling);
+    const std::vector<real> before = forward_cascade_with_sines(s, F);
+    for (std::size_t k = 0; k < F.size(); ++k) {
+      ASSERT_NEAR(sampling[k], exact[k], 2e-6) << F[k] << " MHz";
+      ASSERT_NEAR(sampling[k], before[k], 2 * std::ldexp(1.0, -24)) << F[k] << " MHz";
     }
   }
 }
