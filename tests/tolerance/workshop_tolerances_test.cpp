@@ -41,9 +41,9 @@ TEST(EccentricLine, ATenthOfAMillimetreLowersA7mm50OhmLineBy60Milliohm) {
 
 TEST(EccentricLine, MachinedSectionTakesTheEccentricImpedance) {
   const Structure s = three_sections();
-  ToleranceSpec spec;
-  spec.eccentricity = 0.2;
-  const std::vector<TolerancedValue> values = toleranced_values(s, spec);
+  ToleranceSpec bands;
+  bands.eccentricity = 0.2;
+  const std::vector<TolerancedValue> values = toleranced_values(s, bands);
   ASSERT_EQ(values.size(), 3u);
   EXPECT_EQ(dimension_name(values[1]), "eccentricity 2");
   const Structure m = machined(s, values, {0, 0.15, 0});
@@ -59,10 +59,10 @@ TEST(EccentricLine, MachinedSectionTakesTheEccentricImpedance) {
 
 TEST(PositionsFromTheFace, NeighbouringLengthsMoveTogether) {
   const Structure s = three_sections();
-  ToleranceSpec spec;
-  spec.length = 0.05;
-  spec.lengths = LengthTolerance::positions;
-  const std::vector<TolerancedValue> values = toleranced_values(s, spec);
+  ToleranceSpec bands;
+  bands.length = 0.05;
+  bands.lengths = LengthTolerance::positions;
+  const std::vector<TolerancedValue> values = toleranced_values(s, bands);
   ASSERT_EQ(values.size(), 3u);
   EXPECT_EQ(dimension_name(values[2]), "position 3");
   EXPECT_EQ(values[1].nominal, 61);
@@ -77,15 +77,15 @@ TEST(PositionsFromTheFace, NeighbouringLengthsMoveTogether) {
 TEST(PositionsFromTheFace, ASectionMustHoldBothOfItsEndsBands) {
   Structure s = three_sections();
   s.PAR(2) = 0.15f;
-  ToleranceSpec spec;
-  spec.length = 0.1;
-  EXPECT_EQ(tolerance_problem(s, spec), "") << "each length alone: 0.15 - 0.1";
-  spec.lengths = LengthTolerance::positions;
-  EXPECT_EQ(tolerance_problem(s, spec),
+  ToleranceSpec bands;
+  bands.length = 0.1;
+  EXPECT_EQ(tolerance_problem(s, bands), "") << "each length alone: 0.15 - 0.1";
+  bands.lengths = LengthTolerance::positions;
+  EXPECT_EQ(tolerance_problem(s, bands),
             "section 2: the length 0.15 mm -0.2 mm can become negative");
   s.PAR(2) = 10;
   s.PAR(1) = 0.15f;  // the input face does not move
-  EXPECT_EQ(tolerance_problem(s, spec), "");
+  EXPECT_EQ(tolerance_problem(s, bands), "");
 }
 
 TEST(NormalDraws, StandardNormalForEverySampleOfItsOwn) {
