@@ -9,9 +9,9 @@
 
 namespace tran {
 
-std::unique_ptr<CircuitModel> make_circuit_model(ModelKind kind) {
+std::unique_ptr<CircuitModel> make_circuit_model(ModelKind kind, const ModelSetup& setup) {
   switch (kind) {
-    case ModelKind::field: return make_field_model();
+    case ModelKind::field: return make_field_model(setup);
     case ModelKind::classic: break;
   }
   return make_classic_model();

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "model/two_port.h"
+#include "structure/part_geometry.h"
 #include "structure/structure.h"
 
 namespace tran {
@@ -72,8 +73,14 @@ class CircuitModel {
   virtual double group_delay(const Structure& s, double F) const = 0;
 };
 
+// What a model instance is made with beyond its kind: the lines' bores and
+// fillings (plain for every "tran.dat" problem).
+struct ModelSetup {
+  PartGeometry geometry;
+};
+
 // A new instance of the model `kind`, with nothing kept.
-std::unique_ptr<CircuitModel> make_circuit_model(ModelKind kind);
+std::unique_ptr<CircuitModel> make_circuit_model(ModelKind kind, const ModelSetup& setup = {});
 
 // "classic" or "field".
 const char* model_kind_name(ModelKind kind);

@@ -18,7 +18,7 @@ namespace {
 class FieldModel final : public CircuitModel {
  public:
   // The exports name the conductor loss the model was made with.
-  FieldModel() {
+  explicit FieldModel(const ModelSetup& setup) : setup_(setup) {
     if (field_conductivity() > 0) {
       char loss[64];
       std::snprintf(loss, sizeof loss, " with conductors of %g S/m", field_conductivity());
@@ -52,6 +52,7 @@ class FieldModel final : public CircuitModel {
   }
 
  private:
+  ModelSetup setup_;  // the lines' bores and fillings
   std::string note_ = "field model";
 };
 
@@ -61,6 +62,8 @@ real field_band_point_reflection(int M, const RealArray10& PAR, const RealArray1
   return static_cast<real>(std::abs(field_walk(field_band_point(M), PAR, DPAR).S11));
 }
 
-std::unique_ptr<CircuitModel> make_field_model() { return std::make_unique<FieldModel>(); }
+std::unique_ptr<CircuitModel> make_field_model(const ModelSetup& setup) {
+  return std::make_unique<FieldModel>(setup);
+}
 
 }  // namespace tran

@@ -13,6 +13,6 @@ namespace tran {
 // that is not positive.
 real field_band_point_reflection(int M, const RealArray10& PAR, const RealArray10& DPAR);
 
-std::unique_ptr<CircuitModel> make_field_model();
+std::unique_ptr<CircuitModel> make_field_model(const ModelSetup& setup = {});
 
 }  // namespace tran
