@@ -8,14 +8,13 @@
 #include <string_view>
 
 #include "cli/options.h"
+#include "cli/usage_error.h"
 
 namespace tran {
 
 struct CommandLine {
   Options options;
-  // The usage error as one line without "tran: " and without a line end;
-  // empty when the command line is good.
-  std::string error;
+  UsageCheck error;  // none when the command line is good
 };
 
 // Parses the arguments that follow the program name. Long options are given
@@ -26,14 +25,11 @@ struct CommandLine {
 // errors; the first one found is reported.
 CommandLine parse_command_line(std::span<const std::string_view> args);
 
-// The usage on the standard output: every option with one line.
+// The usage on the standard output: every option with its lines, from the
+// option table.
 std::string help_text();
 
 // "tran <version>" and a line end.
 std::string version_text();
-
-// Writes "tran: <error>" and the pointer to the help, each on a line of its
-// own, to `err`; returns the exit status of a usage error, 2.
-int report_usage_error(const std::string& error, std::FILE* err);
 
 }  // namespace tran

@@ -295,8 +295,8 @@ int check(const Options& options, CircuitModel& model, std::FILE* out, std::FILE
 // that reads with DIAM1 = 0 or less is a wrong command line, found before
 // the run writes anything. A file that does not read is left to the run,
 // which reports it as always.
-std::string tolerance_needs_outer_diameter(const Options& options) {
-  if (!options.tolerance && !options.drawing) return {};
+UsageCheck tolerance_needs_outer_diameter(const Options& options) {
+  if (!options.tolerance && !options.drawing) return std::nullopt;
   real diameter = 0;
   start_problem_state();  // the run starts it again
   try {
@@ -304,15 +304,15 @@ std::string tolerance_needs_outer_diameter(const Options& options) {
       read_problem(reader);
       diameter = CLF.DIAM1;
     });
-    if (!present) return {};
+    if (!present) return std::nullopt;
   } catch (const Fault&) {
-    return {};
+    return std::nullopt;
   }
-  if (diameter > 0) return {};
+  if (diameter > 0) return std::nullopt;
   const char* option = options.tolerance ? "--tolerance" : "--drawing";
-  return std::string(option) +
-         " needs an outer diameter: tran.dat has DIAM1 = " + shortest_text(diameter) +
-         ", and the inner diameters to machine are DIAM1 exp(-Z/60)";
+  return UsageError{std::string(option) +
+                    " needs an outer diameter: tran.dat has DIAM1 = " + shortest_text(diameter) +
+                    ", and the inner diameters to machine are DIAM1 exp(-Z/60)"};
 }
 
 }  // namespace
@@ -320,18 +320,18 @@ std::string tolerance_needs_outer_diameter(const Options& options) {
 int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
                      bool screen_is_terminal, std::FILE* out, std::FILE* err) {
   const CommandLine line = parse_command_line(args);
-  if (!line.error.empty()) return report_usage_error(line.error, err);
+  if (line.error) return report_usage_error(*line.error, err);
   const Options& options = line.options;
 #if !TRAN_HAVE_DESIGN
   if (asks_for_design(options.design)) {
     return report_usage_error(
-        "this tran was built without NLopt (libnlopt-dev): no --design, --start or limits", err);
+        {"this tran was built without NLopt (libnlopt-dev): no --design, --start or limits"}, err);
   }
 #endif
   if (options.help) return write_whole(help_text(), out, err);
   if (options.version) return write_whole(version_text(), out, err);
   if (options.directory && ::chdir(options.directory->c_str()) != 0) {
-    return report_usage_error("-C " + *options.directory + ": " + std::strerror(errno), err);
+    return report_usage_error({"-C " + *options.directory + ": " + std::strerror(errno)}, err);
   }
   // The field model's conductor loss for this run only.
   struct Conductivity {
@@ -340,8 +340,8 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
   } conductivity(options.conductivity.value_or(0));
   const std::unique_ptr<CircuitModel> model = make_circuit_model(options.model);
   if (options.check) return check(options, *model, out, err);
-  if (const std::string error = tolerance_needs_outer_diameter(options); !error.empty()) {
-    return report_usage_error(error, err);
+  if (const UsageCheck error = tolerance_needs_outer_diameter(options)) {
+    return report_usage_error(*error, err);
   }
   // Only the run may search, so only the run reads TRAN_THREADS.
   if (const int status = take_search_threads(err); status != 0) return status;

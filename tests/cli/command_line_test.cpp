@@ -244,8 +244,47 @@ TEST(CommandLine, ParsesOrNamesTheFirstError) {
     for (std::string_view a : c.args) shown.append(" ").append(a);
     SCOPED_TRACE("tran" + shown);
     const CommandLine line = parse_command_line(c.args);
-    EXPECT_EQ(line.error.empty() ? describe(line.options) : "error: " + line.error, c.expected);
+    EXPECT_EQ(line.error ? "error: " + line.error->message : describe(line.options), c.expected);
   }
+}
+
+// Of two broken rules the message names the same one every time: the views'
+// needs, then --check, then what needs --tolerance, the design's goal, the
+// Touchstone reference, the field model, --sweep, the files.
+TEST(CommandLine, OfTwoBrokenRulesNamesTheSameOne) {
+  const ParseCase cases[] = {
+      {{"--check", "--summary", "--rise-time", "5"}, "--rise-time needs --tdr"},
+      {{"--check", "--tdr", "x", "--plot-delay"}, "--check does not combine with --tdr"},
+      {{"--sweep", "1:2:3", "--samples", "4"}, "--samples needs --tolerance"},
+      {{"--tdr", "x.svg", "--plot", "x.svg", "--samples", "3"},
+       "--tdr and --plot name the same file"},
+      {{"--check", "--sweep", "1:2:3", "--tolerance", "0,0"},
+       "--check does not combine with --sweep"},
+      {{"--touchstone-reference", "50", "--des=fewest"}, "--design=fewest needs --goal DB"},
+      {{"--sweep", "1:2:3", "--metal", "gold"}, "--metal needs --model field"},
+      {{"--touchstone-reference", "50", "--metal", "gold"},
+       "--touchstone-reference needs --touchstone"},
+      {{"--json", "-", "--sweep", "1:2:3", "--plot-range", "1:2"}, "--plot-range needs --plot"},
+      {{"--plot", "tran1.dat", "--sweep", "1:2:3", "--seed", "1"}, "--seed needs --tolerance"},
+  };
+  for (const ParseCase& c : cases) {
+    std::string shown;
+    for (std::string_view a : c.args) shown.append(" ").append(a);
+    SCOPED_TRACE("tran" + shown);
+    const CommandLine line = parse_command_line(c.args);
+    ASSERT_TRUE(line.error);
+    EXPECT_EQ(line.error->message, c.expected);
+  }
+}
+
+// The help of a build with every library, byte for byte (the man page is
+// made from it).
+TEST(CommandLine, HelpIsTheDocumentedText) {
+#if defined(TRAN_HAVE_JSON) && TRAN_HAVE_DESIGN
+  EXPECT_EQ(help_text(), testing::read_file(testing::source_dir() + "/tests/cli/data/help.txt"));
+#else
+  GTEST_SKIP() << "a build without every library has a shorter help";
+#endif
 }
 
 TEST(CommandLine, HelpNamesEveryOptionInLinesOf80Columns) {
