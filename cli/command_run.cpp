@@ -30,6 +30,7 @@
 #include "io/whole_file.h"
 #include "problem/problem_check.h"
 #include "problem/problem_file.h"
+#include "problem/problem_reading.h"
 #include "problem/saved_problem.h"
 #include "structure/circuit_model.h"
 #include "structure/field_walk.h"
@@ -295,19 +296,11 @@ int check(const Options& options, CircuitModel& model, std::FILE* out, std::FILE
 // that reads with DIAM1 = 0 or less is a wrong command line, found before
 // the run writes anything. A file that does not read is left to the run,
 // which reports it as always.
-std::string tolerance_needs_outer_diameter(const Options& options) {
+std::string tolerance_needs_outer_diameter(const Options& options, ProblemReading& reading) {
   if (!options.tolerance && !options.drawing) return {};
-  real diameter = 0;
-  start_problem_state();  // the run starts it again
-  try {
-    const bool present = with_existing_problem_file([&](FreeFormatReader& reader) {
-      read_problem(reader);
-      diameter = CLF.DIAM1;
-    });
-    if (!present) return {};
-  } catch (const Fault&) {
-    return {};
-  }
+  const Problem* problem = reading.existing();
+  if (problem == nullptr) return {};
+  const real diameter = problem->lines.DIAM1;
   if (diameter > 0) return {};
   const char* option = options.tolerance ? "--tolerance" : "--drawing";
   return std::string(option) +
@@ -340,7 +333,10 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
   } conductivity(options.conductivity.value_or(0));
   const std::unique_ptr<CircuitModel> model = make_circuit_model(options.model);
   if (options.check) return check(options, *model, out, err);
-  if (const std::string error = tolerance_needs_outer_diameter(options); !error.empty()) {
+  // tran.dat is read once, when it is first needed, and the run takes it from here.
+  const SearchKind search = options.design.design ? SearchKind::design : SearchKind::random;
+  ProblemReading reading(options.summary ? std::optional<SearchKind>(search) : std::nullopt);
+  if (const std::string error = tolerance_needs_outer_diameter(options, reading); !error.empty()) {
     return report_usage_error(error, err);
   }
   // Only the run may search, so only the run reads TRAN_THREADS.
@@ -352,13 +348,14 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
   record.goal = options.goal.value_or(record.goal);
   record.breakdown_field = options.views.breakdown_field.value_or(record.breakdown_field);
   if (options.summary) {
-    record.file_warnings =
-        problem_file_warnings(options.design.design ? SearchKind::design : SearchKind::random);
+    reading.existing();
+    record.file_warnings = reading.warnings();
   }
   WatchedScreen watched(screen);
   DesignKeeper keeper(options, *model, record);
   try {
     RunSteps steps = run_steps(options, *model);
+    steps.read_problem = [&reading] { return reading.problem(); };
     if (options.round) {
       steps.after_search = [&] { round_final_values(options, *model, record.rounding.emplace()); };
     }
