@@ -37,6 +37,8 @@ enum class Id {
   min_length,
   max_total_length,
   save_problem,
+  part,
+  save_part,
   tolerance,
   samples,
   seed,
@@ -82,6 +84,8 @@ constexpr OptionEntry kOptions[] = {
     {"min-length", 0, true, Id::min_length},
     {"max-total-length", 0, true, Id::max_total_length},
     {"save-problem", 0, true, Id::save_problem},
+    {"part", 0, true, Id::part},
+    {"save-part", 0, true, Id::save_part},
     {"tolerance", 0, true, Id::tolerance},
     {"samples", 0, true, Id::samples},
     {"seed", 0, true, Id::seed},
@@ -317,10 +321,14 @@ std::string apply(const OptionEntry& entry, std::string_view value, Options& opt
     case Id::touchstone:
     case Id::plot:
     case Id::save_problem:
+    case Id::part:
+    case Id::save_part:
       if (value.empty()) return "option '--" + std::string(entry.name) + "' needs a file name";
-      (entry.id == Id::touchstone ? options.touchstone
-       : entry.id == Id::plot     ? options.plot
-                                  : options.save_problem) = std::string(value);
+      (entry.id == Id::touchstone  ? options.touchstone
+       : entry.id == Id::plot      ? options.plot
+       : entry.id == Id::part      ? options.part
+       : entry.id == Id::save_part ? options.save_part
+                                   : options.save_problem) = std::string(value);
       return {};
     case Id::design:
       options.design.design = true;
@@ -380,6 +388,7 @@ std::string apply(const OptionEntry& entry, std::string_view value, Options& opt
       options.directory = std::string(value);
       return {};
     case Id::model:
+      options.model_given = true;
       if (value == "classic") {
         options.model = ModelKind::classic;
       } else if (value == "field") {
@@ -568,6 +577,7 @@ std::string check_combination(const Options& o) {
     if (o.plot) return "--check does not combine with --plot";
     if (o.sweep) return "--check does not combine with --sweep";
     if (o.save_problem) return "--check does not combine with --save-problem";
+    if (o.save_part) return "--check does not combine with --save-part";
     if (o.tolerance) return "--check does not combine with --tolerance";
     if (o.json) return "--check does not combine with --json";
     if (o.drawing) return "--check does not combine with --drawing";
@@ -602,7 +612,8 @@ std::string check_combination(const Options& o) {
   }
   const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
       {"--touchstone", &o.touchstone},     {"--plot", &o.plot},       {"--json", &o.json},
-      {"--save-problem", &o.save_problem}, {"--drawing", &o.drawing}, {"--tdr", &o.views.tdr}};
+      {"--save-problem", &o.save_problem}, {"--drawing", &o.drawing}, {"--tdr", &o.views.tdr},
+      {"--save-part", &o.save_part}};
   const std::string folder = o.directory ? *o.directory + "/" : "";
   for (const char* own : {kProblemFileName, kReportFileName}) {
     for (const auto& [option, file] : outputs) {
@@ -638,12 +649,17 @@ std::string check_combination(const Options& o) {
       return std::string("--drawing and ") + option + " name the same file";
     }
   }
-  if (o.save_problem) {
+  for (const auto& [saved, name] : {std::pair{&o.save_problem, "--save-problem"},
+                                    std::pair{&o.save_part, "--save-part"}}) {
+    if (!*saved) continue;
     for (const auto& [option, file] : outputs) {
-      if (file == &o.save_problem || !*file) continue;
-      if (same_file(*o.save_problem, **file)) {
-        return std::string("--save-problem and ") + option + " name the same file";
+      if (file == saved || !*file) continue;
+      if (same_file(**saved, **file)) {
+        return std::string(name) + " and " + option + " name the same file";
       }
+    }
+    if (o.part && same_file(**saved, *o.part)) {
+      return std::string(name) + " would overwrite the part it reads (--part)";
     }
   }
   return {};
@@ -709,6 +725,8 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
       }
     }
   }
+  // A part is described by its geometry, which the field model takes whole.
+  if (line.options.part && !line.options.model_given) line.options.model = ModelKind::field;
   if (line.error.empty()) line.error = check_combination(line.options);
   if (line.options.goal) line.options.design.goal_db = *line.options.goal;
   line.options.command_line = "tran";
@@ -721,7 +739,8 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
     // The exports' paths stay those of the folder tran was started in.
     for (std::optional<std::string>* file :
          {&line.options.touchstone, &line.options.plot, &line.options.json,
-          &line.options.save_problem, &line.options.drawing, &line.options.views.tdr}) {
+          &line.options.save_problem, &line.options.drawing, &line.options.views.tdr,
+          &line.options.part, &line.options.save_part}) {
       if (*file && **file != "-" && std::filesystem::path(**file).is_relative()) {
         std::error_code ignored;
         **file = std::filesystem::absolute(**file, ignored).string();
@@ -778,6 +797,9 @@ std::string help_text() {
   text +=
       "      --save-problem FILE          after the run, a problem file of the result\n"
       "                                   (- for the standard output)\n"
+      "      --part FILE                  read the part file FILE (TOML) instead of\n"
+      "                                   tran.dat (default model: field)\n"
+      "      --save-part FILE             the problem as read, as a part file\n"
       "      --drawing FILE               after the run, the part's dimensioned drawing\n"
       "                                   (FILE ending in .svg or .dxf)\n"
       "      --round STEP                 diameters and positions on a grid of STEP mm\n"
