@@ -649,8 +649,8 @@ std::string check_combination(const Options& o) {
       return std::string("--drawing and ") + option + " name the same file";
     }
   }
-  for (const auto& [saved, name] : {std::pair{&o.save_problem, "--save-problem"},
-                                    std::pair{&o.save_part, "--save-part"}}) {
+  for (const auto& [saved, name] :
+       {std::pair{&o.save_problem, "--save-problem"}, std::pair{&o.save_part, "--save-part"}}) {
     if (!*saved) continue;
     for (const auto& [option, file] : outputs) {
       if (file == saved || !*file) continue;

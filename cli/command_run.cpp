@@ -363,11 +363,11 @@ std::optional<PartProblem> read_part(const Options& options, std::string& error)
 int save_part(const Options& options, const Problem& problem, const PartGeometry& geometry,
               std::FILE* err) {
   const std::string made = std::string("written by tran --save-part from ") +
-                           (options.part ? *options.part : "tran.dat") + "; run it with tran --part";
+                           (options.part ? *options.part : "tran.dat") +
+                           "; run it with tran --part";
   if (const auto failure =
           write_whole_file(*options.save_part, saved_part_text(problem, geometry, made))) {
-    std::fprintf(err, "tran: cannot write %s: %s\n", options.save_part->c_str(),
-                 failure->c_str());
+    std::fprintf(err, "tran: cannot write %s: %s\n", options.save_part->c_str(), failure->c_str());
     std::fflush(err);
     return 1;
   }

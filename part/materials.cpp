@@ -6,12 +6,8 @@ namespace {
 
 // At about 10 GHz; README.md gives the source of each value.
 constexpr Material kMaterials[] = {
-    {"air", {1.0, 0.0}},
-    {"PTFE", {2.08, 4e-4}},
-    {"Rexolite", {2.54, 4.8e-4}},
-    {"Ultem", {3.05, 1.3e-3}},
-    {"polyethylene", {2.25, 4e-4}},
-    {"polystyrene", {2.54, 3.3e-4}},
+    {"air", {1.0, 0.0}},       {"PTFE", {2.08, 4e-4}},         {"Rexolite", {2.54, 4.8e-4}},
+    {"Ultem", {3.05, 1.3e-3}}, {"polyethylene", {2.25, 4e-4}}, {"polystyrene", {2.54, 3.3e-4}},
 };
 
 }  // namespace

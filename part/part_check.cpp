@@ -25,9 +25,9 @@ ItemInFile item_in_part(const PartProblem& part, const RecordItem& item) {
   const PartPlace& input = part.lines.front().at;
   const PartPlace& output = part.lines.back().at;
   const bool searched = part.search_at.line != 0;
-  for (const RecordItem controls : {RecordItem(&OPT.OPTREG), RecordItem(&OPT.H1),
-                                    RecordItem(&OPT.RED), RecordItem(&OPT.EPS),
-                                    RecordItem(&OPT.LIM), RecordItem(&OPT.LIM1)}) {
+  for (const RecordItem controls :
+       {RecordItem(&OPT.OPTREG), RecordItem(&OPT.H1), RecordItem(&OPT.RED), RecordItem(&OPT.EPS),
+        RecordItem(&OPT.LIM), RecordItem(&OPT.LIM1)}) {
     if (item == controls) return placed(searched ? part.search_at : part.band_at, searched);
   }
   if (item == RecordItem(&CLF.R1) || item == RecordItem(&CLF.DIAM1) ||
@@ -59,9 +59,9 @@ std::string filling_text(const PartLine& l) {
 
 std::string free_text(const PartLine& l) {
   std::string text;
-  for (const auto& [free, name] : {std::pair{l.free_length, "length"},
-                                   std::pair{l.free_inner, "inner"},
-                                   std::pair{l.free_outer, "outer"}}) {
+  for (const auto& [free, name] :
+       {std::pair{l.free_length, "length"}, std::pair{l.free_inner, "inner"},
+        std::pair{l.free_outer, "outer"}}) {
     if (free) text += (text.empty() ? "; free: " : ", ") + std::string(name);
   }
   return text;
@@ -126,8 +126,8 @@ std::string part_listing(const PartProblem& part) {
   return text;
 }
 
-int check_part(const PartProblem& part, const CircuitModel& model, std::FILE* out,
-               std::FILE* err, const std::vector<std::string>& notes, SearchKind search) {
+int check_part(const PartProblem& part, const CircuitModel& model, std::FILE* out, std::FILE* err,
+               const std::vector<std::string>& notes, SearchKind search) {
   std::string text = part_listing(part);
   const std::vector<std::string> warnings = part_warnings(part, search);
   for (const std::string& w : warnings) text += w + "\n";

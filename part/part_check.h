@@ -29,8 +29,7 @@ std::string part_listing(const PartProblem& part);
 // --check --part: the listing, the warnings, the caller's `notes` (each as
 // "FILE: note: ...") and a closing line naming `model`; status 0 (1 when
 // the standard output cannot be written).
-int check_part(const PartProblem& part, const CircuitModel& model, std::FILE* out,
-               std::FILE* err, const std::vector<std::string>& notes = {},
-               SearchKind search = SearchKind::random);
+int check_part(const PartProblem& part, const CircuitModel& model, std::FILE* out, std::FILE* err,
+               const std::vector<std::string>& notes = {}, SearchKind search = SearchKind::random);
 
 }  // namespace tran

@@ -104,8 +104,7 @@ class PartReader {
   ModelKind kind_;
 };
 
-void PartReader::check_keys(const toml::table& table, Known known,
-                            const std::string& where) const {
+void PartReader::check_keys(const toml::table& table, Known known, const std::string& where) const {
   for (const auto& [key, value] : table) {
     if (std::find(known.begin(), known.end(), key.str()) != known.end()) continue;
     const toml::source_region& at = key.source().begin.line != 0 ? key.source() : value.source();
@@ -158,15 +157,16 @@ field::LineFilling PartReader::filling(const toml::node& node, const std::string
   if (const auto* name = node.as_string()) {
     const auto found = find_material(name->get());
     if (!found) {
-      fail(node.source(), where + ": unknown material '" + name->get() +
-                              "' (known: " + material_names() + ")");
+      fail(node.source(),
+           where + ": unknown material '" + name->get() + "' (known: " + material_names() + ")");
     }
     material = found->name;
     return found->filling;
   }
   const toml::table* t = node.as_table();
   if (t == nullptr) {
-    fail(node.source(), where + ": material must be a name or { permittivity = ER, loss_tangent = TAN }");
+    fail(node.source(),
+         where + ": material must be a name or { permittivity = ER, loss_tangent = TAN }");
   }
   check_keys(*t, {"permittivity", "loss_tangent"}, where + "'s material");
   field::LineFilling f;
@@ -196,8 +196,8 @@ PartLine PartReader::line(const toml::table& t, const std::string& where, bool s
     if (name == nullptr) fail(c->source(), where + ": connector must be a name");
     const auto preset = find_connector(name->get());
     if (!preset) {
-      fail(c->source(), where + ": unknown connector '" + name->get() +
-                            "' (known: " + connector_names() + ")");
+      fail(c->source(),
+           where + ": unknown connector '" + name->get() + "' (known: " + connector_names() + ")");
     }
     for (const char* key : {"inner", "impedance", "outer", "material"}) {
       if (t.contains(key)) {
@@ -223,14 +223,16 @@ PartLine PartReader::line(const toml::table& t, const std::string& where, bool s
     if (l.outer < 0) fail(t.get("outer")->source(), where + ": an outer diameter below 0");
     const auto inner = number_at(t, "inner", where);
     const auto z = number_at(t, "impedance", where);
-    if (inner && z) fail(t.get("impedance")->source(), where + ": give inner or impedance, not both");
+    if (inner && z)
+      fail(t.get("impedance")->source(), where + ": give inner or impedance, not both");
     if (!inner && !z) fail(at, where + ": give its inner diameter or its impedance");
     if (inner) {
-      if (l.outer == 0) fail(t.get("inner")->source(), where + ": an inner diameter needs an outer one");
+      if (l.outer == 0)
+        fail(t.get("inner")->source(), where + ": an inner diameter needs an outer one");
       if (!(*inner > 0)) fail(t.get("inner")->source(), where + ": an inner diameter of 0 or less");
       if (*inner >= l.outer) {
-        fail(t.get("inner")->source(), where + ": inner " + shortest_text(*inner) + " mm >= outer " +
-                                           shortest_text(l.outer) + " mm");
+        fail(t.get("inner")->source(), where + ": inner " + shortest_text(*inner) +
+                                           " mm >= outer " + shortest_text(l.outer) + " mm");
       }
       l.inner = *inner;
     } else if (!(*z > 0)) {
@@ -265,10 +267,11 @@ PartLine PartReader::line(const toml::table& t, const std::string& where, bool s
         } else if (text == "outer") {
           l.free_outer = true;
         } else {
-          fail(item.source(), where + ": free names length, inner or outer" +
-                                  (name != nullptr ? " (nearest known: '" +
-                                                         nearest(text, {"length", "inner", "outer"}) + "')"
-                                                   : std::string()));
+          fail(item.source(),
+               where + ": free names length, inner or outer" +
+                   (name != nullptr
+                        ? " (nearest known: '" + nearest(text, {"length", "inner", "outer"}) + "')"
+                        : std::string()));
         }
       }
     }
@@ -334,10 +337,13 @@ void PartReader::read_search(const toml::table& root, PartProblem& part) const {
   for (const auto& [key, to] : masks) {
     const toml::node* n = search->get(key);
     if (n == nullptr) continue;
-    if (free) fail(n->source(), std::string("[search]: ") + key + " with free in a section: give one of them");
+    if (free)
+      fail(n->source(),
+           std::string("[search]: ") + key + " with free in a section: give one of them");
     const auto* array = n->as_array();
     if (array == nullptr || array->size() != static_cast<std::size_t>(imax)) {
-      fail(n->source(), std::string("[search]: ") + key + " must be a list of one number per section");
+      fail(n->source(),
+           std::string("[search]: ") + key + " must be a list of one number per section");
     }
     for (int i = 1; i <= imax; ++i) {
       (*to)(i) = static_cast<real>(
@@ -360,8 +366,11 @@ PartProblem PartReader::read(std::string_view text) {
 
   const toml::table* input = table_of(root, "input");
   if (input == nullptr) fail("no [input]: give its connector, or outer with inner or impedance");
-  const toml::table* output = table_of(root, "output");
-  if (output == nullptr) fail("no [output]: give its connector, or inner or impedance");
+  double impedance = 0, length = 0;
+  part.lines.push_back(line(*input, "input", false, nullptr, impedance, length));
+  Problem& p = part.problem;
+  p.lines.R1 = static_cast<real>(impedance);
+  p.lines.DIAM1 = static_cast<real>(part.lines[0].outer);
   std::vector<const toml::table*> sections;
   if (const toml::node* s = root.get("section")) {
     const auto* array = s->as_array();
@@ -374,12 +383,7 @@ PartProblem PartReader::read(std::string_view text) {
     for (const toml::node& n : *array) sections.push_back(n.as_table());
   }
   const int imax = static_cast<int>(sections.size());
-  Problem& p = part.problem;
   p.IMAX = imax;
-  double impedance = 0, length = 0;
-  part.lines.push_back(line(*input, "input", false, nullptr, impedance, length));
-  p.lines.R1 = static_cast<real>(impedance);
-  p.lines.DIAM1 = static_cast<real>(part.lines[0].outer);
   for (int i = 1; i <= imax; ++i) {
     part.lines.push_back(line(*sections[static_cast<std::size_t>(i - 1)],
                               "section " + std::to_string(i), true, &part.lines.back(), impedance,
@@ -388,6 +392,8 @@ PartProblem PartReader::read(std::string_view text) {
     p.values.DPAR(i) = static_cast<real>(impedance);
     p.lines.DIAM2(i) = static_cast<real>(part.lines.back().inner);
   }
+  const toml::table* output = table_of(root, "output");
+  if (output == nullptr) fail("no [output]: give its connector, or inner or impedance");
   part.lines.push_back(line(*output, "output", false, &part.lines.back(), impedance, length));
   p.lines.R2 = static_cast<real>(impedance);
   p.values.DPAR(imax + 1) = p.lines.R2;
@@ -411,7 +417,8 @@ PartProblem read_part_text(std::string_view text, const std::string& name, Model
 #else
 
 PartProblem read_part_text(std::string_view, const std::string& name, ModelKind) {
-  throw PartError(name + ": this tran was built without toml++ (libtomlplusplus-dev): no part files");
+  throw PartError(name +
+                  ": this tran was built without toml++ (libtomlplusplus-dev): no part files");
 }
 
 #endif
@@ -434,7 +441,8 @@ PartProblem read_part_file(const std::string& path, ModelKind kind) {
   const int error = errno;
   std::fclose(file);
   if (failed) throw PartError(path + ": " + std::strerror(error));
-  if (text.size() > kMaxPartBytes) throw PartError(path + ": larger than a part file can be (1 MB)");
+  if (text.size() > kMaxPartBytes)
+    throw PartError(path + ": larger than a part file can be (1 MB)");
   return read_part_text(text, path, kind);
 }
 

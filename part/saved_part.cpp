@@ -45,8 +45,8 @@ std::string saved_part_text(const Problem& problem, const PartGeometry& geometry
   std::string text = "# " + made + "\n";
   text += "[band]\nfrom = " + single(problem.lines.FMIN) + "\nto = " + single(problem.lines.FMAX) +
           "\nfrequencies = " + list(problem.report.F.v, nef) + "\n";
-  text += "\n[input]\nimpedance = " + single(problem.lines.R1) + "\n" +
-          shape_keys(geometry, 0, DIAM1);
+  text +=
+      "\n[input]\nimpedance = " + single(problem.lines.R1) + "\n" + shape_keys(geometry, 0, DIAM1);
   for (int i = 1; i <= imax; ++i) {
     text += "\n[[section]]\nlength = " + single(problem.values.PAR(i)) +
             "\nimpedance = " + single(problem.values.DPAR(i)) + "\n" +
