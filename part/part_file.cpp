@@ -27,16 +27,16 @@ namespace {
 // The most of a part file read: a part is a few hundred bytes.
 constexpr std::size_t kMaxPartBytes = std::size_t{1} << 20;
 
-// The search's controls where the part gives none: 7 stages of 5 batches of
-// 20 trials.
-constexpr real kDefaultH1 = 0.1f, kDefaultRED = 0.5f, kDefaultEPS = 0.001f;
-constexpr std::int32_t kDefaultLIM = 20, kDefaultLIM1 = 5;
-
 }  // namespace
 
 #if TRAN_HAVE_TOML
 
 namespace {
+
+// The search's controls where the part gives none: 7 stages of 5 batches of
+// 20 trials.
+constexpr real kDefaultH1 = 0.1f, kDefaultRED = 0.5f, kDefaultEPS = 0.001f;
+constexpr std::int32_t kDefaultLIM = 20, kDefaultLIM1 = 5;
 
 using Known = std::initializer_list<std::string_view>;
 
