@@ -112,11 +112,8 @@ UsageCheck json_stream_shared(const Options& o) {
   if (o.summary && stream == STDOUT_FILENO)
     return refused(json + "--summary would both write " + named);
   const std::pair<const char*, const std::optional<std::string>*> others[] = {
-      {"--touchstone", &o.touchstone},
-      {"--plot", &o.plot},
-      {"--save-problem", &o.save_problem},
-      {"--tdr", &o.views.tdr},
-      {"--drawing", &o.drawing}};
+      {"--touchstone", &o.touchstone}, {"--plot", &o.plot},     {"--save-problem", &o.save_problem},
+      {"--save-part", &o.save_part},   {"--tdr", &o.views.tdr}, {"--drawing", &o.drawing}};
   for (const auto& [option, file] : others) {
     if (*file && standard_stream(**file) == stream) {
       return refused(json + option + " " + **file + " would both write " + named);
@@ -154,7 +151,8 @@ UsageCheck check_files(const Options& o) {
   }
   const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
       {"--touchstone", &o.touchstone},     {"--plot", &o.plot},       {"--json", &o.json},
-      {"--save-problem", &o.save_problem}, {"--drawing", &o.drawing}, {"--tdr", &o.views.tdr}};
+      {"--save-problem", &o.save_problem}, {"--drawing", &o.drawing}, {"--tdr", &o.views.tdr},
+      {"--save-part", &o.save_part}};
   const std::string folder = o.directory ? *o.directory + "/" : "";
   for (const char* own : {kProblemFileName, kReportFileName}) {
     for (const auto& [option, file] : outputs) {
@@ -192,12 +190,17 @@ UsageCheck check_files(const Options& o) {
       return refused(std::string("--drawing and ") + option + " name the same file");
     }
   }
-  if (o.save_problem) {
+  for (const auto& [saved, name] :
+       {std::pair{&o.save_problem, "--save-problem"}, std::pair{&o.save_part, "--save-part"}}) {
+    if (!*saved) continue;
     for (const auto& [option, file] : outputs) {
-      if (file == &o.save_problem || !*file) continue;
-      if (same_file(*o.save_problem, **file)) {
-        return refused(std::string("--save-problem and ") + option + " name the same file");
+      if (file == saved || !*file) continue;
+      if (same_file(**saved, **file)) {
+        return refused(std::string(name) + " and " + option + " name the same file");
       }
+    }
+    if (o.part && same_file(**saved, *o.part)) {
+      return refused(std::string(name) + " would overwrite the part it reads (--part)");
     }
   }
   return std::nullopt;
@@ -317,6 +320,8 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
       }
     }
   }
+  // A part is described by its geometry, which the field model takes whole.
+  if (line.options.part && !line.options.model_given) line.options.model = ModelKind::field;
   if (!error) error = check_combination(line.options, g);
   if (line.options.goal) line.options.design.goal_db = *line.options.goal;
   line.options.command_line = "tran";
@@ -329,7 +334,8 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
     // The exports' paths stay those of the folder tran was started in.
     for (std::optional<std::string>* file :
          {&line.options.touchstone, &line.options.plot, &line.options.json,
-          &line.options.save_problem, &line.options.drawing, &line.options.views.tdr}) {
+          &line.options.save_problem, &line.options.drawing, &line.options.views.tdr,
+          &line.options.part, &line.options.save_part}) {
       if (*file && **file != "-" && std::filesystem::path(**file).is_relative()) {
         std::error_code ignored;
         **file = std::filesystem::absolute(**file, ignored).string();

@@ -28,8 +28,12 @@
 #include "output/json_report.h"
 #endif
 #include "io/whole_file.h"
+#include "part/part_check.h"
+#include "part/part_file.h"
+#include "part/saved_part.h"
 #include "problem/problem_check.h"
 #include "problem/problem_file.h"
+#include "problem/problem_reading.h"
 #include "problem/saved_problem.h"
 #include "structure/circuit_model.h"
 #include "structure/field_walk.h"
@@ -159,7 +163,7 @@ std::string how_made(const Options& options, const std::optional<RoundingOutcome
   for (const auto& [name, value] : limits) {
     if (value) text += std::string(" ") + name + " " + shortest_text(*value);
   }
-  text += model_options(options) + " from tran.dat";
+  text += model_options(options) + " from " + (options.part ? *options.part : "tran.dat");
   if (!request.design && OPT.OPTREG != 0) text += " after its random search";
   if (rounding && rounding->error.empty()) {
     text += format_text(", on a grid of %g mm", rounding->step);
@@ -170,7 +174,8 @@ std::string how_made(const Options& options, const std::optional<RoundingOutcome
     text += format_text("; worst in band %.2f dB at %g MHz", db,
                         static_cast<double>(outcome->final_worst->F));
   }
-  return text + "; its tran1.dat again: tran" + model_options(options);
+  return text + "; its tran1.dat again: tran" + model_options(options) +
+         (options.part ? " --part " + *options.part : "");
 }
 
 // --save-problem: the final values as a problem file, written whole.
@@ -276,8 +281,21 @@ class DesignKeeper {
   std::vector<std::string> kept_in_;
 };
 
-// --check, with the notes of the design options when they are given.
-int check(const Options& options, CircuitModel& model, std::FILE* out, std::FILE* err) {
+// --check, with the notes of the design options when they are given; of the
+// part when one is given.
+int check(const Options& options, CircuitModel& model, const std::optional<PartProblem>& part,
+          std::FILE* out, std::FILE* err) {
+  if (part) {
+    const SearchKind search = options.design.design ? SearchKind::design : SearchKind::random;
+    std::vector<std::string> notes;
+#if TRAN_HAVE_DESIGN
+    if (asks_for_design(options.design)) {
+      load_problem_state(part->problem);
+      notes = design::design_check_notes(options.design, model);
+    }
+#endif
+    return check_part(*part, model, out, err, notes, search);
+  }
 #if TRAN_HAVE_DESIGN
   if (asks_for_design(options.design)) {
     const design::DesignRequest& request = options.design;
@@ -295,24 +313,65 @@ int check(const Options& options, CircuitModel& model, std::FILE* out, std::FILE
 // that reads with DIAM1 = 0 or less is a wrong command line, found before
 // the run writes anything. A file that does not read is left to the run,
 // which reports it as always.
-UsageCheck tolerance_needs_outer_diameter(const Options& options) {
+UsageCheck tolerance_needs_outer_diameter(const Options& options, ProblemReading& reading,
+                                          const std::optional<PartProblem>& part) {
   if (!options.tolerance && !options.drawing) return std::nullopt;
-  real diameter = 0;
-  start_problem_state();  // the run starts it again
-  try {
-    const bool present = with_existing_problem_file([&](FreeFormatReader& reader) {
-      read_problem(reader);
-      diameter = CLF.DIAM1;
-    });
-    if (!present) return std::nullopt;
-  } catch (const Fault&) {
-    return std::nullopt;
-  }
-  if (diameter > 0) return std::nullopt;
   const char* option = options.tolerance ? "--tolerance" : "--drawing";
+  if (part) {
+    if (part->problem.lines.DIAM1 > 0) return std::nullopt;
+    return UsageError{std::string(option) + " needs an outer diameter: " + part->file +
+                      " has no bore (outer = 0)"};
+  }
+  const Problem* problem = reading.existing();
+  if (problem == nullptr) return std::nullopt;
+  const real diameter = problem->lines.DIAM1;
+  if (diameter > 0) return std::nullopt;
   return UsageError{std::string(option) +
                     " needs an outer diameter: tran.dat has DIAM1 = " + shortest_text(diameter) +
                     ", and the inner diameters to machine are DIAM1 exp(-Z/60)"};
+}
+
+// The part of --part, read before anything is made or written; a part that
+// cannot be read or run under the options is one line in `error`.
+std::optional<PartProblem> read_part(const Options& options, std::string& error) {
+  if (!options.part) return std::nullopt;
+  try {
+    PartProblem part = read_part_file(*options.part, options.model);
+    if (options.model == ModelKind::classic) {
+      if (const std::string needs = needs_field_model(part); !needs.empty()) {
+        error = "--model classic: " + part.file + ": " + needs;
+        return std::nullopt;
+      }
+    }
+    const bool searched = options.design.design || part.problem.controls.OPTREG != 0;
+    for (const PartLine& l : part.lines) {
+      if (l.free_outer && searched) {
+        error = part.file + ": " + l.name +
+                ": free outer: the design and the search vary lengths and inner diameters "
+                "only; an outer diameter cannot be varied yet";
+        return std::nullopt;
+      }
+    }
+    return part;
+  } catch (const PartError& e) {
+    error = e.what();
+    return std::nullopt;
+  }
+}
+
+// --save-part: the problem as read, written whole; its exit status.
+int save_part(const Options& options, const Problem& problem, const PartGeometry& geometry,
+              std::FILE* err) {
+  const std::string made = std::string("written by tran --save-part from ") +
+                           (options.part ? *options.part : "tran.dat") +
+                           "; run it with tran --part";
+  if (const auto failure =
+          write_whole_file(*options.save_part, saved_part_text(problem, geometry, made))) {
+    std::fprintf(err, "tran: cannot write %s: %s\n", options.save_part->c_str(), failure->c_str());
+    std::fflush(err);
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -338,9 +397,21 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
     explicit Conductivity(double sigma) { set_field_conductivity(sigma); }
     ~Conductivity() { set_field_conductivity(0); }
   } conductivity(options.conductivity.value_or(0));
-  const std::unique_ptr<CircuitModel> model = make_circuit_model(options.model);
-  if (options.check) return check(options, *model, out, err);
-  if (const UsageCheck error = tolerance_needs_outer_diameter(options)) {
+  std::string part_error;
+  const std::optional<PartProblem> part = read_part(options, part_error);
+  if (!part_error.empty()) {
+    std::fprintf(err, "tran: %s\n", part_error.c_str());
+    std::fflush(err);
+    return 2;
+  }
+  const std::unique_ptr<CircuitModel> model =
+      make_circuit_model(options.model, ModelSetup{part ? part->geometry : PartGeometry{}});
+  if (options.check) return check(options, *model, part, out, err);
+  // tran.dat is read once, when it is first needed, and the run takes it from here.
+  const SearchKind search = options.design.design ? SearchKind::design : SearchKind::random;
+  ProblemReading reading(options.summary && !part ? std::optional<SearchKind>(search)
+                                                  : std::nullopt);
+  if (const UsageCheck error = tolerance_needs_outer_diameter(options, reading, part)) {
     return report_usage_error(*error, err);
   }
   // Only the run may search, so only the run reads TRAN_THREADS.
@@ -351,20 +422,32 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
   DesignRecord record;
   record.goal = options.goal.value_or(record.goal);
   record.breakdown_field = options.views.breakdown_field.value_or(record.breakdown_field);
-  if (options.summary) {
-    record.file_warnings =
-        problem_file_warnings(options.design.design ? SearchKind::design : SearchKind::random);
+  if (options.summary && part) {
+    record.file_warnings = part_warnings(*part, search);
+    record.part_notes = part_notes(*part);
+  } else if (options.summary) {
+    reading.existing();
+    record.file_warnings = reading.warnings();
   }
+  int part_saved = 0;
   WatchedScreen watched(screen);
   DesignKeeper keeper(options, *model, record);
   try {
     RunSteps steps = run_steps(options, *model);
+    std::optional<Problem> as_read;
+    steps.read_problem = [&] {
+      as_read = part ? part->problem : reading.problem();
+      return *as_read;
+    };
     if (options.round) {
       steps.after_search = [&] { round_final_values(options, *model, record.rounding.emplace()); };
     }
     // The summary's start of the search: the values it starts from, once
     // whatever the options do to them after the reading is done.
     steps.after_reading = [&, then = steps.after_reading] {
+      if (options.save_part) {
+        part_saved = save_part(options, *as_read, part ? part->geometry : PartGeometry{}, err);
+      }
       if (then) then();
       if (options.summary && OPT.OPTREG != 0 && !steps.instead_of_search) {
         record.start = problem_structure();
@@ -391,6 +474,7 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
                                          screen_is_terminal && watched.drawn(), out, err);
   const int saved = keeper.save_at_end(err);
   if (status != 0) return status;
+  if (part_saved != 0) return part_saved;
   // A goal not met: the best design is in every output, and the run fails.
   if (const auto& o = design::design_outcome(); saved == 0 && o && o->goal_unmet) {
     std::fprintf(err, "tran: %s\n", o->goal_unmet->c_str());

@@ -167,7 +167,8 @@ constexpr OptionRow kRows[] = {
      },
      {{.order = O::first, .excludes = "tdr"},
       {.order = O::check,
-       .excludes = "summary touchstone plot sweep save-problem tolerance json drawing round"}}},
+       .excludes =
+           "summary touchstone plot sweep save-problem save-part tolerance json drawing round"}}},
     {"summary", 0, V::none, "", "after the run, print a design summary", T::run, B::always,
      [](std::string_view, Options& o) -> UsageCheck {
        o.summary = true;
@@ -211,7 +212,10 @@ constexpr OptionRow kRows[] = {
      [](std::string_view value, Options& o) { return file_name("plot", value, o.plot); }},
     {"model", 0, V::required, " classic|field", "circuit model (default: classic)", T::run,
      B::always,
-     [](std::string_view value, Options& o) { return choose("model", value, kModels, o.model); }},
+     [](std::string_view value, Options& o) {
+       o.model_given = true;
+       return choose("model", value, kModels, o.model);
+     }},
     {"design",
      0,
      V::optional,
@@ -257,6 +261,13 @@ constexpr OptionRow kRows[] = {
      [](std::string_view value, Options& o) {
        return file_name("save-problem", value, o.save_problem);
      }},
+    {"part", 0, V::required, " FILE",
+     "read the part file FILE (TOML) instead of\ntran.dat (default model: field)", T::problem_file,
+     B::always,
+     [](std::string_view value, Options& o) { return file_name("part", value, o.part); }},
+    {"save-part", 0, V::required, " FILE", "the problem as read, as a part file", T::problem_file,
+     B::always,
+     [](std::string_view value, Options& o) { return file_name("save-part", value, o.save_part); }},
     {"tolerance", 0, V::required, " L,D[,O]",
      "after the run, a tolerance analysis: lengths\n+-L, inner diameters +-D, outer one +-O (mm)",
      T::tolerance, B::always,

@@ -25,14 +25,17 @@ struct Options {
   std::optional<double> touchstone_reference;  // single reference (ohm): version 1.1 file
   std::optional<SweepSpec> sweep;              // frequencies for the extra outputs
   std::optional<std::string> plot;             // SVG file to write
-  ModelKind model = ModelKind::classic;
-  design::DesignRequest design;             // --design, --start, the workshop limits
-  std::optional<std::string> save_problem;  // problem file of the final values to write
-  std::optional<ToleranceSpec> tolerance;   // --tolerance: the analysis after the run
-  std::optional<std::int32_t> samples;      // its sample size (default 1000)
-  std::optional<std::uint64_t> seed;        // its seed (default 1)
-  std::optional<double> goal;               // return loss (dB) the band must keep (default 20)
-  std::optional<std::string> json;          // JSON document to write; "-" standard output
+  ModelKind model = ModelKind::classic;        // the field model for a part unless --model says
+  bool model_given = false;                    // --model was given
+  std::optional<std::string> part;             // --part: the part file to read instead of tran.dat
+  std::optional<std::string> save_part;        // --save-part: the problem as read, as a part file
+  design::DesignRequest design;                // --design, --start, the workshop limits
+  std::optional<std::string> save_problem;     // problem file of the final values to write
+  std::optional<ToleranceSpec> tolerance;      // --tolerance: the analysis after the run
+  std::optional<std::int32_t> samples;         // its sample size (default 1000)
+  std::optional<std::uint64_t> seed;           // its seed (default 1)
+  std::optional<double> goal;                  // return loss (dB) the band must keep (default 20)
+  std::optional<std::string> json;             // JSON document to write; "-" standard output
   std::optional<double> conductivity;  // S/m, of both conductors: the field model's conductor loss
   std::string metal;                   // the --metal that gave it, or empty
   // The folder to run in (-C DIR): its tran.dat and tran1.dat. The exports'

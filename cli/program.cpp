@@ -35,7 +35,7 @@ void run_program(TextScreen& screen, CircuitModel& model) { run_program(screen, 
 void run_program(TextScreen& screen, CircuitModel& model, const RunSteps& steps) {
   design::design_outcome().reset();  // nothing of an earlier run in this process
   start_problem_state();
-  read_problem_file();
+  load_problem_state(steps.read_problem ? steps.read_problem() : read_problem_file());
   model.check_input();
   if (steps.after_reading) steps.after_reading();
   if (steps.instead_of_search) {

@@ -6,6 +6,7 @@
 
 #include "display/text_screen.h"
 #include "structure/circuit_model.h"
+#include "structure/problem_state.h"
 
 namespace tran {
 
@@ -17,6 +18,9 @@ void run_program(TextScreen& screen, CircuitModel& model);
 // Steps a run with options puts into the sequence; an empty one is the plain
 // run's.
 struct RunSteps {
+  // The problem, read before or now (it throws what its reading throws);
+  // empty: "tran.dat", read now.
+  std::function<Problem()> read_problem;
   std::function<void()> after_reading;                 // once tran.dat has been read
   std::function<void(TextScreen&)> instead_of_search;  // replaces the search
   std::function<void()> after_search;                  // before the report is written

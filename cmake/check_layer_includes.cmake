@@ -5,7 +5,7 @@ cmake_minimum_required(VERSION 3.20)
 # matched by the longest name, so model/field/ is a layer apart from model/.
 # Writes STAMP when every include is allowed.
 string(REPLACE "," ";" allowed "${ALLOWED}")
-set(layers base io model model/field structure display optim tolerance problem design plot output cli)
+set(layers base io model model/field structure display optim tolerance problem part design plot output cli)
 file(GLOB files ${ROOT}/${LAYER}/*.h ${ROOT}/${LAYER}/*.cpp)
 set(violations "")
 foreach(file ${files})

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstddef>
+#include <exception>
 #include <thread>
 
 namespace tran::design {
@@ -79,6 +80,9 @@ std::vector<MinimaxResult> screen_starts(const CircuitPhysics& physics,
                                          const MinimaxProblem& problem,
                                          const std::vector<Lines>& starts, int threads) {
   std::vector<MinimaxResult> results(starts.size());
+  // A start's failure (SolverFailure) is kept and thrown on the calling
+  // thread, the first start's in order, as one thread alone would meet it.
+  std::vector<std::exception_ptr> failures(starts.size());
   std::atomic<std::size_t> next{0};
   // Each worker takes the next start; a start's result depends on it alone.
   const auto work = [&] {
@@ -87,14 +91,23 @@ std::vector<MinimaxResult> screen_starts(const CircuitPhysics& physics,
     screening.rounds = 1;
     for (std::size_t k = next++; k < starts.size(); k = next++) {
       screening.start = starts[k];
-      results[k] = minimax(own, screening);
+      try {
+        results[k] = minimax(own, screening);
+      } catch (...) {
+        failures[k] = std::current_exception();
+      }
     }
   };
   const int helpers = std::max(0, std::min(threads, static_cast<int>(starts.size())) - 1);
-  std::vector<std::jthread> pool;
-  pool.reserve(static_cast<std::size_t>(helpers));
-  for (int t = 0; t < helpers; ++t) pool.emplace_back(work);
-  work();
+  {
+    std::vector<std::jthread> pool;
+    pool.reserve(static_cast<std::size_t>(helpers));
+    for (int t = 0; t < helpers; ++t) pool.emplace_back(work);
+    work();
+  }
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
   return results;
 }
 

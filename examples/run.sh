@@ -3,7 +3,9 @@
 # one: "all") in out/<example>/, leaving the example folder itself (and its
 # expected report) untouched, then says whether the report is the one beside
 # the example that belongs to the options (field-tran1.dat for --model field).
-# Further arguments replace --summary:
+# An example of a part (a part.toml instead of a tran.dat) runs with --part,
+# under the field model unless --model says otherwise; its tran1.dat is the
+# field model's. Further arguments replace --summary:
 #
 #   bash examples/run.sh [NAME | examples/NAME | all] [OPTION]...
 #   bash examples/run.sh optimise-50-to-25 --check
@@ -23,7 +25,7 @@ case $build in /*) ;; *) build=$PWD/$build ;; esac
 list_examples() {
   echo "examples in $root/examples:" >&2
   for dir in "$root"/examples/*/; do
-    [ -f "$dir/tran.dat" ] && echo "  $(basename "$dir")" >&2
+    [ -f "$dir/tran.dat" ] || [ -f "$dir/part.toml" ] && echo "  $(basename "$dir")" >&2
   done
   return 0
 }
@@ -37,11 +39,12 @@ arg=${arg%/}
 if [ "$arg" = all ]; then
   examples=()
   for dir in "$root"/examples/*/; do
-    [ -f "$dir/tran.dat" ] && examples+=("$(basename "$dir")")
+    [ -f "$dir/tran.dat" ] || [ -f "$dir/part.toml" ] && examples+=("$(basename "$dir")")
   done
 else
   example=${arg##*/}
-  if [ -z "$example" ] || [ ! -f "$root/examples/$example/tran.dat" ]; then
+  if [ -z "$example" ] || { [ ! -f "$root/examples/$example/tran.dat" ] &&
+    [ ! -f "$root/examples/$example/part.toml" ]; }; then
     echo "no example '$arg'" >&2
     list_examples
     exit 2
@@ -93,7 +96,7 @@ tran=$build/tran
 # The long options of tran (":" takes a value), to read the options as tran
 # does, a unique prefix included.
 long_options=(help version check summary touchstone: touchstone-reference: sweep: plot: model:
-  design start: min-inner-diameter: min-gap: min-length: max-total-length: save-problem:
+  design start: min-inner-diameter: min-gap: min-length: max-total-length: save-problem: part: save-part:
   tolerance: samples: seed: goal: json: conductivity: metal: directory:)
 # The full entry ("name" or "name:") of the long option NAME (or a unique
 # prefix of it); nothing when there is none.
@@ -112,6 +115,7 @@ long_option() {
 # folder, else tran1.dat.
 writes_report=1
 model=classic
+model_given=0
 changed=
 for ((k = 0; k < ${#options[@]}; k++)); do
   option=${options[k]}
@@ -128,7 +132,7 @@ for ((k = 0; k < ${#options[@]}; k++)); do
       fi
       case ${entry%:} in
         help | version | check) writes_report=0 ;;
-        model) model=$value ;;
+        model) model=$value; model_given=1 ;;
         design | start | min-* | max-total-length | conductivity | metal | directory)
           changed="$changed --${entry%:}" ;;
       esac
@@ -141,18 +145,25 @@ for ((k = 0; k < ${#options[@]}; k++)); do
       ;;
   esac
 done
-expected_name=tran1.dat
-[ "$model" = field ] && expected_name=field-tran1.dat
 
 worst=0
 for example in "${examples[@]}"; do
   work=${TRAN_OUT_DIR:-$root/out}/$example
   mkdir -p "$work"
-  cp "$root/examples/$example/tran.dat" "$work/tran.dat"
   rm -f "$work/tran1.dat"
-  echo "== $example: tran ${options[*]}"
+  run=("${options[@]}")
+  expected_name=tran1.dat
+  if [ -f "$root/examples/$example/part.toml" ]; then
+    cp "$root/examples/$example/part.toml" "$work/part.toml"
+    run=(--part part.toml "${options[@]}")
+    [ "$model_given" -eq 1 ] && [ "$model" = classic ] && expected_name=classic-tran1.dat
+  else
+    cp "$root/examples/$example/tran.dat" "$work/tran.dat"
+    [ "$model" = field ] && expected_name=field-tran1.dat
+  fi
+  echo "== $example: tran ${run[*]}"
   status=0
-  (cd "$work" && "$tran" "${options[@]}") || status=$?
+  (cd "$work" && "$tran" "${run[@]}") || status=$?
   if [ "$writes_report" -eq 1 ]; then
     echo "exit status $status; report: $work/tran1.dat"
   else

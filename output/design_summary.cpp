@@ -573,6 +573,7 @@ DesignSummary design_summary(CircuitModel& model, const std::optional<SweepSpec>
   for (const std::string& warning : record.file_warnings) {
     if (said.first_time(warning)) summary.text += warning + "\n";
   }
+  for (const std::string& note : record.part_notes) summary.text += note + "\n";
   summary.text += std::string("model: ") + model.name();
   if (model.kind() == ModelKind::field && field_conductivity() > 0) {
     char loss[80];

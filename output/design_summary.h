@@ -50,6 +50,9 @@ struct DesignRecord {
   // The warnings on the problem file, as --check gives them: the summary's
   // first lines.
   std::vector<std::string> file_warnings;
+  // What the summary says of a part's lines (its connectors' figures), after
+  // the warnings.
+  std::vector<std::string> part_notes;
   // The structure the search started from (the file's values); none when
   // nothing was searched.
   std::optional<Structure> start;

@@ -564,21 +564,35 @@ int check_problem_file(const CircuitModel& model, std::FILE* out, std::FILE* err
   return write_whole(text, out, err);
 }
 
-std::vector<std::string> problem_file_warnings(SearchKind search) {
-  struct stat info {};
-  if (::stat(kProblemFileName, &info) != 0 || !S_ISREG(info.st_mode)) return {};
+std::vector<std::string> read_problem_with_warnings(FreeFormatReader& reader, SearchKind search) {
   start_problem_state();
   Tracer tracer;
-  Place reader_at, trailing_at;
+  reader.observe(&tracer);
+  read_problem(reader);
+  reader.observe(nullptr);
+  Place trailing_at;
   std::string trailing;
   try {
-    if (!read_traced(tracer, reader_at, trailing, trailing_at)) return {};
-  } catch (const Fault&) {
-    return {};  // the run reports it
+    trailing = reader.next_value_text(trailing_at, kLookBeyond);
+  } catch (const FileFault&) {
+    // What lies past the last record is no part of the problem.
   }
   std::vector<std::string> lines;
   for (const ProblemWarning& w : warnings_of_file(tracer, trailing, trailing_at, search)) {
     lines.push_back(place_prefix(w.at) + "warning: " + w.text);
+  }
+  return lines;
+}
+
+std::vector<std::string> problem_file_warnings(SearchKind search) {
+  struct stat info {};
+  if (::stat(kProblemFileName, &info) != 0 || !S_ISREG(info.st_mode)) return {};
+  std::vector<std::string> lines;
+  try {
+    with_existing_problem_file(
+        [&](FreeFormatReader& reader) { lines = read_problem_with_warnings(reader, search); });
+  } catch (const Fault&) {
+    return {};  // the run reports it
   }
   return lines;
 }

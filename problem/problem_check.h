@@ -30,6 +30,12 @@ int check_problem_file(const CircuitModel& model, std::FILE* out, std::FILE* err
 // is missing, or can be read only once (a pipe). Leaves the problem state as
 // the file gives it.
 std::vector<std::string> problem_file_warnings(SearchKind search = SearchKind::random);
+// The warnings problem_file_warnings() gives, on the problem that `reader`
+// reads as the run reads it, read into the problem state. Throws what the
+// reading throws.
+std::vector<std::string> read_problem_with_warnings(FreeFormatReader& reader,
+                                                    SearchKind search = SearchKind::random);
+
 // The same, with notes of the caller on the file that read (`notes` runs
 // after the reading, on the problem state), each as "tran.dat: note: ...",
 // before the closing line; `search` says what takes the random search's place.

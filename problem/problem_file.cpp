@@ -33,28 +33,56 @@ void check_room(const char* name, std::int32_t value, std::int32_t low, std::int
 
 }  // namespace
 
-void read_problem(FreeFormatReader& reader) {
-  reader.read_record(std::initializer_list<RecordItem>{&OPT.OPTREG, &CLF.FMIN, &CLF.FMAX});
-  reader.read_record(
-      std::initializer_list<RecordItem>{&OPT.H1, &OPT.RED, &OPT.EPS, &OPT.LIM, &OPT.LIM1});
-  reader.read_record(
-      std::initializer_list<RecordItem>{&CLF.R1, &CLF.R2, &COMMQQ.IMAX, &DRIVER.NEF, &CLF.DIAM1});
-  // The arrays hold 9 sections (DPAR needs IMAX+1 entries) and 50 frequencies.
-  check_room("IMAX", COMMQQ.IMAX, 0, kMaxSections);
-  if (DRIVER.NEF > kMaxFrequencies) check_room("NEF", DRIVER.NEF, 0, kMaxFrequencies);
+namespace {
 
-  DRIVER.F(1) = 1e-05f;
-  const std::int32_t nef = DRIVER.NEF;
+// Where the records go: the problem state, or a problem value.
+struct ProblemTargets {
+  std::int32_t& IMAX;
+  OptBlock& controls;
+  Opt1Block& values;
+  ClfBlock& lines;
+  DriverData& report;
+};
+
+void read_records(FreeFormatReader& reader, const ProblemTargets& to) {
+  OptBlock& opt = to.controls;
+  Opt1Block& opt1 = to.values;
+  ClfBlock& clf = to.lines;
+  DriverData& driver = to.report;
+  reader.read_record(std::initializer_list<RecordItem>{&opt.OPTREG, &clf.FMIN, &clf.FMAX});
+  reader.read_record(
+      std::initializer_list<RecordItem>{&opt.H1, &opt.RED, &opt.EPS, &opt.LIM, &opt.LIM1});
+  reader.read_record(
+      std::initializer_list<RecordItem>{&clf.R1, &clf.R2, &to.IMAX, &driver.NEF, &clf.DIAM1});
+  // The arrays hold 9 sections (DPAR needs IMAX+1 entries) and 50 frequencies.
+  check_room("IMAX", to.IMAX, 0, kMaxSections);
+  if (driver.NEF > kMaxFrequencies) check_room("NEF", driver.NEF, 0, kMaxFrequencies);
+
+  driver.F(1) = 1e-05f;
+  const std::int32_t nef = driver.NEF;
   for (std::int32_t k = 1; k <= nef; ++k) {
-    reader.read_record(std::initializer_list<RecordItem>{&DRIVER.F(k)});
+    reader.read_record(std::initializer_list<RecordItem>{&driver.F(k)});
   }
-  const std::int32_t imax = COMMQQ.IMAX;
+  const std::int32_t imax = to.IMAX;
   for (std::int32_t i = 1; i <= imax; ++i) {
-    reader.read_record(std::initializer_list<RecordItem>{&OPT1.PAR(i), &OPT1.MASKA(i)});
-    reader.read_record(std::initializer_list<RecordItem>{&OPT1.DPAR(i), &OPT1.DMASKA(i)});
-    reader.read_record(std::initializer_list<RecordItem>{&CLF.DIAM2(i)});
+    reader.read_record(std::initializer_list<RecordItem>{&opt1.PAR(i), &opt1.MASKA(i)});
+    reader.read_record(std::initializer_list<RecordItem>{&opt1.DPAR(i), &opt1.DMASKA(i)});
+    reader.read_record(std::initializer_list<RecordItem>{&clf.DIAM2(i)});
   }
-  OPT1.DPAR(imax + 1) = CLF.R2;
+  opt1.DPAR(imax + 1) = clf.R2;
+}
+
+}  // namespace
+
+void read_problem(FreeFormatReader& reader) {
+  read_records(reader, {COMMQQ.IMAX, OPT, OPT1, CLF, DRIVER});
+}
+
+Problem read_problem_value(FreeFormatReader& reader) {
+  Problem problem;
+  read_records(reader,
+               {problem.IMAX, problem.controls, problem.values, problem.lines, problem.report});
+  return problem;
 }
 
 namespace {
@@ -116,22 +144,28 @@ void read_problem_text(std::string_view text, std::size_t piece) {
   read_problem(reader);
 }
 
-void read_problem_file() {
+Problem read_problem_file() {
+  Problem problem;
+  with_problem_file(true,
+                    [&](FreeFormatReader& reader, bool) { problem = read_problem_value(reader); });
+  return problem;
+}
+
+bool with_problem_file(bool create,
+                       const std::function<void(FreeFormatReader&, bool regular)>& use) {
   const std::string name = kProblemFileName;
-  const FileDescriptor file = open_problem_file(name);
+  const FileDescriptor file = open_problem_file(name, create);
+  if (file.get() < 0) return false;
+  struct stat info {};
+  const bool regular = ::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode);
   FreeFormatReader reader([&](std::string& text) { return read_more(file.get(), name, text); },
                           name);
-  read_problem(reader);
+  use(reader, regular);
+  return true;
 }
 
 bool with_existing_problem_file(const std::function<void(FreeFormatReader&)>& use) {
-  const std::string name = kProblemFileName;
-  const FileDescriptor file = open_problem_file(name, false);
-  if (file.get() < 0) return false;
-  FreeFormatReader reader([&](std::string& text) { return read_more(file.get(), name, text); },
-                          name);
-  use(reader);
-  return true;
+  return with_problem_file(false, [&](FreeFormatReader& reader, bool) { use(reader); });
 }
 
 }  // namespace tran

@@ -75,4 +75,22 @@ void reset_problem_state();
 // The state as a run begins: everything 0, then PI = 3.141592 and IM1 = (0, 1).
 void start_problem_state();
 
+// A problem as read (from "tran.dat" or a part file), before any search: the
+// controls, the band, the lines, the masks, the frequencies and the start
+// values. It travels as a value; the state is filled from it where the run
+// needs it.
+struct Problem {
+  std::int32_t IMAX = 0;
+  OptBlock controls;  // H1 RED EPS LIM LIM1 OPTREG
+  Opt1Block values;   // PAR, DPAR (DPAR(IMAX+1) = R2) and their masks
+  ClfBlock lines;     // DIAM1, DIAM2, FMIN, FMAX, R1, R2
+  DriverData report;  // F, NEF
+};
+
+// The problem the state holds now.
+Problem problem_in_state();
+
+// The state as a run begins (start_problem_state()), then `problem` in it.
+void load_problem_state(const Problem& problem);
+
 }  // namespace tran

@@ -33,6 +33,7 @@ count=0
 failed=0
 for example in "$docs"/examples/*/; do
   name=$(basename "$example")
+  [ -f "$example/tran.dat" ] || continue  # a part's example (--part)
   work=$prefix/run/$name
   mkdir -p "$work"
   cp "$example/tran.dat" "$work/"

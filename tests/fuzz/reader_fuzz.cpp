@@ -12,6 +12,10 @@
 //    the last record is read;
 //  - for a text without CR, every LF turned into CR LF: both line ends are
 //    the same to the reader.
+//
+// The same bytes as a part file (--part), under either model: the reading
+// ends with its part or a PartError, and a part read is within the arrays
+// and, saved (--save-part), reads back to the same problem.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +27,8 @@
 #include "base/same_bits.h"
 #include "io/file_fault.h"
 #include "io/input_rejected.h"
+#include "part/part_file.h"
+#include "part/saved_part.h"
 #include "problem/problem_file.h"
 #include "structure/problem_state.h"
 
@@ -157,6 +163,32 @@ Outcome read_once(std::string_view text, std::size_t piece = 0) {
   return outcome;
 }
 
+void read_as_part(std::string_view text, ModelKind kind) {
+  PartProblem part;
+  try {
+    part = read_part_text(text, "p.toml", kind);
+  } catch (const PartError&) {
+    return;
+  }
+  const Problem& p = part.problem;
+  if (p.IMAX < 0 || p.IMAX > kMaxSections || p.report.NEF < 0 || p.report.NEF > kMaxFrequencies ||
+      part.lines.size() != static_cast<std::size_t>(p.IMAX) + 2) {
+    finding("a part beyond the arrays");
+  }
+  if (!same_bits(p.values.DPAR(p.IMAX + 1), p.lines.R2)) finding("a part's DPAR(IMAX+1) is not R2");
+  PartProblem back;
+  try {
+    back = read_part_text(saved_part_text(p, part.geometry, "fuzz"), "saved.toml", kind);
+  } catch (const PartError&) {
+    finding("a saved part does not read back");
+  }
+  if (std::memcmp(&back.problem.values.DPAR, &p.values.DPAR, sizeof p.values.DPAR) != 0 ||
+      std::memcmp(&back.problem.values.PAR, &p.values.PAR, sizeof p.values.PAR) != 0 ||
+      std::memcmp(&back.problem.controls, &p.controls, sizeof p.controls) != 0) {
+    finding("a saved part reads back to another problem");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -164,6 +196,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // byte past the end is an AddressSanitizer report.
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const Outcome outcome = read_once(text);
+  read_as_part(text, ModelKind::classic);
+  read_as_part(text, ModelKind::field);
 
   if (outcome.ending == Ending::filled) {
     std::string longer(text);

@@ -96,7 +96,7 @@ double angle_difference(double a, double b) { return std::remainder(a - b, 360.0
 TEST(DesignSummary, NumbersAgreeWithTheReport) {
   int examples = 0;
   for (const auto& entry : fs::directory_iterator(source_dir() + "/examples")) {
-    if (!entry.is_directory()) continue;
+    if (!fs::exists(entry.path() / "tran.dat")) continue;  // a part's example
     ++examples;
     SCOPED_TRACE(entry.path().filename().string());
     const std::string problem = read_file(entry.path().string() + "/tran.dat");

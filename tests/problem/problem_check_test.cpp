@@ -342,7 +342,7 @@ TEST(ProblemCheck, BundledExamplesAndReferenceRunsWarnOnlyWhereTheyShould) {
   };
   std::vector<Folder> folders;
   for (const auto& entry : fs::directory_iterator(source_dir() + "/examples")) {
-    if (entry.is_directory()) folders.push_back({entry.path().string(), {}});
+    if (fs::exists(entry.path() / "tran.dat")) folders.push_back({entry.path().string(), {}});
   }
   const std::string reference = source_dir() + "/tests/reference/";
   folders.push_back({reference + "analysis-nine-sections", {}});

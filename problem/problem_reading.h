@@ -1,0 +1,44 @@
+// "tran.dat" read at most once in a run with options: what the checks before
+// the run, the summary's warnings and the run itself take of it.
+#pragma once
+
+#include <exception>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "problem/problem_warnings.h"
+#include "structure/problem_state.h"
+
+namespace tran {
+
+class ProblemReading {
+ public:
+  // With `warnings_for`, the reading also gives the warnings of
+  // problem_file_warnings() for that kind of search.
+  explicit ProblemReading(std::optional<SearchKind> warnings_for = std::nullopt)
+      : warnings_for_(warnings_for) {}
+
+  // The problem of an existing "tran.dat" (read now if it has not been),
+  // or nullptr when there is none (nothing is created) or it does not read.
+  const Problem* existing();
+
+  // The problem as the run reads it: a missing file is created empty first;
+  // a reading that failed, now or before, throws its Fault now.
+  Problem problem();
+
+  // The file's warnings (none when it did not read, is missing or is no
+  // regular file).
+  const std::vector<std::string>& warnings() const { return warnings_; }
+
+ private:
+  void read(bool create);
+
+  std::optional<SearchKind> warnings_for_;
+  bool read_ = false;
+  std::optional<Problem> problem_;
+  std::exception_ptr fault_;
+  std::vector<std::string> warnings_;
+};
+
+}  // namespace tran

@@ -1,0 +1,167 @@
+// tran --part and --save-part as a user runs them: a tran.dat problem saved as
+// a part gives the same tran1.dat under the same model, a part the classic
+// model can express gives the bytes of its tran.dat, and a part that cannot
+// be run stops before any file is touched.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+namespace tran::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The names of the bundled examples that hold a tran.dat.
+std::vector<std::string> examples() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(source_dir() + "/examples")) {
+    if (fs::exists(entry.path() / "tran.dat")) names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
+TEST(PartRun, EveryExampleSavedAsAPartGivesItsReportUnderEitherModel) {
+  for (const std::string& name : examples()) {
+    for (const char* model : {"classic", "field"}) {
+      TempDir from, to;
+      write_file(from.file("tran.dat"),
+                 read_file(source_dir() + "/examples/" + name + "/tran.dat"));
+      const RunResult saved =
+          run_tran(from.path(), {"--model", model, "--save-part", to.file("saved.toml")});
+      ASSERT_EQ(saved.status, 0) << name << " " << model << ": " << saved.err;
+      const RunResult again = run_tran(to.path(), {"--model", model, "--part", "saved.toml"});
+      ASSERT_EQ(again.status, 0) << name << " " << model << ": " << again.err;
+      EXPECT_EQ(again.report, saved.report) << name << " " << model;
+      EXPECT_FALSE(fs::exists(to.file("tran.dat"))) << "a part run reads no tran.dat";
+    }
+  }
+}
+
+const std::string kAirPart =
+    "[band]\nfrom = 1500\nto = 2500\nfrequencies = [1500, 2000, 2500]\n"
+    "[input]\nimpedance = 50\nouter = 7\n"
+    "[output]\nimpedance = 100\n"
+    "[[section]]\nlength = 37.5\nimpedance = 59.46\nfree = [\"length\"]\n"
+    "[[section]]\nlength = 37.5\nimpedance = 84.09\nfree = [\"length\", \"inner\"]\n"
+    "[search]\nh1 = 0.1\nred = 0.5\neps = 0.001\nlim = 20\nlim1 = 5\n";
+
+TEST(PartRun, AnAirPartUnderOneBoreGivesTheBytesOfItsTranDat) {
+  // The first problem of the README, written as a part.
+  const std::string problem = read_file(source_dir() + "/examples/two-section-50-to-100/tran.dat");
+  for (const char* model : {"classic", "field"}) {
+    TempDir file_dir, part_dir;
+    write_file(file_dir.file("tran.dat"), problem);
+    write_file(part_dir.file("p.toml"), kAirPart);
+    const RunResult by_file = run_tran(file_dir.path(), {"--model", model});
+    const RunResult by_part = run_tran(part_dir.path(), {"--model", model, "--part", "p.toml"});
+    ASSERT_EQ(by_part.status, 0) << by_part.err;
+    ASSERT_TRUE(by_file.report);
+    EXPECT_EQ(by_part.report, by_file.report) << model;
+  }
+  // Without --model a part runs under the field model.
+  TempDir file_dir, part_dir;
+  write_file(file_dir.file("tran.dat"), problem);
+  write_file(part_dir.file("p.toml"), kAirPart);
+  EXPECT_EQ(run_tran(part_dir.path(), {"--part", "p.toml"}).report,
+            run_tran(file_dir.path(), {"--model", "field"}).report);
+}
+
+const std::string kBeadPart =
+    "[band]\nfrom = 100\nto = 18000\nfrequencies = [100, 9000, 18000]\n"
+    "[input]\nconnector = \"7mm\"\n[output]\nconnector = \"7mm\"\n"
+    "[[section]]\nlength = 4\ninner = 3.04\nmaterial = \"PTFE\"\n";
+
+TEST(PartRun, APartThatCannotRunStopsBeforeAnyFileIsTouched) {
+  const struct {
+    const char* name;
+    std::string part;
+    std::vector<std::string> options;
+    std::string error;
+  } cases[] = {
+      {"a bead under the classic model",
+       kBeadPart,
+       {"--model", "classic"},
+       "tran: --model classic: p.toml: section 1 needs the field model: it is filled with PTFE\n"},
+      {"another bore under the classic model",
+       "[band]\nfrom = 1\nto = 2\n[input]\nconnector = \"N\"\n[output]\nconnector = \"3.5mm\"\n",
+       {"--model", "classic"},
+       "tran: --model classic: p.toml: output needs the field model: its bore is not the "
+       "input's\n"},
+      {"a free outer diameter under --design",
+       kBeadPart + "free = [\"length\", \"outer\"]\n",
+       {"--design"},
+       "tran: p.toml: section 1: free outer: the design and the search vary lengths and inner "
+       "diameters only; an outer diameter cannot be varied yet\n"},
+      {"an impossible part",
+       kBeadPart + "[[section]]\nlength = 1\ninner = 8\n",
+       {},
+       "tran: p.toml:15:9: section 2: inner 8 mm >= outer 7 mm\n"},
+      {"no such file", "", {"--part", "none.toml"}, "tran: none.toml: No such file or directory\n"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    write_file(dir.file("p.toml"), c.part);
+    std::vector<std::string> args = {"--part", "p.toml", "--save-part", "saved.toml", "--summary"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const RunResult run = run_tran(dir.path(), args);
+    EXPECT_EQ(run.status, 2) << c.name;
+    EXPECT_EQ(run.err, c.error) << c.name;
+    EXPECT_EQ(run.out, "") << c.name;
+    EXPECT_FALSE(run.report) << c.name;
+    EXPECT_FALSE(fs::exists(dir.file("saved.toml"))) << c.name;
+    EXPECT_FALSE(fs::exists(dir.file("tran.dat"))) << c.name;
+  }
+}
+
+TEST(PartRun, CheckListsThePartWithItsWarnings) {
+  TempDir dir;
+  write_file(dir.file("p.toml"),
+             "[band]\nfrom = 100\nto = 18000\nfrequencies = [100, 19000]\n"
+             "[input]\nconnector = \"3.5mm\"\n[output]\nconnector = \"3.5mm\"\n"
+             "[[section]]\nlength = 1.5\nimpedance = 50\nmaterial = \"Rexolite\"\n"
+             "free = [\"length\"]\n");
+  const RunResult run = run_tran(dir.path(), {"--check", "--part", "p.toml"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "p.toml:1:1: band 100 to 18000 MHz; report at 100, 19000 MHz\n"
+            "p.toml:5:1: input: connector 3.5mm, inner 1.52 mm, outer 3.5 mm, air: 50.008537 "
+            "ohm\n"
+            "p.toml:9:1: section 1: length 1.5 mm, inner 0.9265648 mm, outer 3.5 mm, Rexolite "
+            "(er 2.54, tan d 0.00048): 50 ohm; free: length\n"
+            "p.toml:7:1: output: connector 3.5mm, inner 1.52 mm, outer 3.5 mm, air: 50.008537 "
+            "ohm\n"
+            "p.toml: search: OPTREG 3, H1 0.1, RED 0.5, EPS 0.001, LIM 20, LIM1 5\n"
+            "p.toml: input: connector 3.5mm (3.5 mm / 1.52 mm), 50.01 ohm, TE11 cut-off 38.81 "
+            "GHz\n"
+            "p.toml: output: connector 3.5mm (3.5 mm / 1.52 mm), 50.01 ohm, TE11 cut-off 38.81 "
+            "GHz\n"
+            "p.toml:1:1: warning: F(2) = 19000 MHz lies outside the band 100 to 18000 MHz that "
+            "is optimised\n"
+            "p.toml: 1 section, 1 warning; model: field\n");
+  EXPECT_FALSE(run.report);
+}
+
+TEST(PartRun, APartSavedAgainGivesItsReport) {
+  TempDir dir;
+  write_file(dir.file("p.toml"), kBeadPart + "[[section]]\nlength = 2\ninner = 1.6\nouter = 3.5\n");
+  const RunResult first =
+      run_tran(dir.path(), {"--part", "p.toml", "--save-part", "saved.toml", "--summary"});
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_NE(first.out.find("input: connector 7mm (7 mm / 3.04 mm), 50.01 ohm, TE11 cut-off "
+                           "19.40 GHz\n"),
+            std::string::npos)
+      << first.out;
+  const RunResult again = run_tran(dir.path(), {"--part", "saved.toml"});
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.report, first.report);
+  EXPECT_NE(
+      read_file(dir.file("saved.toml")).find("material = { permittivity = 2.0800000000000001"),
+      std::string::npos);
+}
+
+}  // namespace
+}  // namespace tran::testing
