@@ -117,6 +117,16 @@ TEST(PartRun, APartThatCannotRunStopsBeforeAnyFileIsTouched) {
   }
 }
 
+TEST(PartRun, ControlValuesTheSearchCannotUseAreThePartsInput) {
+  TempDir dir;
+  std::string part = kAirPart;
+  part.replace(part.find("red = 0.5"), 9, "red = 1");
+  write_file(dir.file("p.toml"), part);
+  const RunResult run = run_tran(dir.path(), {"--part", "p.toml"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.rfind("p.toml: H1 = 0.1, RED = 1, EPS = 0.001: ", 0), 0u) << run.err;
+}
+
 TEST(PartRun, CheckListsThePartWithItsWarnings) {
   TempDir dir;
   write_file(dir.file("p.toml"),
