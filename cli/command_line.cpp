@@ -11,6 +11,7 @@
 #include "cli/option_values.h"
 #include "io/report_file.h"
 #include "io/whole_file.h"
+#include "part/part_file.h"
 #include "problem/problem_file.h"
 
 namespace tran {
@@ -397,15 +398,17 @@ std::string help_text() {
       "tran1.dat is written as always. Exit status: 0 done; 1 a file problem or a\n"
       "failed run; 2 a wrong command line; 129, 131 or 132 an arithmetic fault.\n"
       "Units: MHz, mm, ohm. README.md describes tran.dat, tran1.dat and every option.\n";
-#if !defined(TRAN_HAVE_JSON) || !TRAN_HAVE_DESIGN
-  text += "\nLeft out of this build, for want of a library when it was configured:\n";
-#endif
+  std::string left_out;
 #ifndef TRAN_HAVE_JSON
-  text += "  --json: nlohmann JSON (Debian: nlohmann-json3-dev)\n";
+  left_out += "  --json: nlohmann JSON (Debian: nlohmann-json3-dev)\n";
 #endif
 #if !TRAN_HAVE_DESIGN
-  text += "  --design, --start and the workshop limits: NLopt (Debian: libnlopt-dev)\n";
+  left_out += "  --design, --start and the workshop limits: NLopt (Debian: libnlopt-dev)\n";
 #endif
+  if (!part_files_supported()) left_out += "  --part: toml++ (Debian: libtomlplusplus-dev)\n";
+  if (!left_out.empty()) {
+    text += "\nLeft out of this build, for want of a library when it was configured:\n" + left_out;
+  }
   return text;
 }
 

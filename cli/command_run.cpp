@@ -434,6 +434,7 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
   DesignKeeper keeper(options, *model, record);
   try {
     RunSteps steps = run_steps(options, *model);
+    if (part) steps.problem_name = part->file;
     std::optional<Problem> as_read;
     steps.read_problem = [&] {
       as_read = part ? part->problem : reading.problem();

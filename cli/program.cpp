@@ -19,12 +19,12 @@ namespace tran {
 namespace {
 
 // The search, with control values it cannot work with reported as input of
-// the problem file.
-void optimise(TextScreen& screen, const CircuitModel& model) {
+// the problem file `name`.
+void optimise(TextScreen& screen, const CircuitModel& model, const std::string& name) {
   try {
     FFMK(screen, model_objective(model));
   } catch (const UnusableControlValues& unusable) {
-    throw InputRejected(std::string(kProblemFileName) + ": " + unusable.what());
+    throw InputRejected(name + ": " + unusable.what());
   }
 }
 
@@ -41,7 +41,7 @@ void run_program(TextScreen& screen, CircuitModel& model, const RunSteps& steps)
   if (steps.instead_of_search) {
     steps.instead_of_search(screen);
   } else if (OPT.OPTREG != 0) {
-    optimise(screen, model);
+    optimise(screen, model, steps.problem_name.empty() ? kProblemFileName : steps.problem_name);
   }
   if (steps.after_search) steps.after_search();
   sweep_and_report(model);

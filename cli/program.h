@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <string>
 
 #include "display/text_screen.h"
 #include "structure/circuit_model.h"
@@ -21,7 +22,8 @@ struct RunSteps {
   // The problem, read before or now (it throws what its reading throws);
   // empty: "tran.dat", read now.
   std::function<Problem()> read_problem;
-  std::function<void()> after_reading;                 // once tran.dat has been read
+  std::string problem_name;             // what it was read from, for messages; empty: "tran.dat"
+  std::function<void()> after_reading;  // once tran.dat has been read
   std::function<void(TextScreen&)> instead_of_search;  // replaces the search
   std::function<void()> after_search;                  // before the report is written
 };

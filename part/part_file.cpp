@@ -95,8 +95,15 @@ class PartReader {
   std::int32_t count(const toml::node& node, const std::string& what) const;
   field::LineFilling filling(const toml::node& node, const std::string& where,
                              std::string& material) const;
+  // Line `where` of its table `t`, after the line `before` (none for the
+  // input); its impedance (ohm) and, for a section, its length (mm).
   PartLine line(const toml::table& t, const std::string& where, bool section,
                 const PartLine* before, double& impedance, double& length) const;
+  void connector_line(const toml::table& t, const toml::node& connector, PartLine& l) const;
+  // The line's own keys; its impedance when it gives one, else 0.
+  double own_line(const toml::table& t, const PartLine* before, PartLine& l) const;
+  // A section's length (returned) and what is free.
+  double section_keys(const toml::table& t, PartLine& l) const;
   void read_band(const toml::table& root, PartProblem& part) const;
   void read_search(const toml::table& root, PartProblem& part) const;
 
@@ -180,6 +187,86 @@ field::LineFilling PartReader::filling(const toml::node& node, const std::string
   return f;
 }
 
+void PartReader::connector_line(const toml::table& t, const toml::node& c, PartLine& l) const {
+  const std::string& where = l.name;
+  const auto* name = c.as_string();
+  if (name == nullptr) fail(c.source(), where + ": connector must be a name");
+  const auto preset = find_connector(name->get());
+  if (!preset) {
+    fail(c.source(),
+         where + ": unknown connector '" + name->get() + "' (known: " + connector_names() + ")");
+  }
+  for (const char* key : {"inner", "impedance", "outer", "material"}) {
+    if (t.contains(key)) {
+      fail(t.get(key)->source(),
+           where + ": a connector gives its diameters and air; " + key + " goes without it");
+    }
+  }
+  l.connector = preset->name;
+  l.inner = preset->inner;
+  l.outer = preset->outer;
+}
+
+double PartReader::own_line(const toml::table& t, const PartLine* before, PartLine& l) const {
+  const std::string& where = l.name;
+  if (const toml::node* m = t.get("material")) l.filling = filling(*m, where, l.material);
+  const auto outer = number_at(t, "outer", where);
+  if (outer) {
+    l.outer = *outer;
+  } else if (before != nullptr) {
+    l.outer = before->outer;
+  } else {
+    fail(t.source(), where + ": give a connector, or outer with inner or impedance");
+  }
+  if (l.outer < 0) fail(t.get("outer")->source(), where + ": an outer diameter below 0");
+  const auto inner = number_at(t, "inner", where);
+  const auto z = number_at(t, "impedance", where);
+  if (inner && z) fail(t.get("impedance")->source(), where + ": give inner or impedance, not both");
+  if (!inner && !z) fail(t.source(), where + ": give its inner diameter or its impedance");
+  if (z) {
+    if (!(*z > 0)) fail(t.get("impedance")->source(), where + ": an impedance of 0 or less");
+    return *z;
+  }
+  const toml::source_region& at = t.get("inner")->source();
+  if (l.outer == 0) fail(at, where + ": an inner diameter needs an outer one");
+  if (!(*inner > 0)) fail(at, where + ": an inner diameter of 0 or less");
+  if (*inner >= l.outer) {
+    fail(at, where + ": inner " + shortest_text(*inner) + " mm >= outer " + shortest_text(l.outer) +
+                 " mm");
+  }
+  l.inner = *inner;
+  return 0;
+}
+
+double PartReader::section_keys(const toml::table& t, PartLine& l) const {
+  const std::string& where = l.name;
+  const auto length = number_at(t, "length", where);
+  if (!length) fail(t.source(), where + ": give its length");
+  if (*length < 0) fail(t.get("length")->source(), where + ": a length below 0");
+  const toml::node* free = t.get("free");
+  if (free == nullptr) return *length;
+  const auto* list = free->as_array();
+  if (list == nullptr) fail(free->source(), where + ": free must be a list of names");
+  for (const toml::node& item : *list) {
+    const auto* name = item.as_string();
+    const std::string text = name != nullptr ? name->get() : std::string();
+    if (text == "length") {
+      l.free_length = true;
+    } else if (text == "inner") {
+      l.free_inner = true;
+    } else if (text == "outer") {
+      l.free_outer = true;
+    } else {
+      fail(item.source(),
+           where + ": free names length, inner or outer" +
+               (name != nullptr
+                    ? " (nearest known: '" + nearest(text, {"length", "inner", "outer"}) + "')"
+                    : std::string()));
+    }
+  }
+  return *length;
+}
+
 PartLine PartReader::line(const toml::table& t, const std::string& where, bool section,
                           const PartLine* before, double& impedance, double& length) const {
   if (section) {
@@ -189,93 +276,26 @@ PartLine PartReader::line(const toml::table& t, const std::string& where, bool s
   }
   PartLine l;
   l.name = where;
+  l.material = "air";
   l.at = place(t);
-  const toml::source_region& at = t.source();
+  impedance = 0;
   if (const toml::node* c = t.get("connector")) {
-    const auto* name = c->as_string();
-    if (name == nullptr) fail(c->source(), where + ": connector must be a name");
-    const auto preset = find_connector(name->get());
-    if (!preset) {
-      fail(c->source(),
-           where + ": unknown connector '" + name->get() + "' (known: " + connector_names() + ")");
-    }
-    for (const char* key : {"inner", "impedance", "outer", "material"}) {
-      if (t.contains(key)) {
-        fail(t.get(key)->source(),
-             where + ": a connector gives its diameters and air; " + key + " goes without it");
-      }
-    }
-    l.connector = preset->name;
-    l.material = "air";
-    l.inner = preset->inner;
-    l.outer = preset->outer;
+    connector_line(t, *c, l);
   } else {
-    l.material = "air";
-    if (const toml::node* m = t.get("material")) l.filling = filling(*m, where, l.material);
-    const auto outer = number_at(t, "outer", where);
-    if (outer) {
-      l.outer = *outer;
-    } else if (before != nullptr) {
-      l.outer = before->outer;
-    } else {
-      fail(at, where + ": give a connector, or outer with inner or impedance");
-    }
-    if (l.outer < 0) fail(t.get("outer")->source(), where + ": an outer diameter below 0");
-    const auto inner = number_at(t, "inner", where);
-    const auto z = number_at(t, "impedance", where);
-    if (inner && z)
-      fail(t.get("impedance")->source(), where + ": give inner or impedance, not both");
-    if (!inner && !z) fail(at, where + ": give its inner diameter or its impedance");
-    if (inner) {
-      if (l.outer == 0)
-        fail(t.get("inner")->source(), where + ": an inner diameter needs an outer one");
-      if (!(*inner > 0)) fail(t.get("inner")->source(), where + ": an inner diameter of 0 or less");
-      if (*inner >= l.outer) {
-        fail(t.get("inner")->source(), where + ": inner " + shortest_text(*inner) +
-                                           " mm >= outer " + shortest_text(l.outer) + " mm");
-      }
-      l.inner = *inner;
-    } else if (!(*z > 0)) {
-      fail(t.get("impedance")->source(), where + ": an impedance of 0 or less");
-    }
-    if (before != nullptr && (before->outer == 0) != (l.outer == 0)) {
-      fail(at, where + ": a part without a bore (outer = 0) has none anywhere");
-    }
-    impedance = z.value_or(0);
+    impedance = own_line(t, before, l);
   }
+  if (before != nullptr && (before->outer == 0) != (l.outer == 0)) {
+    fail(t.source(), where + ": a part without a bore (outer = 0) has none anywhere");
+  }
+  // The impedance of a line given by its diameters is the model's; the inner
+  // diameter of a line given by its impedance follows from it.
   const double per_neper = air_line_ohms_per_neper(kind_) / std::sqrt(l.filling.permittivity);
   if (l.inner > 0) {
     impedance = per_neper * std::log(l.outer / l.inner);
   } else if (l.outer > 0) {
     l.inner = l.outer * std::exp(-impedance / per_neper);
   }
-  if (section) {
-    const auto len = number_at(t, "length", where);
-    if (!len) fail(at, where + ": give its length");
-    if (*len < 0) fail(t.get("length")->source(), where + ": a length below 0");
-    length = *len;
-    if (const toml::node* free = t.get("free")) {
-      const auto* list = free->as_array();
-      if (list == nullptr) fail(free->source(), where + ": free must be a list of names");
-      for (const toml::node& item : *list) {
-        const auto* name = item.as_string();
-        const std::string text = name != nullptr ? name->get() : std::string();
-        if (text == "length") {
-          l.free_length = true;
-        } else if (text == "inner") {
-          l.free_inner = true;
-        } else if (text == "outer") {
-          l.free_outer = true;
-        } else {
-          fail(item.source(),
-               where + ": free names length, inner or outer" +
-                   (name != nullptr
-                        ? " (nearest known: '" + nearest(text, {"length", "inner", "outer"}) + "')"
-                        : std::string()));
-        }
-      }
-    }
-  }
+  if (section) length = section_keys(t, l);
   return l;
 }
 

@@ -1,7 +1,5 @@
 #include "problem/problem_check.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -580,19 +578,6 @@ std::vector<std::string> read_problem_with_warnings(FreeFormatReader& reader, Se
   std::vector<std::string> lines;
   for (const ProblemWarning& w : warnings_of_file(tracer, trailing, trailing_at, search)) {
     lines.push_back(place_prefix(w.at) + "warning: " + w.text);
-  }
-  return lines;
-}
-
-std::vector<std::string> problem_file_warnings(SearchKind search) {
-  struct stat info {};
-  if (::stat(kProblemFileName, &info) != 0 || !S_ISREG(info.st_mode)) return {};
-  std::vector<std::string> lines;
-  try {
-    with_existing_problem_file(
-        [&](FreeFormatReader& reader) { lines = read_problem_with_warnings(reader, search); });
-  } catch (const Fault&) {
-    return {};  // the run reports it
   }
   return lines;
 }

@@ -25,17 +25,12 @@ namespace tran {
 int check_problem_file(const CircuitModel& model, std::FILE* out, std::FILE* err);
 
 // The warnings check_problem_file() gives on "tran.dat", each a line
-// "tran.dat:LINE:COLUMN: warning: ..." without its line end, for a regular
-// file that reads; none for a file that fails to read (the run reports that),
-// is missing, or can be read only once (a pipe). Leaves the problem state as
-// the file gives it.
-std::vector<std::string> problem_file_warnings(SearchKind search = SearchKind::random);
-// The warnings problem_file_warnings() gives, on the problem that `reader`
-// reads as the run reads it, read into the problem state. Throws what the
-// reading throws.
+// "tran.dat:LINE:COLUMN: warning: ..." without its line end, on the problem
+// that `reader` reads as the run reads it, read into the problem state (the
+// summary takes them, from the run's one reading of a regular file). Throws
+// what the reading throws.
 std::vector<std::string> read_problem_with_warnings(FreeFormatReader& reader,
                                                     SearchKind search = SearchKind::random);
-
 // The same, with notes of the caller on the file that read (`notes` runs
 // after the reading, on the problem state), each as "tran.dat: note: ...",
 // before the closing line; `search` says what takes the random search's place.

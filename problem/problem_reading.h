@@ -15,7 +15,7 @@ namespace tran {
 class ProblemReading {
  public:
   // With `warnings_for`, the reading also gives the warnings of
-  // problem_file_warnings() for that kind of search.
+  // read_problem_with_warnings() for that kind of search, for a regular file.
   explicit ProblemReading(std::optional<SearchKind> warnings_for = std::nullopt)
       : warnings_for_(warnings_for) {}
 

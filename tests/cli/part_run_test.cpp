@@ -117,6 +117,16 @@ TEST(PartRun, APartThatCannotRunStopsBeforeAnyFileIsTouched) {
   }
 }
 
+TEST(PartRun, ControlValuesTheSearchCannotUseAreThePartsInput) {
+  TempDir dir;
+  std::string part = kAirPart;
+  part.replace(part.find("red = 0.5"), 9, "red = 1");
+  write_file(dir.file("p.toml"), part);
+  const RunResult run = run_tran(dir.path(), {"--part", "p.toml"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.rfind("p.toml: H1 = 0.1, RED = 1, EPS = 0.001: ", 0), 0u) << run.err;
+}
+
 TEST(PartRun, CheckListsThePartWithItsWarnings) {
   TempDir dir;
   write_file(dir.file("p.toml"),
@@ -143,6 +153,24 @@ TEST(PartRun, CheckListsThePartWithItsWarnings) {
             "is optimised\n"
             "p.toml: 1 section, 1 warning; model: field\n");
   EXPECT_FALSE(run.report);
+}
+
+TEST(PartRun, SavePartWritesTheProblemAsRead) {
+  TempDir dir;
+  write_file(dir.file("tran.dat"),
+             read_file(source_dir() + "/examples/two-section-50-to-100/tran.dat"));
+  const RunResult run = run_tran(dir.path(), {"--save-part", "-"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  // The start values, not the searched ones; every single value to 9 digits.
+  EXPECT_EQ(run.out,
+            "# written by tran --save-part from tran.dat; run it with tran --part\n"
+            "[band]\nfrom = 1500\nto = 2500\nfrequencies = [1500, 2000, 2500]\n"
+            "\n[input]\nimpedance = 50\nouter = 7\n"
+            "\n[[section]]\nlength = 37.5\nimpedance = 59.4599991\n"
+            "\n[[section]]\nlength = 37.5\nimpedance = 84.0899963\n"
+            "\n[output]\nimpedance = 100\n"
+            "\n[search]\noptreg = 3\nh1 = 0.100000001\nred = 0.5\neps = 0.00100000005\n"
+            "lim = 20\nlim1 = 5\nlength_masks = [1, 1]\nimpedance_masks = [0, 1]\n");
 }
 
 TEST(PartRun, APartSavedAgainGivesItsReport) {
