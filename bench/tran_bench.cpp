@@ -62,8 +62,8 @@ void set_up_nine_sections() {
 // length and impedance changes from one call to the next, as in a search that
 // varies them all, so no value computed before can be taken again.
 // Evaluations of `objective` on the nine sections, nudged at every call.
-template <typename Objective>
-void evaluate_nudged_nine_sections(benchmark::State& state, Objective objective) {
+void evaluate_nudged_nine_sections(benchmark::State& state,
+                                   const tran::SearchObjective& objective) {
   set_up_nine_sections();
   float F = 0;
   const float threshold = 100;
@@ -82,7 +82,7 @@ void evaluate_nudged_nine_sections(benchmark::State& state, Objective objective)
 }
 
 void BM_CelfFullNineSections(benchmark::State& state) {
-  evaluate_nudged_nine_sections(state, tran::CELF);
+  evaluate_nudged_nine_sections(state, tran::SearchObjective::celf());
 }
 BENCHMARK(BM_CelfFullNineSections);
 
@@ -99,7 +99,8 @@ BENCHMARK(BM_FieldStepCapacitance);
 
 // One objective evaluation of the field model, as BM_CelfFullNineSections.
 void BM_FieldObjectiveNineSections(benchmark::State& state) {
-  evaluate_nudged_nine_sections(state, tran::field_objective);
+  evaluate_nudged_nine_sections(state,
+                                tran::SearchObjective(std::make_shared<tran::FieldObjective>()));
 }
 BENCHMARK(BM_FieldObjectiveNineSections);
 
@@ -163,9 +164,8 @@ void BM_ToleranceSamples(benchmark::State& state) {
 BENCHMARK(BM_ToleranceSamples)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The same with the conductor loss of copper.
 void BM_FieldObjectiveNineSectionsWithLoss(benchmark::State& state) {
-  tran::set_field_conductivity(5.8e7);
-  evaluate_nudged_nine_sections(state, tran::field_objective);
-  tran::set_field_conductivity(0);
+  evaluate_nudged_nine_sections(
+      state, tran::SearchObjective(std::make_shared<tran::FieldObjective>(5.8e7)));
 }
 BENCHMARK(BM_FieldObjectiveNineSectionsWithLoss);
 

@@ -32,7 +32,6 @@
 #include "problem/problem_file.h"
 #include "problem/saved_problem.h"
 #include "structure/circuit_model.h"
-#include "structure/field_walk.h"
 #include "structure/machining_grid.h"
 #include "structure/problem_state.h"
 #include "structure/structure.h"
@@ -333,12 +332,10 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
   if (options.directory && ::chdir(options.directory->c_str()) != 0) {
     return report_usage_error({"-C " + *options.directory + ": " + std::strerror(errno)}, err);
   }
-  // The field model's conductor loss for this run only.
-  struct Conductivity {
-    explicit Conductivity(double sigma) { set_field_conductivity(sigma); }
-    ~Conductivity() { set_field_conductivity(0); }
-  } conductivity(options.conductivity.value_or(0));
-  const std::unique_ptr<CircuitModel> model = make_circuit_model(options.model);
+  // The model with its materials: the field model's conductor loss.
+  ModelSetup setup;
+  setup.conductivity = options.conductivity.value_or(0);
+  const std::unique_ptr<CircuitModel> model = make_circuit_model(options.model, setup);
   if (options.check) return check(options, *model, out, err);
   if (const UsageCheck error = tolerance_needs_outer_diameter(options)) {
     return report_usage_error(*error, err);
@@ -352,8 +349,8 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
   record.goal = options.goal.value_or(record.goal);
   record.breakdown_field = options.views.breakdown_field.value_or(record.breakdown_field);
   if (options.summary) {
-    record.file_warnings =
-        problem_file_warnings(options.design.design ? SearchKind::design : SearchKind::random);
+    record.file_warnings = problem_file_warnings(
+        options.design.design ? SearchKind::design : SearchKind::random, model->conductivity());
   }
   WatchedScreen watched(screen);
   DesignKeeper keeper(options, *model, record);

@@ -32,7 +32,7 @@ int tolerance_outputs(const Options& options, const CircuitModel& model,
                       TextScreen& screen, std::FILE* out, std::FILE* err) {
   ProgressBar bar(screen, "tolerance analysis ");
   auto outcome = run_tolerance_analysis(
-      model.kind(), tolerance_request(options), options.plot.has_value(),
+      model, tolerance_request(options), options.plot.has_value(),
       [&bar](std::int64_t done, std::int64_t total) { bar.show(done, total); });
   bar.clear();
   if (const std::string* failure = std::get_if<std::string>(&outcome)) {

@@ -26,7 +26,7 @@ constexpr std::int32_t kFewestTrialsInParallel = 32;
 }  // namespace
 
 std::unique_ptr<BatchEvaluator> make_batch_evaluator(const SearchState& st,
-                                                     SearchObjective objective) {
+                                                     const SearchObjective& objective) {
   if (objective.celf_on_threads() && OPT.LIM >= kFewestTrialsInParallel && OPT.LIM1 >= 1) {
     const int threads = search_threads();
     if (threads > 1) {
@@ -34,7 +34,7 @@ std::unique_ptr<BatchEvaluator> make_batch_evaluator(const SearchState& st,
       if (parallel) return parallel;
     }
   }
-  return std::make_unique<OneByOneBatches>(objective.evaluate());
+  return std::make_unique<OneByOneBatches>(objective);
 }
 
 }  // namespace tran

@@ -29,11 +29,11 @@ class BatchEvaluator {
 // given objective, in order.
 class OneByOneBatches final : public BatchEvaluator {
  public:
-  explicit OneByOneBatches(Objective objective) : objective_(objective) {}
+  explicit OneByOneBatches(SearchObjective objective) : objective_(std::move(objective)) {}
   void run_batch(SearchState& st) override;
 
  private:
-  Objective objective_;
+  SearchObjective objective_;
   RandomGenerator random_;  // starts at 0.5
 };
 
@@ -41,6 +41,6 @@ class OneByOneBatches final : public BatchEvaluator {
 // when the objective may run there (SearchObjective::celf()), the batches are
 // large enough and threads can be had (search_threads()), otherwise one by one.
 std::unique_ptr<BatchEvaluator> make_batch_evaluator(const SearchState& st,
-                                                     SearchObjective objective);
+                                                     const SearchObjective& objective);
 
 }  // namespace tran

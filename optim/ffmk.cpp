@@ -25,13 +25,13 @@ void end_batch(SearchState& st) {
 
 }  // namespace
 
-void FFMK(TextScreen& screen, SearchObjective objective) {
+void FFMK(TextScreen& screen, const SearchObjective& objective) {
   const StagePlan plan = plan_stages(OPT.H1, OPT.RED, OPT.EPS);
   const std::int32_t LENN = plan.LENN;
   std::int16_t COL = 23;
 
   SearchState st = start_search();
-  objective.evaluate()(st.F0, st.F);
+  objective(st.F0, st.F);
   GR(kBarRow, COL, st.F0, screen);
   ++COL;
 

@@ -15,6 +15,6 @@ namespace tran {
 // is shown (UnusableControlValues). Each call is a search of its own, from the
 // generator's start value; with SearchObjective::celf() its batches run on
 // search_threads() threads, to the same result.
-void FFMK(TextScreen& screen, SearchObjective objective = SearchObjective::celf());
+void FFMK(TextScreen& screen, const SearchObjective& objective = SearchObjective::celf());
 
 }  // namespace tran

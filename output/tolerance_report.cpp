@@ -95,7 +95,7 @@ std::string sensitivity_rows(const ToleranceAnalysis& a) {
 }  // namespace
 
 std::variant<ToleranceAnalysis, std::string> run_tolerance_analysis(
-    ModelKind model, const ToleranceRequest& request, bool with_curves,
+    const CircuitModel& model, const ToleranceRequest& request, bool with_curves,
     const ToleranceProgress& progress) {
   const std::vector<real> F = band_sweep_frequencies();
   if (F.empty()) {
@@ -103,8 +103,10 @@ std::variant<ToleranceAnalysis, std::string> run_tolerance_analysis(
            " MHz is not below FMAX = " + shortest_text(CLF.FMAX) + " MHz";
   }
   try {
-    return analyse_tolerances(problem_structure(), model, F, request, search_threads(), with_curves,
-                              progress);
+    ModelSetup setup;
+    setup.conductivity = model.conductivity();
+    return analyse_tolerances(problem_structure(), model.kind(), F, request, search_threads(),
+                              with_curves, progress, setup);
   } catch (const ToleranceError& error) {
     return std::string(error.what());
   }

@@ -17,7 +17,7 @@ namespace tran {
 // (one line: no band, tolerances that do not fit, a nominal walk that
 // faults). `progress` is told of the samples done.
 std::variant<ToleranceAnalysis, std::string> run_tolerance_analysis(
-    ModelKind model, const ToleranceRequest& request, bool with_curves,
+    const CircuitModel& model, const ToleranceRequest& request, bool with_curves,
     const ToleranceProgress& progress = {});
 
 // The tolerances of `request` in words, as the report's first line gives

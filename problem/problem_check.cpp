@@ -479,9 +479,10 @@ std::string warned_before_error(const Tracer& tracer, std::string error_line, st
 
 // Every warning on a file that reads, in the order of the file.
 std::vector<ProblemWarning> warnings_of_file(const Tracer& tracer, const std::string& trailing,
-                                             const Place& trailing_at, SearchKind search) {
-  std::vector<ProblemWarning> warnings =
-      problem_warnings([&](const RecordItem& item) { return find_item(tracer, item); }, search);
+                                             const Place& trailing_at, SearchKind search,
+                                             double conductivity) {
+  std::vector<ProblemWarning> warnings = problem_warnings(
+      [&](const RecordItem& item) { return find_item(tracer, item); }, search, conductivity);
   reader_warnings(tracer, trailing, trailing_at, warnings);
   tracer.form().warn(warnings);
   sort_by_place(warnings);
@@ -549,7 +550,7 @@ int check_problem_file(const CircuitModel& model, std::FILE* out, std::FILE* err
   std::string text;
   for (std::size_t n = 0; n < records.size(); ++n) text += listing_line(n + 1, records[n]) + "\n";
   const std::vector<ProblemWarning> warnings =
-      warnings_of_file(tracer, trailing, trailing_at, search);
+      warnings_of_file(tracer, trailing, trailing_at, search, model.conductivity());
   for (const ProblemWarning& w : warnings) {
     text += place_prefix(w.at) + "warning: " + w.text + "\n";
   }
@@ -564,7 +565,7 @@ int check_problem_file(const CircuitModel& model, std::FILE* out, std::FILE* err
   return write_whole(text, out, err);
 }
 
-std::vector<std::string> problem_file_warnings(SearchKind search) {
+std::vector<std::string> problem_file_warnings(SearchKind search, double conductivity) {
   struct stat info {};
   if (::stat(kProblemFileName, &info) != 0 || !S_ISREG(info.st_mode)) return {};
   start_problem_state();
@@ -577,7 +578,8 @@ std::vector<std::string> problem_file_warnings(SearchKind search) {
     return {};  // the run reports it
   }
   std::vector<std::string> lines;
-  for (const ProblemWarning& w : warnings_of_file(tracer, trailing, trailing_at, search)) {
+  for (const ProblemWarning& w :
+       warnings_of_file(tracer, trailing, trailing_at, search, conductivity)) {
     lines.push_back(place_prefix(w.at) + "warning: " + w.text);
   }
   return lines;

@@ -29,7 +29,9 @@ int check_problem_file(const CircuitModel& model, std::FILE* out, std::FILE* err
 // file that reads; none for a file that fails to read (the run reports that),
 // is missing, or can be read only once (a pipe). Leaves the problem state as
 // the file gives it.
-std::vector<std::string> problem_file_warnings(SearchKind search = SearchKind::random);
+// `conductivity` (S/m): the run's model's (problem_warnings).
+std::vector<std::string> problem_file_warnings(SearchKind search = SearchKind::random,
+                                               double conductivity = 0);
 // The same, with notes of the caller on the file that read (`notes` runs
 // after the reading, on the problem state), each as "tran.dat: note: ...",
 // before the closing line; `search` says what takes the random search's place.
