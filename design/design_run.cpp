@@ -17,8 +17,8 @@
 #include "design/varied_values.h"
 #include "design/workshop_limits.h"
 #include "io/input_rejected.h"
+#include "io/problem_file_name.h"
 #include "optim/search_threads.h"
-#include "problem/problem_file.h"
 #include "structure/problem_state.h"
 
 namespace tran::design {

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace tran {
+#include "io/problem_file_name.h"
 
-inline constexpr const char* kProblemFileName = "tran.dat";
+namespace tran {
 
 class FreeFormatReader;
 
