@@ -64,15 +64,16 @@ bool asks_for_design(const design::DesignRequest& request) {
 }
 
 // The steps of --design, --start and the workshop limits in the run.
-RunSteps run_steps(const Options& options, CircuitModel& model) {
+RunSteps run_steps(const Options& options, CircuitModel& model, int threads) {
   RunSteps steps;
 #if TRAN_HAVE_DESIGN
-  const design::DesignRequest& request = options.design;
+  design::DesignRequest request = options.design;
+  request.threads = threads;
   if (asks_for_design(request)) {
-    steps.after_reading = [&request, &model] { design::prepare_run(request, model); };
+    steps.after_reading = [request, &model] { design::prepare_run(request, model); };
   }
   if (request.design) {
-    steps.instead_of_search = [&request, &model](TextScreen& s) {
+    steps.instead_of_search = [request, &model](TextScreen& s) {
       if (request.goal == design::DesignGoal::minimax) {
         design::run_design(request, model, s);
       } else {
@@ -83,6 +84,7 @@ RunSteps run_steps(const Options& options, CircuitModel& model) {
 #else
   (void)options;
   (void)model;
+  (void)threads;
 #endif
   return steps;
 }
@@ -90,7 +92,8 @@ RunSteps run_steps(const Options& options, CircuitModel& model) {
 // --round: the final values on the machining grid before the report is
 // written, with the worst in band before and after. Values that cannot be
 // rounded stay as they are, and `rounding.error` says why.
-void round_final_values(const Options& options, CircuitModel& model, RoundingOutcome& rounding) {
+void round_final_values(const Options& options, CircuitModel& model, [[maybe_unused]] int threads,
+                        RoundingOutcome& rounding) {
   rounding.step = *options.round;
   rounding.before = problem_structure();
   const auto worst = [&model](const Structure& s) -> std::optional<BandFigure> {
@@ -105,7 +108,9 @@ void round_final_values(const Options& options, CircuitModel& model, RoundingOut
   try {
 #if TRAN_HAVE_DESIGN
     if (options.design.design) {
-      design::round_design_on_grid(options.design, model, rounding.step, rounding);
+      design::DesignRequest request = options.design;
+      request.threads = threads;
+      design::round_design_on_grid(request, model, rounding.step, rounding);
     } else
 #endif
     {
@@ -341,11 +346,13 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
     return report_usage_error(*error, err);
   }
   // Only the run may search, so only the run reads TRAN_THREADS.
-  if (const int status = take_search_threads(err); status != 0) return status;
+  const std::optional<int> threads = search_threads_of_environment(err);
+  if (!threads) return 1;
 
   // The file's warnings are judged on the file before the search changes the
   // sections; the summary also gives the structure the search started from.
   DesignRecord record;
+  record.threads = *threads;
   record.goal = options.goal.value_or(record.goal);
   record.breakdown_field = options.views.breakdown_field.value_or(record.breakdown_field);
   if (options.summary) {
@@ -355,9 +362,11 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
   WatchedScreen watched(screen);
   DesignKeeper keeper(options, *model, record);
   try {
-    RunSteps steps = run_steps(options, *model);
+    RunSteps steps = run_steps(options, *model, *threads);
     if (options.round) {
-      steps.after_search = [&] { round_final_values(options, *model, record.rounding.emplace()); };
+      steps.after_search = [&] {
+        round_final_values(options, *model, *threads, record.rounding.emplace());
+      };
     }
     // The summary's start of the search: the values it starts from, once
     // whatever the options do to them after the reading is done.
@@ -374,7 +383,7 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
         keeper.design_known(err);
       };
     }
-    run_program(watched, *model, steps);
+    run_program(watched, *model, steps, *threads);
 #if TRAN_HAVE_DESIGN
     design::note_final_values(options.design, *model);
 #endif

@@ -39,8 +39,8 @@ class OneByOneBatches final : public BatchEvaluator {
 
 // The evaluator for a search from `st` with `objective`: on several threads
 // when the objective may run there (SearchObjective::celf()), the batches are
-// large enough and threads can be had (search_threads()), otherwise one by one.
+// large enough and `threads` is more than 1, otherwise one by one.
 std::unique_ptr<BatchEvaluator> make_batch_evaluator(const SearchState& st,
-                                                     const SearchObjective& objective);
+                                                     const SearchObjective& objective, int threads);
 
 }  // namespace tran
