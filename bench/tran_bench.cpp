@@ -62,8 +62,8 @@ void set_up_nine_sections() {
 // length and impedance changes from one call to the next, as in a search that
 // varies them all, so no value computed before can be taken again.
 // Evaluations of `objective` on the nine sections, nudged at every call.
-template <typename Objective>
-void evaluate_nudged_nine_sections(benchmark::State& state, Objective objective) {
+void evaluate_nudged_nine_sections(benchmark::State& state,
+                                   const tran::SearchObjective& objective) {
   set_up_nine_sections();
   float F = 0;
   const float threshold = 100;
@@ -82,7 +82,7 @@ void evaluate_nudged_nine_sections(benchmark::State& state, Objective objective)
 }
 
 void BM_CelfFullNineSections(benchmark::State& state) {
-  evaluate_nudged_nine_sections(state, tran::CELF);
+  evaluate_nudged_nine_sections(state, tran::SearchObjective::celf());
 }
 BENCHMARK(BM_CelfFullNineSections);
 
@@ -99,7 +99,8 @@ BENCHMARK(BM_FieldStepCapacitance);
 
 // One objective evaluation of the field model, as BM_CelfFullNineSections.
 void BM_FieldObjectiveNineSections(benchmark::State& state) {
-  evaluate_nudged_nine_sections(state, tran::field_objective);
+  evaluate_nudged_nine_sections(state,
+                                tran::SearchObjective(std::make_shared<tran::FieldObjective>()));
 }
 BENCHMARK(BM_FieldObjectiveNineSections);
 
@@ -120,9 +121,7 @@ void BM_Tolerance(benchmark::State& state, tran::ModelKind model, int threads) {
   const std::vector<float> F = nine_sections_band();
   tran::ToleranceRequest request;
   request.tolerance = {0.02, 0.02, 0.02};
-  tran::set_search_threads(threads);
-  const int count = tran::search_threads();
-  tran::set_search_threads(0);
+  const int count = threads > 0 ? threads : tran::processor_threads();
   for (auto _ : state) {
     const auto a = tran::analyse_tolerances(nominal, model, F, request, count, false);
     benchmark::DoNotOptimize(a.p50);
@@ -163,9 +162,8 @@ void BM_ToleranceSamples(benchmark::State& state) {
 BENCHMARK(BM_ToleranceSamples)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The same with the conductor loss of copper.
 void BM_FieldObjectiveNineSectionsWithLoss(benchmark::State& state) {
-  tran::set_field_conductivity(5.8e7);
-  evaluate_nudged_nine_sections(state, tran::field_objective);
-  tran::set_field_conductivity(0);
+  evaluate_nudged_nine_sections(
+      state, tran::SearchObjective(std::make_shared<tran::FieldObjective>(5.8e7)));
 }
 BENCHMARK(BM_FieldObjectiveNineSectionsWithLoss);
 
@@ -178,7 +176,7 @@ BENCHMARK(BM_GeneratorDraw);
 // A whole run of the program on a problem folder: read, search, report; the
 // search on `threads` threads (0: one per processor).
 void BM_Run(benchmark::State& state, const fs::path& problem, long trials, int threads) {
-  tran::set_search_threads(threads);
+  const int count = threads > 0 ? threads : tran::processor_threads();
   const fs::path work = fs::temp_directory_path() / ("tran-bench-" + std::to_string(::getpid()));
   fs::create_directories(work);
   fs::copy_file(problem / "tran.dat", work / "tran.dat", fs::copy_options::overwrite_existing);
@@ -187,10 +185,9 @@ void BM_Run(benchmark::State& state, const fs::path& problem, long trials, int t
   std::FILE* sink = std::fopen("/dev/null", "w");
   tran::NoScreen screen;
   for (auto _ : state) {
-    if (tran::run_and_report(screen, sink, sink) != 0) state.SkipWithError("run failed");
+    if (tran::run_and_report(screen, sink, sink, count) != 0) state.SkipWithError("run failed");
   }
   std::fclose(sink);
-  tran::set_search_threads(0);
   fs::current_path(home);
   fs::remove_all(work);
   state.counters["trials/s"] = benchmark::Counter(static_cast<double>(state.iterations() * trials),
@@ -200,7 +197,8 @@ void BM_Run(benchmark::State& state, const fs::path& problem, long trials, int t
 // A whole run with --design (read, design, report) on one processor, with
 // the classic or the field model.
 void BM_Design(benchmark::State& state, const fs::path& problem, const char* model) {
-  tran::set_search_threads(1);
+  // The run reads its threads from the environment, as the program does.
+  ::setenv("TRAN_THREADS", "1", 1);
   const fs::path work =
       fs::temp_directory_path() / ("tran-bench-design-" + std::to_string(::getpid()));
   fs::create_directories(work);
@@ -216,7 +214,7 @@ void BM_Design(benchmark::State& state, const fs::path& problem, const char* mod
     }
   }
   std::fclose(sink);
-  tran::set_search_threads(0);
+  ::unsetenv("TRAN_THREADS");
   fs::current_path(home);
   fs::remove_all(work);
 }

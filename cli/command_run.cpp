@@ -36,7 +36,6 @@
 #include "problem/problem_reading.h"
 #include "problem/saved_problem.h"
 #include "structure/circuit_model.h"
-#include "structure/field_walk.h"
 #include "structure/machining_grid.h"
 #include "structure/problem_state.h"
 #include "structure/structure.h"
@@ -69,15 +68,16 @@ bool asks_for_design(const design::DesignRequest& request) {
 }
 
 // The steps of --design, --start and the workshop limits in the run.
-RunSteps run_steps(const Options& options, CircuitModel& model) {
+RunSteps run_steps(const Options& options, CircuitModel& model, int threads) {
   RunSteps steps;
 #if TRAN_HAVE_DESIGN
-  const design::DesignRequest& request = options.design;
+  design::DesignRequest request = options.design;
+  request.threads = threads;
   if (asks_for_design(request)) {
-    steps.after_reading = [&request, &model] { design::prepare_run(request, model); };
+    steps.after_reading = [request, &model] { design::prepare_run(request, model); };
   }
   if (request.design) {
-    steps.instead_of_search = [&request, &model](TextScreen& s) {
+    steps.instead_of_search = [request, &model](TextScreen& s) {
       if (request.goal == design::DesignGoal::minimax) {
         design::run_design(request, model, s);
       } else {
@@ -88,6 +88,7 @@ RunSteps run_steps(const Options& options, CircuitModel& model) {
 #else
   (void)options;
   (void)model;
+  (void)threads;
 #endif
   return steps;
 }
@@ -95,7 +96,8 @@ RunSteps run_steps(const Options& options, CircuitModel& model) {
 // --round: the final values on the machining grid before the report is
 // written, with the worst in band before and after. Values that cannot be
 // rounded stay as they are, and `rounding.error` says why.
-void round_final_values(const Options& options, CircuitModel& model, RoundingOutcome& rounding) {
+void round_final_values(const Options& options, CircuitModel& model, [[maybe_unused]] int threads,
+                        RoundingOutcome& rounding) {
   rounding.step = *options.round;
   rounding.before = problem_structure();
   const auto worst = [&model](const Structure& s) -> std::optional<BandFigure> {
@@ -110,7 +112,9 @@ void round_final_values(const Options& options, CircuitModel& model, RoundingOut
   try {
 #if TRAN_HAVE_DESIGN
     if (options.design.design) {
-      design::round_design_on_grid(options.design, model, rounding.step, rounding);
+      design::DesignRequest request = options.design;
+      request.threads = threads;
+      design::round_design_on_grid(request, model, rounding.step, rounding);
     } else
 #endif
     {
@@ -392,11 +396,6 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
   if (options.directory && ::chdir(options.directory->c_str()) != 0) {
     return report_usage_error({"-C " + *options.directory + ": " + std::strerror(errno)}, err);
   }
-  // The field model's conductor loss for this run only.
-  struct Conductivity {
-    explicit Conductivity(double sigma) { set_field_conductivity(sigma); }
-    ~Conductivity() { set_field_conductivity(0); }
-  } conductivity(options.conductivity.value_or(0));
   std::string part_error;
   const std::optional<PartProblem> part = read_part(options, part_error);
   if (!part_error.empty()) {
@@ -404,26 +403,33 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
     std::fflush(err);
     return 2;
   }
-  const std::unique_ptr<CircuitModel> model =
-      make_circuit_model(options.model, ModelSetup{part ? part->geometry : PartGeometry{}});
+  // The model with its materials: the part's bores and fillings, the field
+  // model's conductor loss.
+  ModelSetup setup;
+  if (part) setup.geometry = part->geometry;
+  setup.conductivity = options.conductivity.value_or(0);
+  const std::unique_ptr<CircuitModel> model = make_circuit_model(options.model, setup);
   if (options.check) return check(options, *model, part, out, err);
   // tran.dat is read once, when it is first needed, and the run takes it from here.
   const SearchKind search = options.design.design ? SearchKind::design : SearchKind::random;
-  ProblemReading reading(options.summary && !part ? std::optional<SearchKind>(search)
-                                                  : std::nullopt);
+  ProblemReading reading(
+      options.summary && !part ? std::optional<SearchKind>(search) : std::nullopt,
+      model->conductivity());
   if (const UsageCheck error = tolerance_needs_outer_diameter(options, reading, part)) {
     return report_usage_error(*error, err);
   }
   // Only the run may search, so only the run reads TRAN_THREADS.
-  if (const int status = take_search_threads(err); status != 0) return status;
+  const std::optional<int> threads = search_threads_of_environment(err);
+  if (!threads) return 1;
 
   // The file's warnings are judged on the file before the search changes the
   // sections; the summary also gives the structure the search started from.
   DesignRecord record;
+  record.threads = *threads;
   record.goal = options.goal.value_or(record.goal);
   record.breakdown_field = options.views.breakdown_field.value_or(record.breakdown_field);
   if (options.summary && part) {
-    record.file_warnings = part_warnings(*part, search);
+    record.file_warnings = part_warnings(*part, search, model->conductivity());
     record.part_notes = part_notes(*part);
   } else if (options.summary) {
     reading.existing();
@@ -433,7 +439,7 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
   WatchedScreen watched(screen);
   DesignKeeper keeper(options, *model, record);
   try {
-    RunSteps steps = run_steps(options, *model);
+    RunSteps steps = run_steps(options, *model, *threads);
     if (part) steps.problem_name = part->file;
     std::optional<Problem> as_read;
     steps.read_problem = [&] {
@@ -441,7 +447,9 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
       return *as_read;
     };
     if (options.round) {
-      steps.after_search = [&] { round_final_values(options, *model, record.rounding.emplace()); };
+      steps.after_search = [&] {
+        round_final_values(options, *model, *threads, record.rounding.emplace());
+      };
     }
     // The summary's start of the search: the values it starts from, once
     // whatever the options do to them after the reading is done.
@@ -461,7 +469,7 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
         keeper.design_known(err);
       };
     }
-    run_program(watched, *model, steps);
+    run_program(watched, *model, steps, *threads);
 #if TRAN_HAVE_DESIGN
     design::note_final_values(options.design, *model);
 #endif

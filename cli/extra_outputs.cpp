@@ -27,12 +27,12 @@ namespace {
 
 // The analysis asked for by --tolerance, its report on `out` unless the JSON
 // document goes there; a failure is one line on `err` and status 1.
-int tolerance_outputs(const Options& options, const CircuitModel& model,
+int tolerance_outputs(const Options& options, const CircuitModel& model, int threads,
                       std::optional<ToleranceAnalysis>& analysis, const std::string& prefix,
                       TextScreen& screen, std::FILE* out, std::FILE* err) {
   ProgressBar bar(screen, "tolerance analysis ");
   auto outcome = run_tolerance_analysis(
-      model.kind(), tolerance_request(options), options.plot.has_value(),
+      model, tolerance_request(options), threads, options.plot.has_value(),
       [&bar](std::int64_t done, std::int64_t total) { bar.show(done, total); });
   bar.clear();
   if (const std::string* failure = std::get_if<std::string>(&outcome)) {
@@ -158,7 +158,7 @@ int write_extra_outputs(const Options& options, CircuitModel& model, const Desig
     // After the summary, an empty line between the two.
     const std::string prefix = options.summary ? "\n" : below_bar;
     tolerance_status = guarded("--tolerance", err, [&] {
-      return tolerance_outputs(options, model, analysis, prefix, screen, out, err);
+      return tolerance_outputs(options, model, record.threads, analysis, prefix, screen, out, err);
     });
   }
   const ToleranceAnalysis* tolerance = analysis ? &*analysis : nullptr;

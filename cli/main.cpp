@@ -4,6 +4,7 @@
 // problem file, a design summary and exports; without any, the run is the
 // plain run and nothing else.
 #include <cstdio>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -14,9 +15,10 @@
 int main(int argc, char** argv) {
   if (argc <= 1) {
     // The plain run reports a TRAN_THREADS it cannot use before it reads tran.dat.
-    if (const int status = tran::take_search_threads(stderr); status != 0) return status;
+    const std::optional<int> threads = tran::search_threads_of_environment(stderr);
+    if (!threads) return 1;
     tran::TerminalScreen screen;
-    return tran::run_and_report(screen, stdout, stderr);
+    return tran::run_and_report(screen, stdout, stderr, *threads);
   }
   tran::TerminalScreen screen;
   const std::vector<std::string_view> args(argv + 1, argv + argc);

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "display/text_screen.h"
@@ -14,6 +15,7 @@ namespace tran {
 // Reads "tran.dat", rejects what `model` has no geometry for, optimises under
 // `model` when OPTREG is not 0, writes "tran1.dat" with `model`'s sweep.
 // Throws the Fault that ends a run early.
+// The search runs on every processor this process may run on.
 void run_program(TextScreen& screen, CircuitModel& model);
 
 // Steps a run with options puts into the sequence; an empty one is the plain
@@ -27,16 +29,18 @@ struct RunSteps {
   std::function<void(TextScreen&)> instead_of_search;  // replaces the search
   std::function<void()> after_search;                  // before the report is written
 };
-void run_program(TextScreen& screen, CircuitModel& model, const RunSteps& steps);
+// The search on `threads` threads (at least 1).
+void run_program(TextScreen& screen, CircuitModel& model, const RunSteps& steps, int threads);
 
-// Sets the threads of the search from the environment variable TRAN_THREADS,
-// for a run that may search: unset or empty leaves the count as it is (all
-// processors). A value that is no count (parse_search_threads) is reported on
-// `err` in one line and gives the exit status 1; otherwise 0.
-int take_search_threads(std::FILE* err);
+// The threads of a run that may search, from the environment variable
+// TRAN_THREADS: unset or empty, every processor (processor_threads()). A
+// value that is no count (parse_search_threads) is reported on `err` in one
+// line and gives none: the exit status is then 1.
+std::optional<int> search_threads_of_environment(std::FILE* err);
 
-// The plain run: run_program() with the classic model and every early end
-// turned into its report on the two streams; returns the exit status.
-int run_and_report(TextScreen& screen, std::FILE* out, std::FILE* err);
+// The plain run: run_program() with the classic model, the search on
+// `threads` threads, and every early end turned into its report on the two
+// streams; returns the exit status.
+int run_and_report(TextScreen& screen, std::FILE* out, std::FILE* err, int threads);
 
 }  // namespace tran

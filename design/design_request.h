@@ -34,6 +34,7 @@ struct DesignRequest {
   double goal_db = 20;  // --goal: the return loss (dB) shortest and fewest must meet
   StartKind start = StartKind::file;
   WorkshopLimits limits;
+  int threads = 0;  // the processors the starts' first solves run on; 0: every one
 };
 
 }  // namespace tran::design

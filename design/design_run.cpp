@@ -17,8 +17,8 @@
 #include "design/varied_values.h"
 #include "design/workshop_limits.h"
 #include "io/input_rejected.h"
+#include "io/problem_file_name.h"
 #include "optim/search_threads.h"
-#include "problem/problem_file.h"
 #include "structure/problem_state.h"
 
 namespace tran::design {
@@ -296,8 +296,8 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
   constexpr std::size_t kMostPolished = 3;
   constexpr double kWithinOneDecibel = 1.2589;  // a ratio of |S11|^2
   const int total = static_cast<int>(starts.size()) + kPerturbations;
-  const std::vector<MinimaxResult> screened =
-      screen_starts(physics, problem, starts, search_threads());
+  const std::vector<MinimaxResult> screened = screen_starts(
+      physics, problem, starts, request.threads > 0 ? request.threads : processor_threads());
   o.starts += static_cast<int>(starts.size());
   progress.show(o.starts, total, return_loss(best.magnitude));
   std::vector<std::size_t> order(screened.size());

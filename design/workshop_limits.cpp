@@ -4,7 +4,7 @@
 
 #include "base/number_text.h"
 #include "io/input_rejected.h"
-#include "problem/problem_file.h"
+#include "io/problem_file_name.h"
 
 namespace tran::design {
 

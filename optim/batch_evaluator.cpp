@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "optim/parallel_batches.h"
-#include "optim/search_threads.h"
 
 namespace tran {
 
@@ -26,15 +25,15 @@ constexpr std::int32_t kFewestTrialsInParallel = 32;
 }  // namespace
 
 std::unique_ptr<BatchEvaluator> make_batch_evaluator(const SearchState& st,
-                                                     SearchObjective objective) {
+                                                     const SearchObjective& objective,
+                                                     int threads) {
   if (objective.celf_on_threads() && OPT.LIM >= kFewestTrialsInParallel && OPT.LIM1 >= 1) {
-    const int threads = search_threads();
     if (threads > 1) {
       auto parallel = ParallelBatches::start(st, threads);
       if (parallel) return parallel;
     }
   }
-  return std::make_unique<OneByOneBatches>(objective.evaluate());
+  return std::make_unique<OneByOneBatches>(objective);
 }
 
 }  // namespace tran

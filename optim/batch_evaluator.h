@@ -29,18 +29,18 @@ class BatchEvaluator {
 // given objective, in order.
 class OneByOneBatches final : public BatchEvaluator {
  public:
-  explicit OneByOneBatches(Objective objective) : objective_(objective) {}
+  explicit OneByOneBatches(SearchObjective objective) : objective_(std::move(objective)) {}
   void run_batch(SearchState& st) override;
 
  private:
-  Objective objective_;
+  SearchObjective objective_;
   RandomGenerator random_;  // starts at 0.5
 };
 
 // The evaluator for a search from `st` with `objective`: on several threads
 // when the objective may run there (SearchObjective::celf()), the batches are
-// large enough and threads can be had (search_threads()), otherwise one by one.
+// large enough and `threads` is more than 1, otherwise one by one.
 std::unique_ptr<BatchEvaluator> make_batch_evaluator(const SearchState& st,
-                                                     SearchObjective objective);
+                                                     const SearchObjective& objective, int threads);
 
 }  // namespace tran

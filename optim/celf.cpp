@@ -15,3 +15,22 @@ void CELF(real& F, const real& F0) {
 }
 
 }  // namespace tran
+
+namespace tran {
+
+namespace {
+
+// CELF as the search's objective object, called without a further pointer.
+struct CelfObjective final : TrialObjective {
+  void evaluate(real& F, const real& F0) const override { CELF(F, F0); }
+};
+
+}  // namespace
+
+SearchObjective SearchObjective::celf() {
+  SearchObjective objective(std::make_shared<CelfObjective>());
+  objective.celf_on_threads_ = true;
+  return objective;
+}
+
+}  // namespace tran

@@ -2,6 +2,10 @@
 // PAR/DPAR at six equally spaced points of the band FMIN..FMAX (MHz).
 #pragma once
 
+#include <concepts>
+#include <memory>
+#include <utility>
+
 #include "base/numeric.h"
 #include "structure/classic_circuit_model.h"
 #include "structure/problem_state.h"
@@ -13,8 +17,14 @@ namespace tran {
 // evaluated. F0 is only read.
 void CELF(real& F, const real& F0);
 
-// The objective as the optimiser sees it, replaceable for testing.
-using Objective = void (*)(real& F, const real& F0);
+// The objective of one trial as the search sees it, CELF's contract: F
+// receives the objective of the trial in PAR/DPAR against the threshold F0.
+// An object, so that a model's state (its materials) reaches it.
+class TrialObjective {
+ public:
+  virtual ~TrialObjective() = default;
+  virtual void evaluate(real& F, const real& F0) const = 0;
+};
 
 // The objective of a search and how its trials may be evaluated: any
 // objective one trial after another; CELF's band maximum (celf()) also on
@@ -22,20 +32,28 @@ using Objective = void (*)(real& F, const real& F0);
 // themselves, to the same result.
 class SearchObjective {
  public:
-  // `evaluate`, one trial after another; implicit, so that a plain objective
-  // function serves where a SearchObjective is asked for.
-  SearchObjective(Objective evaluate) : evaluate_(evaluate) {}
+  explicit SearchObjective(std::shared_ptr<const TrialObjective> trial)
+      : trial_(std::move(trial)) {}
+  // Any callable of one trial, void(real& F, const real& F0); implicit, so
+  // that a test's objective function serves where a SearchObjective is asked for.
+  template <class Evaluate>
+  requires std::invocable<const Evaluate&, real&, const real&> &&
+      (!std::derived_from<Evaluate, SearchObjective>)
+          SearchObjective(Evaluate evaluate)  // NOLINT(google-explicit-constructor)
+      : trial_(std::make_shared<Callable<Evaluate>>(std::move(evaluate))) {}
   // CELF, on threads where the search has them.
-  static SearchObjective celf() {
-    SearchObjective objective(CELF);
-    objective.celf_on_threads_ = true;
-    return objective;
-  }
-  Objective evaluate() const { return evaluate_; }
+  static SearchObjective celf();
+  void operator()(real& F, const real& F0) const { trial_->evaluate(F, F0); }
   bool celf_on_threads() const { return celf_on_threads_; }
 
  private:
-  Objective evaluate_;
+  template <class Evaluate>
+  struct Callable final : TrialObjective {
+    explicit Callable(Evaluate e) : evaluate_(std::move(e)) {}
+    void evaluate(real& F, const real& F0) const override { evaluate_(F, F0); }
+    Evaluate evaluate_;
+  };
+  std::shared_ptr<const TrialObjective> trial_;
   bool celf_on_threads_ = false;
 };
 

@@ -25,17 +25,17 @@ void end_batch(SearchState& st) {
 
 }  // namespace
 
-void FFMK(TextScreen& screen, SearchObjective objective) {
+void FFMK(TextScreen& screen, const SearchObjective& objective, int threads) {
   const StagePlan plan = plan_stages(OPT.H1, OPT.RED, OPT.EPS);
   const std::int32_t LENN = plan.LENN;
   std::int16_t COL = 23;
 
   SearchState st = start_search();
-  objective.evaluate()(st.F0, st.F);
+  objective(st.F0, st.F);
   GR(kBarRow, COL, st.F0, screen);
   ++COL;
 
-  const std::unique_ptr<BatchEvaluator> batches = make_batch_evaluator(st, objective);
+  const std::unique_ptr<BatchEvaluator> batches = make_batch_evaluator(st, objective, threads);
   // Batch counters run in 64 bits, so that a count of 2147483647 ends as it should.
   do {
     const std::int32_t batches_per_stage = OPT.LIM1;

@@ -14,7 +14,8 @@ namespace tran {
 // run (OptimiserStop); unusable control values are rejected before anything
 // is shown (UnusableControlValues). Each call is a search of its own, from the
 // generator's start value; with SearchObjective::celf() its batches run on
-// search_threads() threads, to the same result.
-void FFMK(TextScreen& screen, SearchObjective objective = SearchObjective::celf());
+// `threads` threads, to the same result.
+void FFMK(TextScreen& screen, const SearchObjective& objective = SearchObjective::celf(),
+          int threads = processor_threads());
 
 }  // namespace tran

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/numeric.h"
+#include "optim/celf.h"
 
 namespace tran {
 
@@ -10,7 +11,15 @@ namespace tran {
 // (MHz), unless a point's |S11| reaches the threshold F0; then F is that
 // point's value and the later points are not evaluated. The points and |S11|
 // are computed in double precision; each |S11| is rounded to single
-// precision, the precision the optimiser keeps its values in.
-void field_objective(real& F, const real& F0);
+// precision, the precision the optimiser keeps its values in. The lines have
+// the conductor loss of `sigma` (S/m) above 0, the model's materials.
+class FieldObjective final : public TrialObjective {
+ public:
+  explicit FieldObjective(double sigma = 0) : sigma_(sigma) {}
+  void evaluate(real& F, const real& F0) const override;
+
+ private:
+  double sigma_;  // S/m; 0: lossless
+};
 
 }  // namespace tran

@@ -6,8 +6,9 @@
 
 namespace tran {
 
-// CELF for the classic model (on threads where the search has them),
-// field_objective for the field model.
+// The model's objective, made with the model's materials: CELF for the
+// classic model (on threads where the search has them), FieldObjective for
+// the field model.
 SearchObjective model_objective(const CircuitModel& model);
 
 }  // namespace tran

@@ -9,10 +9,7 @@
 namespace tran {
 
 namespace {
-int g_threads = 0;  // 0: as many as there are processors
-
-// The processors this process may run on; the set grows until it can hold
-// every processor of the machine.
+// The set grows until it can hold every processor of the machine.
 int affinity_count() {
   for (int size = 1024; size <= (1 << 20); size *= 2) {
     cpu_set_t* set = CPU_ALLOC(size);
@@ -31,9 +28,7 @@ int affinity_count() {
 
 }  // namespace
 
-void set_search_threads(int threads) { g_threads = threads; }
-
-int search_threads() { return g_threads > 0 ? g_threads : affinity_count(); }
+int processor_threads() { return affinity_count(); }
 
 std::optional<int> parse_search_threads(std::string_view text) {
   if (text.empty()) return std::nullopt;

@@ -6,13 +6,11 @@
 
 namespace tran {
 
-// The threads of the search with CELF: 0 (the default) as many as there are
-// processors this process may run on, 1 one trial after another. The result
-// is the same in every case, to the bit.
-void set_search_threads(int threads);
-
-// The count set, or for 0 the processors this process may run on (at least 1).
-int search_threads();
+// The processors this process may run on (at least 1): the threads a run
+// uses unless TRAN_THREADS says otherwise. A run hands its count on as a
+// value (the search, the design's starts, the tolerance analysis); the
+// result is the same for every count, to the bit.
+int processor_threads();
 
 // The largest count the TRAN_THREADS variable may ask for.
 inline constexpr int kMostSearchThreads = 4096;

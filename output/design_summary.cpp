@@ -401,7 +401,7 @@ std::string design_lines() {
 // With the conductor loss: the least and the most insertion loss
 // -20 log10 |S21| (dB) of the dense sweep of the band.
 std::string band_insertion_loss(CircuitModel& model) {
-  if (!(field_conductivity() > 0) || model.kind() != ModelKind::field) return "";
+  if (!(model.conductivity() > 0)) return "";
   double least = 0, most = 0;
   real at_least = 0, at_most = 0;
   bool first_point = true;
@@ -575,9 +575,9 @@ DesignSummary design_summary(CircuitModel& model, const std::optional<SweepSpec>
   }
   for (const std::string& note : record.part_notes) summary.text += note + "\n";
   summary.text += std::string("model: ") + model.name();
-  if (model.kind() == ModelKind::field && field_conductivity() > 0) {
+  if (model.conductivity() > 0) {
     char loss[80];
-    std::snprintf(loss, sizeof loss, ", conductor loss of %g S/m", field_conductivity());
+    std::snprintf(loss, sizeof loss, ", conductor loss of %g S/m", model.conductivity());
     summary.text += loss;
   }
   summary.text += "\n";

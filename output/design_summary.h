@@ -62,6 +62,8 @@ struct DesignRecord {
   std::optional<RoundingOutcome> rounding;
   // The field (V/m) at which the air breaks down, for the power handling.
   double breakdown_field = 3e6;
+  // The threads the run's analyses may use (TRAN_THREADS, else every processor).
+  int threads = 1;
 };
 
 // A block (the capacitances, the frequency table, either row of the band)

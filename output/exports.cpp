@@ -12,6 +12,7 @@
 #include "base/fault_text.h"
 #include "base/number_text.h"
 #include "base/version.h"
+#include "design/design_outcome.h"
 #include "io/report_file.h"
 #include "io/whole_file.h"
 #include "output/group_delay_figures.h"
@@ -20,7 +21,6 @@
 #include "plot/response_plot.h"
 #include "plot/tdr_plot.h"
 #include "problem/problem_file.h"
-#include "structure/field_walk.h"
 #include "structure/line_cutoff.h"
 #include "structure/problem_state.h"
 #include "structure/response.h"
@@ -216,7 +216,7 @@ PlotViews plot_views(const ViewRequest& request, std::span<const ResponsePoint> 
   PlotViews views;
   views.range = request.plot_range;
   views.goal = request.goal;
-  if (model.kind() == ModelKind::field && field_conductivity() > 0) {
+  if (model.conductivity() > 0) {
     for (const ResponsePoint& p : sweep) {
       views.insertion_loss.push_back(-20 * std::log10(static_cast<double>(store(xabs(p.s.S21)))));
     }
@@ -255,7 +255,8 @@ void export_plot(const ExportRequest& request, CircuitModel& model, std::FILE* e
       band.empty() ? std::vector<ResponsePoint>{} : response_or_fail(model, band, what, err);
   const std::optional<ToleranceOverlay> overlay =
       tolerance ? std::optional(tolerance_overlay(*tolerance)) : std::nullopt;
-  const PlotViews views = plot_views(request.views, sweep, model, what, err);
+  PlotViews views = plot_views(request.views, sweep, model, what, err);
+  views.designed = design::design_outcome() && design::design_outcome()->designed;
   write_file(*request.plot,
              response_plot_svg(sweep, objective, band_points, model, overlay ? &*overlay : nullptr,
                                &views),

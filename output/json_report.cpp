@@ -118,7 +118,7 @@ std::pair<json, json> dense_sweep(CircuitModel& model) {
   }
   json w = worst(m, at);
   w["points"] = kBandSweepPoints;
-  if (!(field_conductivity() > 0) || model.kind() != ModelKind::field) return {w, nullptr};
+  if (!(model.conductivity() > 0)) return {w, nullptr};
   return {w, json{{"least", value(least)},
                   {"least_frequency", value(at_least)},
                   {"most", value(most)},
@@ -314,12 +314,12 @@ json power_block(CircuitModel& model, const std::optional<SweepSpec>& sweep, dou
 // What every document begins with: the program, the schema, the units, the
 // model with its conductor loss, the workshop limits and the structure.
 json head(const CircuitModel& model, const JsonRunSettings& settings) {
-  const bool lossy = field_conductivity() > 0 && model.kind() == ModelKind::field;
+  const bool lossy = model.conductivity() > 0;
   return {{"program", std::string("tran ") + program_version()},
           {"schema_version", kJsonSchemaVersion},
           {"units", units()},
           {"model", model.name()},
-          {"conductivity", lossy ? value(field_conductivity()) : json(nullptr)},
+          {"conductivity", lossy ? value(model.conductivity()) : json(nullptr)},
           {"metal", lossy && !settings.metal.empty() ? json(settings.metal) : json(nullptr)},
           {"workshop_limits", workshop_limits(settings.limits)},
           {"structure", structure(model)}};

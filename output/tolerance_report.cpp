@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "base/number_text.h"
-#include "optim/search_threads.h"
 #include "structure/line_cutoff.h"
 #include "structure/problem_state.h"
 #include "structure/sweep_frequencies.h"
@@ -95,7 +94,7 @@ std::string sensitivity_rows(const ToleranceAnalysis& a) {
 }  // namespace
 
 std::variant<ToleranceAnalysis, std::string> run_tolerance_analysis(
-    ModelKind model, const ToleranceRequest& request, bool with_curves,
+    const CircuitModel& model, const ToleranceRequest& request, int threads, bool with_curves,
     const ToleranceProgress& progress) {
   const std::vector<real> F = band_sweep_frequencies();
   if (F.empty()) {
@@ -103,8 +102,10 @@ std::variant<ToleranceAnalysis, std::string> run_tolerance_analysis(
            " MHz is not below FMAX = " + shortest_text(CLF.FMAX) + " MHz";
   }
   try {
-    return analyse_tolerances(problem_structure(), model, F, request, search_threads(), with_curves,
-                              progress);
+    ModelSetup setup;
+    setup.conductivity = model.conductivity();
+    return analyse_tolerances(problem_structure(), model.kind(), F, request, threads, with_curves,
+                              progress, setup);
   } catch (const ToleranceError& error) {
     return std::string(error.what());
   }

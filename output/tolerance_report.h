@@ -11,13 +11,12 @@
 namespace tran {
 
 // The analysis of the final structure in the problem state under the chosen
-// model, over the kBandSweepPoints points of the band, on the search's
-// threads (TRAN_THREADS); with the percentile curves when `with_curves` (for
-// the picture). Returns the analysis, or why it could not run
-// (one line: no band, tolerances that do not fit, a nominal walk that
-// faults). `progress` is told of the samples done.
+// model, over the kBandSweepPoints points of the band, on `threads` threads
+// (the run's: TRAN_THREADS, else every processor); with the percentile curves when `with_curves`
+// (for the picture). Returns the analysis, or why it could not run (one line: no band, tolerances
+// that do not fit, a nominal walk that faults). `progress` is told of the samples done.
 std::variant<ToleranceAnalysis, std::string> run_tolerance_analysis(
-    ModelKind model, const ToleranceRequest& request, bool with_curves,
+    const CircuitModel& model, const ToleranceRequest& request, int threads, bool with_curves,
     const ToleranceProgress& progress = {});
 
 // The tolerances of `request` in words, as the report's first line gives

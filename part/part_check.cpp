@@ -69,11 +69,13 @@ std::string free_text(const PartLine& l) {
 
 }  // namespace
 
-std::vector<std::string> part_warnings(const PartProblem& part, SearchKind search) {
+std::vector<std::string> part_warnings(const PartProblem& part, SearchKind search,
+                                       double conductivity) {
   load_problem_state(part.problem);
   std::vector<std::string> lines;
   for (const ProblemWarning& w : problem_warnings(
-           [&part](const RecordItem& item) { return item_in_part(part, item); }, search)) {
+           [&part](const RecordItem& item) { return item_in_part(part, item); }, search,
+           conductivity)) {
     lines.push_back(at_text(part.file, {w.at.line, w.at.column}) + "warning: " + w.text);
   }
   return lines;
@@ -129,7 +131,7 @@ std::string part_listing(const PartProblem& part) {
 int check_part(const PartProblem& part, const CircuitModel& model, std::FILE* out, std::FILE* err,
                const std::vector<std::string>& notes, SearchKind search) {
   std::string text = part_listing(part);
-  const std::vector<std::string> warnings = part_warnings(part, search);
+  const std::vector<std::string> warnings = part_warnings(part, search, model.conductivity());
   for (const std::string& w : warnings) text += w + "\n";
   for (const std::string& note : notes) text += part.file + ": note: " + note + "\n";
   const int imax = part.problem.IMAX;

@@ -14,9 +14,11 @@ namespace tran {
 
 // The warnings of problem_warnings() on the part's problem, each a line
 // "FILE:LINE:COLUMN: warning: ..." at the table that gave the value. Leaves
-// the part's problem in the problem state.
+// the part's problem in the problem state. `conductivity` (S/m): the run's
+// model's.
 std::vector<std::string> part_warnings(const PartProblem& part,
-                                       SearchKind search = SearchKind::random);
+                                       SearchKind search = SearchKind::random,
+                                       double conductivity = 0);
 
 // One line per connector preset of the part: its diameters, its impedance
 // and its TE11 cut-off ("input: connector 3.5mm (3.5 mm / 1.52 mm), 50.13

@@ -41,6 +41,9 @@ struct PlotViews {
   double goal = 20;                                // the goal's line (dB), drawn with a band
   std::vector<double> insertion_loss;              // dB per sweep point: its panel; empty: none
   std::vector<double> group_delay;                 // s per sweep point: its panel; empty: none
+  // The design mode made the structure: the title says so, and the random
+  // search's objective points are not drawn.
+  bool designed = false;
 };
 
 // The SVG document: return loss over `sweep` (at least one point, increasing

@@ -477,9 +477,10 @@ std::string warned_before_error(const Tracer& tracer, std::string error_line, st
 
 // Every warning on a file that reads, in the order of the file.
 std::vector<ProblemWarning> warnings_of_file(const Tracer& tracer, const std::string& trailing,
-                                             const Place& trailing_at, SearchKind search) {
-  std::vector<ProblemWarning> warnings =
-      problem_warnings([&](const RecordItem& item) { return find_item(tracer, item); }, search);
+                                             const Place& trailing_at, SearchKind search,
+                                             double conductivity) {
+  std::vector<ProblemWarning> warnings = problem_warnings(
+      [&](const RecordItem& item) { return find_item(tracer, item); }, search, conductivity);
   reader_warnings(tracer, trailing, trailing_at, warnings);
   tracer.form().warn(warnings);
   sort_by_place(warnings);
@@ -547,7 +548,7 @@ int check_problem_file(const CircuitModel& model, std::FILE* out, std::FILE* err
   std::string text;
   for (std::size_t n = 0; n < records.size(); ++n) text += listing_line(n + 1, records[n]) + "\n";
   const std::vector<ProblemWarning> warnings =
-      warnings_of_file(tracer, trailing, trailing_at, search);
+      warnings_of_file(tracer, trailing, trailing_at, search, model.conductivity());
   for (const ProblemWarning& w : warnings) {
     text += place_prefix(w.at) + "warning: " + w.text + "\n";
   }
@@ -562,7 +563,8 @@ int check_problem_file(const CircuitModel& model, std::FILE* out, std::FILE* err
   return write_whole(text, out, err);
 }
 
-std::vector<std::string> read_problem_with_warnings(FreeFormatReader& reader, SearchKind search) {
+std::vector<std::string> read_problem_with_warnings(FreeFormatReader& reader, SearchKind search,
+                                                    double conductivity) {
   start_problem_state();
   Tracer tracer;
   reader.observe(&tracer);
@@ -576,7 +578,8 @@ std::vector<std::string> read_problem_with_warnings(FreeFormatReader& reader, Se
     // What lies past the last record is no part of the problem.
   }
   std::vector<std::string> lines;
-  for (const ProblemWarning& w : warnings_of_file(tracer, trailing, trailing_at, search)) {
+  for (const ProblemWarning& w :
+       warnings_of_file(tracer, trailing, trailing_at, search, conductivity)) {
     lines.push_back(place_prefix(w.at) + "warning: " + w.text);
   }
   return lines;

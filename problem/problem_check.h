@@ -29,8 +29,10 @@ int check_problem_file(const CircuitModel& model, std::FILE* out, std::FILE* err
 // that `reader` reads as the run reads it, read into the problem state (the
 // summary takes them, from the run's one reading of a regular file). Throws
 // what the reading throws.
+// `conductivity` (S/m): the run's model's (problem_warnings).
 std::vector<std::string> read_problem_with_warnings(FreeFormatReader& reader,
-                                                    SearchKind search = SearchKind::random);
+                                                    SearchKind search = SearchKind::random,
+                                                    double conductivity = 0);
 // The same, with notes of the caller on the file that read (`notes` runs
 // after the reading, on the problem state), each as "tran.dat: note: ...",
 // before the closing line; `search` says what takes the random search's place.

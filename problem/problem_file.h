@@ -5,11 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "io/problem_file_name.h"
 #include "structure/problem_state.h"
 
 namespace tran {
-
-inline constexpr const char* kProblemFileName = "tran.dat";
 
 class FreeFormatReader;
 

@@ -15,9 +15,11 @@ namespace tran {
 class ProblemReading {
  public:
   // With `warnings_for`, the reading also gives the warnings of
-  // read_problem_with_warnings() for that kind of search, for a regular file.
-  explicit ProblemReading(std::optional<SearchKind> warnings_for = std::nullopt)
-      : warnings_for_(warnings_for) {}
+  // read_problem_with_warnings() for that kind of search, for a regular file;
+  // `conductivity` (S/m) is the run's model's.
+  explicit ProblemReading(std::optional<SearchKind> warnings_for = std::nullopt,
+                          double conductivity = 0)
+      : warnings_for_(warnings_for), conductivity_(conductivity) {}
 
   // The problem of an existing "tran.dat" (read now if it has not been),
   // or nullptr when there is none (nothing is created) or it does not read.
@@ -35,6 +37,7 @@ class ProblemReading {
   void read(bool create);
 
   std::optional<SearchKind> warnings_for_;
+  double conductivity_ = 0;
   bool read_ = false;
   std::optional<Problem> problem_;
   std::exception_ptr fault_;

@@ -10,7 +10,6 @@
 #include "optim/control_values.h"
 #include "optim/search_state.h"
 #include "problem/problem_file.h"
-#include "structure/field_walk.h"
 #include "structure/line_cutoff.h"
 #include "structure/problem_state.h"
 
@@ -188,13 +187,14 @@ void warn_sections(Collector& c) {
 
 }  // namespace
 
-std::vector<ProblemWarning> problem_warnings(const ItemSource& source, SearchKind search) {
+std::vector<ProblemWarning> problem_warnings(const ItemSource& source, SearchKind search,
+                                             double conductivity) {
   Collector c(source);
   warn_optimiser(c, search);
   warn_impedance(c, &CLF.R1, "R1", CLF.R1);
   warn_impedance(c, &CLF.R2, "R2", CLF.R2);
   if (CLF.DIAM1 < 0) c.add(&CLF.DIAM1, value_text("DIAM1", CLF.DIAM1, "mm") + " is negative");
-  if (CLF.DIAM1 == 0 && field_conductivity() > 0) {
+  if (CLF.DIAM1 == 0 && conductivity > 0) {
     c.add(&CLF.DIAM1,
           "DIAM1 = 0 mm: the conductor loss needs the outer diameter; the run rejects it");
   }

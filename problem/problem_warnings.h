@@ -42,7 +42,10 @@ enum class SearchKind { random, design };
 //   other than 0 to 4 (it acts as 4);
 // - negative lengths, a length of 0 the optimiser varies (every trial is
 //   1e-06 mm), a negative DIAM1 and a negative NEF.
+// `conductivity` (S/m) is that of the run's model: above 0, a DIAM1 of 0 is
+// warned of.
 std::vector<ProblemWarning> problem_warnings(const ItemSource& source,
-                                             SearchKind search = SearchKind::random);
+                                             SearchKind search = SearchKind::random,
+                                             double conductivity = 0);
 
 }  // namespace tran

@@ -71,12 +71,19 @@ class CircuitModel {
   // its lossy lines (then NaN at F <= 0, where the skin effect has no
   // slope). Faults: the classic VCS's.
   virtual double group_delay(const Structure& s, double F) const = 0;
+
+  // The conductivity (S/m) of both conductors the model was made with
+  // (ModelSetup); 0: lossless, and always 0 for the classic model.
+  virtual double conductivity() const = 0;
 };
 
 // What a model instance is made with beyond its kind: the lines' bores and
-// fillings (plain for every "tran.dat" problem).
+// fillings (plain for every "tran.dat" problem) and its materials.
 struct ModelSetup {
   PartGeometry geometry;
+  // S/m, of both conductors: the field model's conductor loss; 0, the
+  // default, is lossless (the walk exactly as without).
+  double conductivity = 0;
 };
 
 // A new instance of the model `kind`, with nothing kept.

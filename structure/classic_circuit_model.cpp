@@ -22,6 +22,7 @@ class ClassicModel final : public CircuitModel {
   ModelKind kind() const override { return ModelKind::classic; }
   const char* name() const override { return "classic"; }
   const char* note() const override { return ""; }
+  double conductivity() const override { return 0; }
   void check_input() const override {}
 
   TwoPort response(const Structure& s, real F) override {

@@ -19,23 +19,26 @@ class FieldModel final : public CircuitModel {
  public:
   // The exports name the conductor loss the model was made with.
   explicit FieldModel(const ModelSetup& setup) : setup_(setup) {
-    if (field_conductivity() > 0) {
+    if (setup_.conductivity > 0) {
       char loss[64];
-      std::snprintf(loss, sizeof loss, " with conductors of %g S/m", field_conductivity());
+      std::snprintf(loss, sizeof loss, " with conductors of %g S/m", setup_.conductivity);
       note_ += loss;
     }
   }
   ModelKind kind() const override { return ModelKind::field; }
   const char* name() const override { return "field"; }
   const char* note() const override { return note_.c_str(); }
-  void check_input() const override { check_field_input(); }
+  void check_input() const override { check_field_input(setup_.conductivity); }
+  double conductivity() const override { return setup_.conductivity; }
 
-  TwoPort response(const Structure& s, real F) override { return to_single(field_walk(F, s)); }
+  TwoPort response(const Structure& s, real F) override {
+    return to_single(field_walk(F, s, setup_.conductivity));
+  }
 
   double band_point_frequency(int M) const override { return field_band_point(M); }
 
   real band_point_reflection(int M, const RealArray10& PAR, const RealArray10& DPAR) override {
-    return field_band_point_reflection(M, PAR, DPAR);
+    return field_band_point_reflection(M, PAR, DPAR, setup_.conductivity);
   }
 
   double step_capacitance(real Z1, real Z2, real D) const override {
@@ -48,7 +51,7 @@ class FieldModel final : public CircuitModel {
   }
 
   double group_delay(const Structure& s, double F) const override {
-    return FieldStructure(s).group_delay(F);
+    return FieldStructure(s, setup_.conductivity).group_delay(F);
   }
 
  private:
@@ -58,8 +61,10 @@ class FieldModel final : public CircuitModel {
 
 }  // namespace
 
-real field_band_point_reflection(int M, const RealArray10& PAR, const RealArray10& DPAR) {
-  return static_cast<real>(std::abs(field_walk(field_band_point(M), PAR, DPAR).S11));
+real field_band_point_reflection(int M, const RealArray10& PAR, const RealArray10& DPAR,
+                                 double sigma) {
+  const Structure s{CLF.R1, CLF.DIAM1, COMMQQ.IMAX, PAR, DPAR};
+  return static_cast<real>(std::abs(field_walk(field_band_point(M), s, sigma).S11));
 }
 
 std::unique_ptr<CircuitModel> make_field_model(const ModelSetup& setup) {

@@ -10,8 +10,9 @@ namespace tran {
 // |S11| at the field objective's band point M (1 to 6) of the structure with
 // lengths PAR and impedances DPAR (the rest from the problem state), rounded
 // to a single value. Raises InputRejected for an impedance of the trial point
-// that is not positive.
-real field_band_point_reflection(int M, const RealArray10& PAR, const RealArray10& DPAR);
+// that is not positive. With the conductor loss of `sigma` (S/m) above 0.
+real field_band_point_reflection(int M, const RealArray10& PAR, const RealArray10& DPAR,
+                                 double sigma = 0);
 
 std::unique_ptr<CircuitModel> make_field_model(const ModelSetup& setup = {});
 

@@ -27,16 +27,10 @@ void check_impedance(int i, int imax, double Z) {
                       six_digits(Z) + " ohm; the field model needs impedances above 0 ohm");
 }
 
-double conductivity = 0;  // S/m; 0: lossless
-
 }  // namespace
 
-void set_field_conductivity(double sigma) { conductivity = sigma; }
-
-double field_conductivity() { return conductivity; }
-
-void check_field_input() {
-  if (conductivity > 0 && !(CLF.DIAM1 > 0)) {
+void check_field_input(double sigma) {
+  if (sigma > 0 && !(CLF.DIAM1 > 0)) {
     throw InputRejected("tran.dat: DIAM1 = " + six_digits(CLF.DIAM1) +
                         "; the conductor loss needs the outer diameter DIAM1 above 0 mm");
   }
@@ -52,16 +46,16 @@ void check_field_input() {
   if (!(CLF.R2 > 0)) reject("R2 = " + six_digits(CLF.R2));
 }
 
-FieldStructure::FieldStructure(const Structure& structure) {
+FieldStructure::FieldStructure(const Structure& structure, double sigma) {
   const double D = structure.DIAM1;
-  if (!(structure.R1 > 0) || !(D >= 0) || (conductivity > 0 && !(D > 0))) check_field_input();
+  if (!(structure.R1 > 0) || !(D >= 0) || (sigma > 0 && !(D > 0))) check_field_input(sigma);
   // The reader keeps IMAX to 0..9; the arrays hold no more.
   if (structure.IMAX > kMaxSections) {
     throw InputRejected("field model: IMAX = " + std::to_string(structure.IMAX) +
                         " is outside 0 to " + std::to_string(kMaxSections));
   }
   junctions_ = structure.IMAX + 1;
-  sigma_ = conductivity;
+  sigma_ = sigma;
   D_ = D;
   double Z1 = structure.R1;
   for (int i = 1; i <= junctions_; ++i) {
@@ -143,8 +137,8 @@ double FieldStructure::group_delay(double f) const {
   return cascade.group_delay(junction_[0].Z1, junction_[junctions_ - 1].Z2);
 }
 
-field::FieldTwoPort field_walk(double f, const Structure& structure) {
-  return FieldStructure(structure).at(f);
+field::FieldTwoPort field_walk(double f, const Structure& structure, double sigma) {
+  return FieldStructure(structure, sigma).at(f);
 }
 
 TwoPort to_single(const field::FieldTwoPort& s) {

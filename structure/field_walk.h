@@ -20,7 +20,9 @@ namespace tran {
 // Raises InputRejected when a section impedance of the trial point in
 // DPAR is not positive: the field model has no geometry for it. The values
 // of the file are checked before (check_field_input).
-field::FieldTwoPort field_walk(double f, const Structure& s);
+// With a conductivity `sigma` (S/m) above 0, the lines have the conductor
+// loss of FieldStructure.
+field::FieldTwoPort field_walk(double f, const Structure& s, double sigma = 0);
 
 inline field::FieldTwoPort field_walk(double f, const RealArray10& PAR, const RealArray10& DPAR) {
   return field_walk(f, {CLF.R1, CLF.DIAM1, COMMQQ.IMAX, PAR, DPAR});
@@ -31,14 +33,14 @@ inline field::FieldTwoPort field_walk(double f, const RealArray10& PAR, const Re
 // the junctions) taken once, with the faults of field_walk; then the
 // response at any frequency f (MHz), equal to field_walk's to the bit.
 //
-// With a conductivity set (set_field_conductivity), every section has the
+// With a conductivity `sigma` (S/m) above 0, every section has the
 // skin-effect loss of both conductors (field::lossy_line) and is referred to
 // its complex characteristic impedance; the ports stay referred to the real
 // R1 and R2, so that |S11|^2 + |S21|^2 is 1 less the power the conductors
 // take. Needs DIAM1 above 0 (InputRejected otherwise).
 class FieldStructure {
  public:
-  explicit FieldStructure(const Structure& s);
+  explicit FieldStructure(const Structure& s, double sigma = 0);
   field::FieldTwoPort at(double f) const;
   // The group delay (s) of S21 at f (MHz), CircuitModel::group_delay.
   double group_delay(double f) const;
@@ -60,14 +62,8 @@ inline field::FieldTwoPort field_walk(double f) { return field_walk(f, OPT1.PAR,
 
 // Rejects (InputRejected) a problem the field model has no geometry for: an
 // impedance R1, DPAR(1..IMAX) or R2 that is not positive, or a negative
-// DIAM1; with a conductivity, a DIAM1 of 0.
-void check_field_input();
-
-// The conductivity (S/m, > 0) of both conductors of every section for the
-// field model's conductor loss, for the whole process; 0 (the default): no
-// loss, the walk exactly as without.
-void set_field_conductivity(double sigma);
-double field_conductivity();
+// DIAM1; with a conductivity `sigma` (S/m) above 0, a DIAM1 of 0.
+void check_field_input(double sigma = 0);
 
 // The two-port rounded to single precision, part by part, for the outputs
 // that carry single-precision values.

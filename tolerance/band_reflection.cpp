@@ -18,7 +18,7 @@ namespace {
 // The circuit model's own response at each frequency.
 class ExactBand final : public BandReflection {
  public:
-  explicit ExactBand(ModelKind kind) : model_(make_circuit_model(kind)) {}
+  ExactBand(ModelKind kind, const ModelSetup& setup) : model_(make_circuit_model(kind, setup)) {}
 
   void reflections(const Structure& s, std::span<const real> F, std::span<real> S11) override {
     for (std::size_t k = 0; k < F.size(); ++k) S11[k] = store(xabs(model_->response(s, F[k]).S11));
@@ -197,8 +197,9 @@ class ClassicSamplingBand final : public BandReflection {
 // the same bits as the exact walk.
 class FieldSamplingBand final : public BandReflection {
  public:
+  explicit FieldSamplingBand(double sigma) : sigma_(sigma) {}
   void reflections(const Structure& s, std::span<const real> F, std::span<real> S11) override {
-    const FieldStructure structure(s);
+    const FieldStructure structure(s, sigma_);
     for (std::size_t k = 0; k < F.size(); ++k) {
       // Rounded to single part by part, then |S11|, as the outputs take it.
       const field::FieldTwoPort j = structure.at(F[k]);
@@ -206,16 +207,20 @@ class FieldSamplingBand final : public BandReflection {
       S11[k] = store(xabs(single));
     }
   }
+
+ private:
+  double sigma_;  // S/m, the model's conductor loss; 0: lossless
 };
 
 }  // namespace
 
-std::unique_ptr<BandReflection> make_band_reflection(ModelKind model, Arithmetic arithmetic) {
+std::unique_ptr<BandReflection> make_band_reflection(ModelKind model, Arithmetic arithmetic,
+                                                     const ModelSetup& setup) {
   if (arithmetic == Arithmetic::sampling) {
-    if (model == ModelKind::field) return std::make_unique<FieldSamplingBand>();
+    if (model == ModelKind::field) return std::make_unique<FieldSamplingBand>(setup.conductivity);
     return std::make_unique<ClassicSamplingBand>(COMMQQ.PI);
   }
-  return std::make_unique<ExactBand>(model);
+  return std::make_unique<ExactBand>(model, setup);
 }
 
 }  // namespace tran

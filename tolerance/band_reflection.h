@@ -37,11 +37,13 @@ enum class Arithmetic {
   sampling,
 };
 
-// An evaluator of the classic model or of the field model. Reads nothing of
-// the problem state after it is made. With Arithmetic::sampling a
+// An evaluator of the classic model or of the field model, made with
+// `setup` (its materials). Reads nothing of the problem state after it is
+// made. With Arithmetic::sampling a
 // response that is not finite is raised as the fault of the operation
 // (invalid for NaN, else overflow) at its frequency.
 std::unique_ptr<BandReflection> make_band_reflection(ModelKind model,
-                                                     Arithmetic arithmetic = Arithmetic::exact);
+                                                     Arithmetic arithmetic = Arithmetic::exact,
+                                                     const ModelSetup& setup = {});
 
 }  // namespace tran

@@ -149,9 +149,9 @@ void take_sensitivities(ToleranceAnalysis& a, const std::vector<Walk>& walks,
 ToleranceAnalysis analyse_tolerances(const Structure& nominal, ModelKind model,
                                      std::span<const real> F, const ToleranceRequest& request,
                                      int threads, bool with_curves,
-                                     const ToleranceProgress& progress) {
-  const EvaluatorFactory make = [model](Arithmetic arithmetic) {
-    return make_band_reflection(model, arithmetic);
+                                     const ToleranceProgress& progress, const ModelSetup& setup) {
+  const EvaluatorFactory make = [model, &setup](Arithmetic arithmetic) {
+    return make_band_reflection(model, arithmetic, setup);
   };
   return analyse_tolerances(nominal, make, F, request, threads, with_curves, model, progress);
 }

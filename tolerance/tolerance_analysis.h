@@ -83,10 +83,12 @@ inline constexpr std::int32_t kCurveSamples = 10000;
 // sample or a limit whose walk faults is counted as failed.
 // `progress`, when given, is told of every sample and limit done, from the
 // thread that did it.
+// The evaluators are made with `setup` (the model's materials).
 ToleranceAnalysis analyse_tolerances(const Structure& nominal, ModelKind model,
                                      std::span<const real> F, const ToleranceRequest& request,
                                      int threads, bool with_curves,
-                                     const ToleranceProgress& progress = {});
+                                     const ToleranceProgress& progress = {},
+                                     const ModelSetup& setup = {});
 
 // The same with the evaluators made by `make` (for the nominal and the
 // limits with Arithmetic::exact, for the samples with Arithmetic::sampling),

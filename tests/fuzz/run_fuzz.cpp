@@ -84,8 +84,9 @@ void read_problem(std::string_view text) {
   read_problem_text(text);
 }
 
-// The threads the search evaluates its trials on.
-void use_search_threads(int threads) { set_search_threads(threads); }
+// The threads the search evaluates its trials on, and the design its starts.
+int g_threads = 1;
+void use_search_threads(int threads) { g_threads = threads; }
 
 // Batches of at least this many trials are evaluated on the threads
 // (optim/batch_evaluator.cpp, kFewestTrialsInParallel); smaller ones always
@@ -141,9 +142,9 @@ void search(TextScreen& screen, Search how) {
   if (OPT.OPTREG == 0) return;
   try {
     switch (how) {
-      case Search::plain: FFMK(screen, plain_objective); break;
-      case Search::traced: FFMK(screen, traced_objective); break;
-      case Search::program: FFMK(screen); break;
+      case Search::plain: FFMK(screen, plain_objective, g_threads); break;
+      case Search::traced: FFMK(screen, traced_objective, g_threads); break;
+      case Search::program: FFMK(screen, SearchObjective::celf(), g_threads); break;
     }
   } catch (const UnusableControlValues& unusable) {
     // As the program reports them: rejected input of the problem file.
@@ -227,6 +228,7 @@ int command_line(std::string_view problem, const std::vector<std::string_view>& 
 // The design mode on the problem state, as --design runs it.
 void design(TextScreen& screen) {
   design::DesignRequest request;
+  request.threads = g_threads;
   request.design = true;
   const std::unique_ptr<CircuitModel> model = make_circuit_model(ModelKind::classic);
   design::prepare_run(request, *model);

@@ -35,15 +35,8 @@ struct Problem {
 // the trials of a small batch.
 const int kThreadCounts[] = {2, 3, 16};
 
-class ThreadsOfTheSearch {
- public:
-  explicit ThreadsOfTheSearch(int n) { set_search_threads(n); }
-  ~ThreadsOfTheSearch() { set_search_threads(0); }
-};
-
 InProcessRun run_with_threads(const std::string& problem, int threads) {
-  ThreadsOfTheSearch use(threads);
-  return run_in_process(problem);
+  return run_in_process(problem, ModelKind::classic, threads);
 }
 
 void expect_same_runs(const std::vector<Problem>& problems) {
@@ -134,13 +127,12 @@ std::string report_of(const Fault& fault) {
 
 SearchEnd search(const std::string& problem, int threads,
                  SearchObjective objective = SearchObjective::celf()) {
-  ThreadsOfTheSearch use(threads);
   start_problem_state();
   read_problem_text(problem);
   RecordingScreen screen;
   SearchEnd end;
   try {
-    FFMK(screen, objective);
+    FFMK(screen, objective, threads);
   } catch (const Fault& fault) {
     end.fault = report_of(fault);
   }
@@ -252,12 +244,11 @@ TEST(ParallelSearch, EvaluatorChosenForTheSearch) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ThreadsOfTheSearch use(c.threads);
     start_problem_state();
     read_problem_text("1 1000 3000\n0.1 0.5 0.01 40 2\n50 25 1 1 0\n1000\n30 1\n35 1\n0\n");
     OPT.LIM = c.LIM;
     OPT.LIM1 = c.LIM1;
-    const auto evaluator = make_batch_evaluator(start_search(), c.objective);
+    const auto evaluator = make_batch_evaluator(start_search(), c.objective, c.threads);
     const auto* parallel = dynamic_cast<const ParallelBatches*>(evaluator.get());
     EXPECT_EQ(parallel ? parallel->threads() : 0, c.expected);
   }

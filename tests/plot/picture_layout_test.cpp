@@ -215,6 +215,12 @@ TEST(PictureLayout, LabelsBoxAndCurveStayApartAndTheLegendNamesWhatIsDrawn) {
     EXPECT_EQ(p.cutoff, c.cutoff);
     EXPECT_EQ(legend.find("TE11 cut-off") != std::string::npos, c.cutoff) << legend;
     EXPECT_EQ(!p.zoom.empty(), c.zoom);
+    // The title says so when the design mode made the structure.
+    bool said_designed = false;
+    for (const Text& t : p.texts) {
+      said_designed = said_designed || t.content.find("designed by --design") != std::string::npos;
+    }
+    EXPECT_EQ(said_designed, std::find(c.args.begin(), c.args.end(), "--design") != c.args.end());
 
     // Markers are drawn whole, within the frame.
     for (const Box& m : p.markers) EXPECT_TRUE(inside(m, p.frame)) << m.x0 << "," << m.y0;

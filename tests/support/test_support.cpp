@@ -12,6 +12,7 @@
 
 #include "base/fault.h"
 #include "cli/program.h"
+#include "optim/search_threads.h"
 #include "tests/support/recording_screen.h"
 
 namespace tran::testing {
@@ -148,7 +149,8 @@ std::string contents(std::FILE* f) {
 
 }  // namespace
 
-InProcessRun run_in_process(const std::string& problem, ModelKind model) {
+InProcessRun run_in_process(const std::string& problem, ModelKind model, int threads) {
+  if (threads <= 0) threads = processor_threads();
   TempDir dir;
   write_file(dir.file("tran.dat"), problem);
   RecordingScreen screen;
@@ -159,10 +161,10 @@ InProcessRun run_in_process(const std::string& problem, ModelKind model) {
   {
     WorkingDirectory here(dir.path());
     if (model == ModelKind::classic) {
-      run.status = run_and_report(screen, out, err);
+      run.status = run_and_report(screen, out, err, threads);
     } else {
       try {
-        run_program(screen, *make_circuit_model(model));
+        run_program(screen, *make_circuit_model(model), {}, threads);
         std::fflush(out);
         run.status = 0;
       } catch (const Fault& fault) {

@@ -76,7 +76,9 @@ struct InProcessRun {
   std::string screen;  // "ROW COL TEXT" per text written
   std::optional<std::string> report;
 };
-InProcessRun run_in_process(const std::string& problem, ModelKind model = ModelKind::classic);
+// The search on `threads` threads (0: every processor).
+InProcessRun run_in_process(const std::string& problem, ModelKind model = ModelKind::classic,
+                            int threads = 0);
 
 // The source tree's root, for the bundled examples.
 std::string source_dir();

@@ -240,19 +240,34 @@ TEST_F(FieldModel, ObjectiveIsTheBandMaximumWithItsStop) {
   for (int m = 0; m < 6; ++m) {
     expected = std::max(expected, std::abs(field_walk(1000 + 400.0 * m).S11));
   }
-  real F = 0;
-  field_objective(F, 100);
-  EXPECT_EQ(F, static_cast<real>(expected));
-  // Stops at the first point at or above the threshold: the lower band edge.
-  const real first = static_cast<real>(std::abs(field_walk(1000).S11));
-  field_objective(F, first);
-  EXPECT_EQ(F, first);
+  // The model's objective, and the field objective made alone.
   const SearchObjective field = model_objective(*make_circuit_model(ModelKind::field));
-  EXPECT_EQ(field.evaluate(), field_objective);
+  for (const SearchObjective& objective :
+       {field, SearchObjective(std::make_shared<FieldObjective>())}) {
+    real F = 0;
+    objective(F, 100);
+    EXPECT_EQ(F, static_cast<real>(expected));
+    // Stops at the first point at or above the threshold: the lower band edge.
+    const real first = static_cast<real>(std::abs(field_walk(1000).S11));
+    objective(F, first);
+    EXPECT_EQ(F, first);
+  }
   EXPECT_FALSE(field.celf_on_threads());
   const SearchObjective classic = model_objective(*make_circuit_model(ModelKind::classic));
-  EXPECT_EQ(classic.evaluate(), CELF);
+  real F = 0, by_celf = 0;
+  classic(F, 100);
+  CELF(by_celf, 100);
+  EXPECT_EQ(F, by_celf);
   EXPECT_TRUE(classic.celf_on_threads());
+  // A model made with a conductivity gives its objective the loss.
+  ModelSetup copper;
+  copper.conductivity = 5.8e7;
+  real lossy = 0;
+  model_objective (*make_circuit_model(ModelKind::field, copper))(lossy, 100);
+  real expected_lossy = 0;
+  FieldObjective(5.8e7).evaluate(expected_lossy, 100);
+  EXPECT_EQ(lossy, expected_lossy);
+  EXPECT_NE(lossy, static_cast<real>(expected));
 }
 
 TEST_F(FieldModel, ResponseFollowsTheChoice) {
@@ -277,7 +292,7 @@ TEST_F(FieldModel, ResponseFollowsTheChoice) {
 TEST_F(FieldModel, SummaryOfTheBandTakesTheFieldObjective) {
   set_up_two_sections_in_band();
   real F = 0;
-  field_objective(F, 100);
+  FieldObjective().evaluate(F, 100);
   const std::string text = design_summary(*make_circuit_model(ModelKind::field), std::nullopt).text;
   const std::size_t row = text.find("worst of the 6 objective points");
   ASSERT_NE(row, std::string::npos) << text;
@@ -289,15 +304,18 @@ TEST_F(FieldModel, SummaryOfTheBandTakesTheFieldObjective) {
   EXPECT_NE(text.find(expected), std::string::npos) << text;
 }
 
-// The conductor loss, on for one test.
+// The conductor loss, in the model and the walk of these tests.
 class FieldModelWithLoss : public FieldModel {
  protected:
-  void SetUp() override { set_field_conductivity(kCopper); }
-  void TearDown() override {
-    set_field_conductivity(0);
-    FieldModel::TearDown();
-  }
   static constexpr double kCopper = 5.8e7;  // S/m
+  static FieldTwoPort lossy_walk(double f) {
+    return field_walk(f, {CLF.R1, CLF.DIAM1, COMMQQ.IMAX, OPT1.PAR, OPT1.DPAR}, kCopper);
+  }
+  static std::unique_ptr<CircuitModel> lossy_model() {
+    ModelSetup setup;
+    setup.conductivity = kCopper;
+    return make_circuit_model(ModelKind::field, setup);
+  }
 };
 
 // A long matched 50 ohm line: |S21| is exp(-alpha L) with the closed form
@@ -312,13 +330,13 @@ TEST_F(FieldModelWithLoss, MatchedLineAttenuates) {
     const double Rs = std::sqrt(field::kPi * f * 1e6 * 4e-7 * field::kPi / kCopper);
     const double b = 3.5e-3, a = b * std::exp(-50.0 / 60);
     const double alpha = Rs * (1 / a + 1 / b) / (4 * field::kPi * 50);  // Np/m
-    const FieldTwoPort s = field_walk(f);
+    const FieldTwoPort s = lossy_walk(f);
     EXPECT_NEAR(-std::log(std::abs(s.S21)) / alpha, 1, 1e-3) << f;
     EXPECT_LT(std::abs(s.S11), 1e-3) << f;  // the line's impedance is not quite real
   }
-  EXPECT_NEAR(-20 * std::log10(std::abs(field_walk(18e3).S21)), 0.46, 0.005);
+  EXPECT_NEAR(-20 * std::log10(std::abs(lossy_walk(18e3).S21)), 0.46, 0.005);
   // At zero frequency there is no loss.
-  EXPECT_EQ(std::abs(field_walk(0).S21), 1);
+  EXPECT_EQ(std::abs(lossy_walk(0).S21), 1);
 }
 
 // Two sections with their step capacitances against the chain of ABCD
@@ -358,7 +376,7 @@ TEST_F(FieldModelWithLoss, AgreesWithTheChainAndBalancesPower) {
   const Cplx a1 = (V + 50.0 * I) / (2 * std::sqrt(50.0)),
              b1 = (V - 50.0 * I) / (2 * std::sqrt(50.0));
   const Cplx b2 = std::sqrt(100.0);  // (V + R2 I) / (2 sqrt(R2)) at the output, I = 1
-  const FieldTwoPort s = field_walk(f);
+  const FieldTwoPort s = lossy_walk(f);
   EXPECT_NEAR(std::abs(s.S11 - b1 / a1), 0, 1e-12);
   EXPECT_NEAR(std::abs(s.S21 - b2 / a1), 0, 1e-12);
   const double lost = 1 - std::norm(s.S11) - std::norm(s.S21);
@@ -372,12 +390,12 @@ TEST_F(FieldModelWithLoss, SummaryGivesTheInsertionLossOverTheBand) {
   set_up_two_sections_in_band();
   double least = 1e9, most = -1;
   for (const real f : band_sweep_frequencies()) {
-    const TwoPort s = to_single(field_walk(f));
+    const TwoPort s = to_single(lossy_walk(f));
     const double loss = -20 * std::log10(std::hypot<double>(s.S21.re, s.S21.im));
     least = std::min(least, loss);
     most = std::max(most, loss);
   }
-  const std::string text = design_summary(*make_circuit_model(ModelKind::field), std::nullopt).text;
+  const std::string text = design_summary(*lossy_model(), std::nullopt).text;
   EXPECT_EQ(text.rfind("model: field, conductor loss of 5.8e+07 S/m\n", 0), 0u) << text;
   char expected[64];
   std::snprintf(expected, sizeof expected, "insertion loss of 1001 points: %.4f dB", least);
@@ -386,8 +404,7 @@ TEST_F(FieldModelWithLoss, SummaryGivesTheInsertionLossOverTheBand) {
   EXPECT_NE(text.find(expected), std::string::npos) << text;
   EXPECT_GT(most, least);
   // The exports name it.
-  EXPECT_STREQ(make_circuit_model(ModelKind::field)->note(),
-               "field model with conductors of 5.8e+07 S/m");
+  EXPECT_STREQ(lossy_model()->note(), "field model with conductors of 5.8e+07 S/m");
 }
 
 // The loss needs the line's geometry: an outer diameter.
@@ -395,8 +412,8 @@ TEST_F(FieldModelWithLoss, NeedsTheOuterDiameter) {
   set_up(1, 0, 50, 25);
   OPT1.PAR(1) = 10;
   OPT1.DPAR(1) = 35;
-  EXPECT_THROW(check_field_input(), InputRejected);
-  EXPECT_THROW(field_walk(1000), InputRejected);
+  EXPECT_THROW(check_field_input(kCopper), InputRejected);
+  EXPECT_THROW(lossy_walk(1000), InputRejected);
 }
 
 // A NaN impedance (a trial point of a search gone astray) gives some value,
