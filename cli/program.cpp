@@ -20,8 +20,7 @@ namespace {
 
 // The search, with control values it cannot work with reported as input of
 // the problem file `name`.
-void optimise(TextScreen& screen, const CircuitModel& model, const std::string& name,
-              int threads) {
+void optimise(TextScreen& screen, const CircuitModel& model, const std::string& name, int threads) {
   try {
     FFMK(screen, model_objective(model), threads);
   } catch (const UnusableControlValues& unusable) {
