@@ -344,11 +344,21 @@ Worst objective_worst(CircuitModel& model) {
   return six;
 }
 
+// The band's dense sweep, or what was not computed.
+const std::vector<ResponsePoint>& band_sweep_or_not_computed(CircuitModel& model,
+                                                             BandSweep& sweep) {
+  real at = 0;
+  try {
+    return sweep.points(model, at);
+  } catch (const Fault& fault) {
+    throw NotComputed{"the band sweep at " + shortest_text(at) + " MHz: " + fault_text(fault)};
+  }
+}
+
 // The worst of the dense sweep of the band.
-Worst dense_worst(CircuitModel& model) {
-  const std::vector<real> F = band_sweep_frequencies();
+Worst dense_worst(CircuitModel& model, BandSweep& sweep) {
   Worst dense;
-  for (const ResponsePoint& p : response_or_not_computed(model, F, "the band sweep")) {
+  for (const ResponsePoint& p : band_sweep_or_not_computed(model, sweep)) {
     dense.take(store(xabs(p.s.S11)), p.F);
   }
   return dense;
@@ -400,13 +410,12 @@ std::string design_lines() {
 
 // With the conductor loss: the least and the most insertion loss
 // -20 log10 |S21| (dB) of the dense sweep of the band.
-std::string band_insertion_loss(CircuitModel& model) {
+std::string band_insertion_loss(CircuitModel& model, BandSweep& sweep) {
   if (!(model.conductivity() > 0)) return "";
   double least = 0, most = 0;
   real at_least = 0, at_most = 0;
   bool first_point = true;
-  for (const ResponsePoint& p :
-       response_or_not_computed(model, band_sweep_frequencies(), "the band sweep")) {
+  for (const ResponsePoint& p : band_sweep_or_not_computed(model, sweep)) {
     const double loss = -20 * std::log10(static_cast<double>(store(xabs(p.s.S21))));
     if (first_point || loss < least) least = loss, at_least = p.F;
     if (first_point || loss > most) most = loss, at_most = p.F;
@@ -508,7 +517,7 @@ std::string goal_stretch(CircuitModel& model, double goal) {
 // The six points and the dense sweep of the band, for the result and for the
 // start of the search, and the stretch that meets the goal; each row given
 // when its walk succeeds.
-std::string band(CircuitModel& model, const DesignRecord& record,
+std::string band(CircuitModel& model, const DesignRecord& record, BandSweep& sweep,
                  std::vector<std::string>& not_computed, CutoffsSaid& said) {
   if (!(CLF.FMIN < CLF.FMAX)) return "";
   const std::string dense_label = std::to_string(kBandSweepPoints) + " points";
@@ -521,7 +530,8 @@ std::string band(CircuitModel& model, const DesignRecord& record,
         [&] { return worst_row("worst of the 6 objective points", objective_worst(model)); });
   }
   row_makers.emplace_back([&] {
-    return worst_row("worst of " + dense_label, dense_worst(model)) + band_insertion_loss(model);
+    return worst_row("worst of " + dense_label, dense_worst(model, sweep)) +
+           band_insertion_loss(model, sweep);
   });
   if (record.start) {
     row_makers.push_back([&] {
@@ -564,7 +574,9 @@ std::string view_block(const std::string& what, const std::function<std::string(
 }  // namespace
 
 DesignSummary design_summary(CircuitModel& model, const std::optional<SweepSpec>& sweep,
-                             const DesignRecord& record) {
+                             const DesignRecord& record, BandSweep* band_sweep) {
+  BandSweep own_band_sweep;
+  BandSweep& dense = band_sweep != nullptr ? *band_sweep : own_band_sweep;
   const int imax = COMMQQ.IMAX;
   DesignSummary summary;
   // What --check warns about stands first, where a reader of the results
@@ -592,8 +604,8 @@ DesignSummary design_summary(CircuitModel& model, const std::optional<SweepSpec>
   const std::function<std::string()> blocks[] = {
       [&model, imax] { return capacitances(model, imax); },
       [&model, &sweep, &said] { return frequency_table(model, sweep, said); },
-      [&model, &record, &summary, &said] {
-        return band(model, record, summary.not_computed, said);
+      [&model, &record, &dense, &summary, &said] {
+        return band(model, record, dense, summary.not_computed, said);
       },
       [&model, &record] { return has_band() ? goal_stretch(model, record.goal) : ""; },
       [&model, &sweep] {

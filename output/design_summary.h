@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "output/band_sweep.h"
 #include "structure/circuit_model.h"
 #include "structure/machining_grid.h"
 #include "structure/structure.h"
@@ -70,7 +71,9 @@ struct DesignRecord {
 // whose computation meets a fault is left out of `text` and named in
 // `not_computed` ("the band sweep at 3e+38 MHz: floating-point error:
 // overflow"); the others are still given.
+// `band_sweep`, when given, is the run's dense sweep of the band, shared
+// with the other outputs; otherwise the summary makes its own.
 DesignSummary design_summary(CircuitModel& model, const std::optional<SweepSpec>& sweep,
-                             const DesignRecord& record = {});
+                             const DesignRecord& record = {}, BandSweep* band_sweep = nullptr);
 
 }  // namespace tran

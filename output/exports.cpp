@@ -235,7 +235,7 @@ PlotViews plot_views(const ViewRequest& request, std::span<const ResponsePoint> 
 }
 
 void export_plot(const ExportRequest& request, CircuitModel& model, std::FILE* err,
-                 const ToleranceAnalysis* tolerance) {
+                 const ToleranceAnalysis* tolerance, BandSweep& dense) {
   const std::string what = "--plot " + *request.plot;
   refuse_run_files(*request.plot, what, err);
   const std::vector<ResponsePoint> sweep =
@@ -248,11 +248,18 @@ void export_plot(const ExportRequest& request, CircuitModel& model, std::FILE* e
   }
   // The worst in band is looked for on the summary's dense sweep of the
   // band as well; with --sweep, at the band's edges.
-  const std::vector<real> band = request.sweep && CLF.FMIN < CLF.FMAX
-                                     ? std::vector<real>{CLF.FMIN, CLF.FMAX}
-                                     : band_sweep_frequencies();
-  const std::vector<ResponsePoint> band_points =
-      band.empty() ? std::vector<ResponsePoint>{} : response_or_fail(model, band, what, err);
+  std::vector<ResponsePoint> band_points;
+  if (request.sweep && CLF.FMIN < CLF.FMAX) {
+    band_points = response_or_fail(model, {CLF.FMIN, CLF.FMAX}, what, err);
+  } else {
+    real at = 0;
+    try {
+      band_points = dense.points(model, at);
+    } catch (const Fault& fault) {
+      fail(err,
+           what + ": the structure cannot be evaluated at these frequencies: " + fault_text(fault));
+    }
+  }
   const std::optional<ToleranceOverlay> overlay =
       tolerance ? std::optional(tolerance_overlay(*tolerance)) : std::nullopt;
   PlotViews views = plot_views(request.views, sweep, model, what, err);
@@ -338,7 +345,9 @@ bool attempt(const std::string& what, Export export_one, const ExportRequest& re
 }  // namespace
 
 int write_exports(const ExportRequest& request, CircuitModel& model, std::FILE* err,
-                  const ToleranceAnalysis* tolerance) {
+                  const ToleranceAnalysis* tolerance, BandSweep* band_sweep) {
+  BandSweep own_band_sweep;
+  BandSweep& dense = band_sweep != nullptr ? *band_sweep : own_band_sweep;
   bool ok = true;
   if (request.touchstone) {
     ok = attempt("--touchstone " + *request.touchstone, export_touchstone, request, model, err) &&
@@ -348,8 +357,8 @@ int write_exports(const ExportRequest& request, CircuitModel& model, std::FILE* 
     ok = attempt("--tdr " + *request.views.tdr, export_tdr, request, model, err) && ok;
   }
   if (request.plot) {
-    const auto plot = [tolerance](const ExportRequest& r, CircuitModel& m, std::FILE* e) {
-      export_plot(r, m, e, tolerance);
+    const auto plot = [tolerance, &dense](const ExportRequest& r, CircuitModel& m, std::FILE* e) {
+      export_plot(r, m, e, tolerance, dense);
     };
     ok = attempt("--plot " + *request.plot, plot, request, model, err) && ok;
   }

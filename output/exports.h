@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "output/band_sweep.h"
 #include "structure/circuit_model.h"
 #include "structure/sweep_frequencies.h"
 #include "tolerance/tolerance_analysis.h"
@@ -41,7 +42,9 @@ struct ExportRequest {
 // written. Returns the exit status: 0 when every file asked for was written,
 // 1 otherwise. With `tolerance`, the picture shows the samples' spread and
 // the goal, and its table the sensitivities.
+// `band_sweep`, when given, is the run's dense sweep of the band, shared with
+// the other outputs.
 int write_exports(const ExportRequest& request, CircuitModel& model, std::FILE* err,
-                  const ToleranceAnalysis* tolerance = nullptr);
+                  const ToleranceAnalysis* tolerance = nullptr, BandSweep* band_sweep = nullptr);
 
 }  // namespace tran

@@ -104,11 +104,12 @@ json objective_worst(CircuitModel& model) {
 
 // The band's dense sweep: its worst |S11| and, with the conductor loss, the
 // least and the most insertion loss -20 log10 |S21| (null without).
-std::pair<json, json> dense_sweep(CircuitModel& model) {
+std::pair<json, json> dense_sweep(CircuitModel& model, BandSweep& band) {
   double m = -1, at = 0;
   double least = 0, most = 0, at_least = 0, at_most = 0;
   bool first_point = true;
-  for (const ResponsePoint& p : response_at(model, band_sweep_frequencies())) {
+  real fault_at = 0;
+  for (const ResponsePoint& p : band.points(model, fault_at)) {
     const double s11 = store(xabs(p.s.S11));
     if (s11 > m) m = s11, at = p.F;
     const double loss = -20 * std::log10(static_cast<double>(store(xabs(p.s.S21))));
@@ -337,7 +338,9 @@ JsonReport json_design_report(const CircuitModel& model, const JsonRunSettings& 
 
 JsonReport json_report(CircuitModel& model, const std::optional<SweepSpec>& sweep,
                        const ToleranceAnalysis* tolerance, const JsonRunSettings& settings,
-                       const RoundingOutcome* rounding) {
+                       const RoundingOutcome* rounding, BandSweep* band_sweep) {
+  BandSweep own_band_sweep;
+  BandSweep& band = band_sweep != nullptr ? *band_sweep : own_band_sweep;
   JsonReport report;
   json document = head(model, settings);
   // Each block apart: one that meets a fault is left out and named.
@@ -345,9 +348,9 @@ JsonReport json_report(CircuitModel& model, const std::optional<SweepSpec>& swee
       {"capacitances", [&model] { return capacitances(model); }},
       {"frequencies", [&] { return frequencies(model, sweep); }},
       {"band",
-       [&model] {
+       [&model, &band] {
          if (!(CLF.FMIN < CLF.FMAX)) return json(nullptr);
-         const auto [dense_worst, insertion_loss] = dense_sweep(model);
+         const auto [dense_worst, insertion_loss] = dense_sweep(model, band);
          return json{{"fmin", value(CLF.FMIN)},
                      {"fmax", value(CLF.FMAX)},
                      {"objective_worst", objective_worst(model)},

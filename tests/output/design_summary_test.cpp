@@ -299,6 +299,24 @@ TEST(DesignSummary, FaultOfTheRunLeavesNoSummary) {
   }
 }
 
+// The band's dense sweep is computed once for the summary, the JSON document
+// and the picture: its fault is met by each, each saying it in its own words.
+TEST(DesignSummary, AFaultOfTheSharedBandSweepIsMetByEveryOutput) {
+  const RunResult run = summary_of("0 0 3e38\n0 0 0 0 0\n50 25 1 1 7\n1000\n30 1\n40 1\n0\n",
+                                   {"--json", "j.json", "--plot", "p.svg"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "tran: --summary: the objective's band point at 6e+37 MHz: floating-point error: "
+            "overflow\n"
+            "tran: --summary: the band sweep at 3e+35 MHz: cos: TLOSS error\n"
+            "tran: --summary: the goal's sweep at 3.0007262e+35 MHz: cos: TLOSS error\n"
+            "tran: --summary: the power handling (the worst |S11| of the band): cos: TLOSS error\n"
+            "tran: --plot p.svg: the structure cannot be evaluated at these frequencies: cos: "
+            "TLOSS error\n"
+            "tran: --json: the band: cos: TLOSS error\n"
+            "tran: --json: the power: cos: TLOSS error\n");
+}
+
 // A structure the walk cannot evaluate where the run itself never walks it
 // (no frequency, or a band that is not optimised): the report is written,
 // the summary gives what it can and names, in one line, what met a fault.
