@@ -330,9 +330,11 @@ std::string apply(const OptionEntry& entry, std::string_view value, Options& opt
         options.design.goal = design::DesignGoal::shortest;
       } else if (value == "fewest") {
         options.design.goal = design::DesignGoal::fewest;
+      } else if (value == "yield") {
+        options.design.goal = design::DesignGoal::yield;
       } else {
         return "invalid --design " + in_apostrophes(value) +
-               ": expected minimax, shortest or fewest";
+               ": expected minimax, shortest, fewest or yield";
       }
       return {};
     case Id::start:
@@ -586,6 +588,9 @@ std::string check_combination(const Options& o) {
   if (o.design.design && o.design.goal != design::DesignGoal::minimax && !o.goal) {
     return std::string("--design=") + design::goal_name(o.design.goal) + " needs --goal DB";
   }
+  if (o.design.design && o.design.goal == design::DesignGoal::yield && !o.tolerance) {
+    return "--design=yield needs --tolerance L,D[,O]";
+  }
   if (o.touchstone_reference && !o.touchstone) return "--touchstone-reference needs --touchstone";
   if (o.conductivity && o.model != ModelKind::field) {
     return std::string(o.metal.empty() ? "--conductivity" : "--metal") + " needs --model field";
@@ -711,6 +716,7 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
   }
   if (line.error.empty()) line.error = check_combination(line.options);
   if (line.options.goal) line.options.design.goal_db = *line.options.goal;
+  line.options.design.tolerance = tolerance_request(line.options);
   line.options.command_line = "tran";
   // Appended piece by piece: GCC 12 at -O3 gives a false -Wrestrict for " " + arg.
   for (const std::string_view arg : args) {
@@ -767,8 +773,9 @@ std::string help_text() {
       "      --design[=GOAL]              design over the whole band instead of the\n"
       "                                   random search: minimax (default: the least\n"
       "                                   worst in band), shortest (the shortest part\n"
-      "                                   meeting --goal) or fewest (the fewest\n"
-      "                                   sections meeting --goal)\n"
+      "                                   meeting --goal), fewest (the fewest\n"
+      "                                   sections meeting --goal) or yield (the\n"
+      "                                   highest yield at --goal under --tolerance)\n"
       "      --start chebyshev|binomial   start from the synthesised transformer\n"
       "      --min-inner-diameter MM      workshop limits the design keeps to\n"
       "      --min-gap MM                   (gap between the conductors)\n"

@@ -27,45 +27,6 @@ double total_length(const Lines& lines) {
 // finite.
 double decibels(double p) { return 10 * std::log10(std::max(p, 1e-30)); }
 
-// The variables scaled to about 1: a length over the quarter wave at the
-// band's centre, the logarithm of an impedance.
-class Scaling {
- public:
-  Scaling(const CircuitPhysics& physics, const MinimaxProblem& problem)
-      : problem_(problem), quarter_(physics.quarter_wave((problem.fmin + problem.fmax) / 2)) {}
-
-  bool is_length(std::size_t v) const {
-    return problem_.variables[v].kind == Variable::Kind::length;
-  }
-  double to_x(std::size_t v, double value) const {
-    return (is_length(v) ? value / quarter_ : std::log(value)) * kUnits;
-  }
-  double from_x(std::size_t v, double x) const {
-    return is_length(v) ? x / kUnits * quarter_ : std::exp(x / kUnits);
-  }
-  // d value / d x
-  double slope(std::size_t v, double x) const {
-    return is_length(v) ? quarter_ / kUnits : std::exp(x / kUnits) / kUnits;
-  }
-
-  // A unit of x is 1% of a quarter wave or of an impedance: a change of
-  // about a decibel or less, the scale of the epigraph variable.
-  static constexpr double kUnits = 100;
-
-  Lines lines(const double* x) const {
-    Lines lines = problem_.start;
-    for (std::size_t v = 0; v < problem_.variables.size(); ++v) {
-      const Variable& var = problem_.variables[v];
-      (is_length(v) ? lines.length : lines.impedance)[var.section] = from_x(v, x[v]);
-    }
-    return lines;
-  }
-
- private:
-  const MinimaxProblem& problem_;
-  double quarter_;
-};
-
 struct Solve {
   CircuitPhysics& physics;
   const MinimaxProblem& problem;
@@ -105,24 +66,19 @@ void band_constraints(unsigned m, double* result, unsigned n, const double* x, d
   }
 }
 
-struct LengthBudget {
-  const MinimaxProblem& problem;
-  const Scaling& scaling;
-};
+}  // namespace
 
-// The sum of the lengths <= the budget.
 double total_length_constraint(unsigned n, const double* x, double* grad, void* data) {
   const LengthBudget& b = *static_cast<LengthBudget*>(data);
   const Lines lines = b.scaling.lines(x);
   if (grad != nullptr) {
-    for (unsigned v = 0; v + 1 < n; ++v)
-      grad[v] = b.scaling.is_length(v) ? b.scaling.slope(v, x[v]) : 0;
-    grad[n - 1] = 0;
+    const std::size_t nv = b.problem.variables.size();
+    for (std::size_t v = 0; v < n; ++v)
+      grad[v] = v < nv && b.scaling.is_length(v) ? b.scaling.slope(v, x[v]) : 0;
   }
   return total_length(lines) - *b.problem.max_total_length;
 }
 
-}  // namespace
 
 Lines within_bounds(const MinimaxProblem& problem) {
   Lines lines = problem.start;
@@ -184,9 +140,8 @@ MinimaxResult minimax(CircuitPhysics& physics, const MinimaxProblem& problem) {
     const Variable& var = problem.variables[v];
     const double value = (scaling.is_length(v) ? start.length : start.impedance)[var.section];
     x[v] = scaling.to_x(v, value);
-    lower[v] = scaling.to_x(v, var.lower);
-    if (scaling.is_length(v) && var.lower <= 0) lower[v] = 0;
-    upper[v] = std::isfinite(var.upper) ? scaling.to_x(v, var.upper) : HUGE_VAL;
+    lower[v] = scaling.lower(v);
+    upper[v] = scaling.upper(v);
   }
   lower[nv] = -HUGE_VAL;
   upper[nv] = HUGE_VAL;

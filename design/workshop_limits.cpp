@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/number_text.h"
+#include "design/varied_values.h"
 #include "io/input_rejected.h"
 #include "problem/problem_file.h"
 
@@ -23,6 +24,14 @@ std::string shortfall(double by) {
 
 [[noreturn]] void reject(const std::string& why) {
   throw InputRejected(std::string(kProblemFileName) + ": " + why);
+}
+
+// The value as a stored single value, moved by one step inward when the
+// rounding took it below `lower`.
+real single_at_least(double value, double lower) {
+  real v = static_cast<real>(value);
+  if (static_cast<double>(v) < lower) v = std::nextafter(v, INFINITY);
+  return v;
 }
 
 }  // namespace
@@ -94,6 +103,34 @@ std::vector<std::string> limit_violations(const WorkshopLimits& limits, const Re
                                 shortfall(total - *limits.max_total_length).c_str()));
   }
   return notes;
+}
+
+void store_within_bounds(const Lines& lines, const SectionBounds& bounds, RealArray10& PAR,
+                 RealArray10& DPAR) {
+  PAR = OPT1.PAR;
+  DPAR = OPT1.DPAR;
+  for (int i = 1; i <= lines.sections; ++i) {
+    if (varies_length(i)) PAR(i) = single_at_least(lines.length[i - 1], bounds.length_lower);
+    if (varies_impedance(i)) {
+      DPAR(i) = single_at_least(lines.impedance[i - 1], bounds.impedance_lower);
+      if (static_cast<double>(DPAR(i)) > bounds.impedance_upper) {
+        DPAR(i) = std::nextafter(DPAR(i), -INFINITY);
+      }
+    }
+  }
+  if (!bounds.total_length) return;
+  // Rounding may take the sum a step over the budget: the longest varied
+  // length gives it back.
+  for (int step = 0; step < 64; ++step) {
+    double total = 0;
+    int longest = 0;
+    for (int i = 1; i <= lines.sections; ++i) {
+      total += PAR(i);
+      if (varies_length(i) && (longest == 0 || PAR(i) > PAR(longest))) longest = i;
+    }
+    if (total <= *bounds.total_length || longest == 0) return;
+    PAR(longest) = std::nextafter(PAR(longest), -INFINITY);
+  }
 }
 
 }  // namespace tran::design

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "design/circuit_physics.h"
 #include "design/design_request.h"
 #include "structure/circuit_model.h"
 #include "structure/problem_state.h"
@@ -36,5 +37,12 @@ SectionBounds section_bounds(const WorkshopLimits& limits, ModelKind model);
 // The diameters are the model's, those the summary prints.
 std::vector<std::string> limit_violations(const WorkshopLimits& limits, const RealArray10& PAR,
                                           const RealArray10& DPAR, ModelKind model);
+
+// `lines` as the problem state stores them, in PAR and DPAR: the values the
+// run varies as single values (each moved by one step inward where the
+// rounding took it across a bound, and the longest varied length a step
+// shorter while the sum is over the budget), the others as OPT1 holds them.
+void store_within_bounds(const Lines& lines, const SectionBounds& bounds, RealArray10& PAR,
+                         RealArray10& DPAR);
 
 }  // namespace tran::design
