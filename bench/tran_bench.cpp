@@ -261,11 +261,11 @@ void register_runs() {
     if (TRAN_HAVE_DESIGN && problem.filename() == "heavy9") {
       // The goals on the nine sections (minimax 55.72 dB): the shortest part
       // and the fewest sections meeting 40 dB on one processor, and the
-      // highest yield at 45 dB of 1000 samples machined to +-0.02 mm on all.
+      // highest yield at 33 dB of 1000 samples machined to +-0.02 mm on all.
       const std::vector<std::pair<std::string, std::vector<std::string>>> goals = {
           {"shortest", {"--design=shortest", "--goal", "40"}},
           {"fewest", {"--design=fewest", "--goal", "40"}},
-          {"yield", {"--design=yield", "--goal", "45", "--tolerance", "0.02,0.02"}}};
+          {"yield", {"--design=yield", "--goal", "33", "--tolerance", "0.02,0.02"}}};
       for (const auto& [goal, args] : goals) {
         const int threads = goal == "yield" ? 0 : 1;
         const std::string name = "DesignGoal/heavy9/" + goal +
