@@ -36,6 +36,7 @@ enum class Id {
   min_gap,
   min_length,
   max_total_length,
+  junction_decay,
   save_problem,
   tolerance,
   samples,
@@ -81,6 +82,7 @@ constexpr OptionEntry kOptions[] = {
     {"min-gap", 0, true, Id::min_gap},
     {"min-length", 0, true, Id::min_length},
     {"max-total-length", 0, true, Id::max_total_length},
+    {"junction-decay", 0, true, Id::junction_decay},
     {"save-problem", 0, true, Id::save_problem},
     {"tolerance", 0, true, Id::tolerance},
     {"samples", 0, true, Id::samples},
@@ -362,6 +364,15 @@ std::string apply(const OptionEntry& entry, std::string_view value, Options& opt
                                           : limits.max_total_length) = *mm;
       return {};
     }
+    case Id::junction_decay: {
+      const auto level = parse_number(value);
+      if (!level || *level < 0 || !(*level < 1)) {
+        return "invalid --junction-decay " + in_apostrophes(value) +
+               ": expected a level from 0 (none) up to, not including, 1";
+      }
+      options.design.limits.junction_decay = *level;
+      return {};
+    }
     case Id::touchstone_reference: {
       const auto ohms = parse_number(value);
       if (!ohms || !(*ohms > 0) || *ohms > std::numeric_limits<float>::max()) {
@@ -588,6 +599,7 @@ std::string check_combination(const Options& o) {
   if (o.design.design && o.design.goal != design::DesignGoal::minimax && !o.goal) {
     return std::string("--design=") + design::goal_name(o.design.goal) + " needs --goal DB";
   }
+  if (o.design.limits.junction_decay && !o.design.design) return "--junction-decay needs --design";
   if (o.design.design && o.design.goal == design::DesignGoal::yield && !o.tolerance) {
     return "--design=yield needs --tolerance L,D[,O]";
   }
@@ -780,7 +792,9 @@ std::string help_text() {
       "      --min-inner-diameter MM      workshop limits the design keeps to\n"
       "      --min-gap MM                   (gap between the conductors)\n"
       "      --min-length MM\n"
-      "      --max-total-length MM\n";
+      "      --max-total-length MM\n"
+      "      --junction-decay LEVEL       the level the TM01 field of a junction decays\n"
+      "                                   to before the next (default 0.01; 0: none)\n";
 #endif
   text +=
       "      --save-problem FILE          after the run, a problem file of the result\n"

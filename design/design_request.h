@@ -17,6 +17,10 @@ struct WorkshopLimits {
   std::optional<double> min_gap;  // between the conductors, (DIAM1 - d) / 2
   std::optional<double> min_length;
   std::optional<double> max_total_length;
+  // The level (0 to 1) the TM01 field of a junction must have decayed to at
+  // the next junction (design/junction_decay.h); 0 or none: no such floor.
+  // The design's alone (not among any()).
+  std::optional<double> junction_decay;
   bool any() const { return min_inner_diameter || min_gap || min_length || max_total_length; }
 };
 

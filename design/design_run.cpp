@@ -142,6 +142,7 @@ MinimaxProblem design_problem(const SectionBounds& bounds) {
   problem.fmin = CLF.FMIN;
   problem.fmax = CLF.FMAX;
   problem.max_total_length = bounds.total_length;
+  problem.decay = bounds.decay;
   for (int i = 1; i <= COMMQQ.IMAX; ++i) {
     if (varies_length(i)) {
       problem.variables.push_back({Variable::Kind::length, i - 1, bounds.length_lower, INFINITY});
@@ -195,6 +196,9 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
     o.limited_start_worst = best;
   }
   const RealArray10 start_PAR = best_PAR, start_DPAR = best_DPAR;
+  // A design that keeps every section's junctions apart beats one that does
+  // not (a start the budget took below the decay floor).
+  bool best_apart = bounds.keeps_apart(best_PAR, best_DPAR);
 
   std::vector<Lines> starts{problem.start};
   if (request.start != StartKind::chebyshev) {
@@ -221,8 +225,10 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
     store_within_bounds(lines, bounds, PAR, DPAR);
     try {
       const ExactWorst w = exact_band_worst(model, PAR, DPAR);
-      if (w.magnitude < best.magnitude) {
+      const bool apart = bounds.keeps_apart(PAR, DPAR);
+      if ((apart && !best_apart) || (apart == best_apart && w.magnitude < best.magnitude)) {
         best = w;
+        best_apart = apart;
         best_PAR = PAR;
         best_DPAR = DPAR;
       }
@@ -285,6 +291,9 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
   }
   o.final_worst = best;
   o.floor_notes = values_at_default_floors(request.limits, best_PAR, best_DPAR);
+  for (std::string& note : values_at_decay_floor(bounds, best_PAR, best_DPAR)) {
+    o.floor_notes.push_back(std::move(note));
+  }
 }
 
 void note_final_values(const DesignRequest& request, const CircuitModel& model) {

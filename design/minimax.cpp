@@ -66,6 +66,61 @@ void band_constraints(unsigned m, double* result, unsigned n, const double* x, d
   }
 }
 
+// The sections whose junctions the decay floor keeps apart: those with a
+// varied value, and where their length and impedance stand among x.
+struct DecaySections {
+  const MinimaxProblem& problem;
+  const Scaling& scaling;
+  std::vector<int> sections;
+  std::vector<int> length_at, impedance_at;  // the variable's index, or -1
+};
+
+DecaySections decay_sections(const MinimaxProblem& problem, const Scaling& scaling) {
+  DecaySections d{problem, scaling, {}, {}, {}};
+  if (!problem.decay) return d;
+  for (int i = 0; i < problem.start.sections; ++i) {
+    int length = -1, impedance = -1;
+    for (std::size_t v = 0; v < problem.variables.size(); ++v) {
+      if (problem.variables[v].section != i) continue;
+      (problem.variables[v].kind == Variable::Kind::length ? length : impedance) =
+          static_cast<int>(v);
+    }
+    if (length < 0 && impedance < 0) continue;
+    d.sections.push_back(i);
+    d.length_at.push_back(length);
+    d.impedance_at.push_back(impedance);
+  }
+  return d;
+}
+
+// floor(Z_i) - L_i <= 0 (mm) for each such section.
+void decay_constraints(unsigned m, double* result, unsigned n, const double* x, double* grad,
+                       void* data) {
+  const DecaySections& d = *static_cast<DecaySections*>(data);
+  const Lines lines = d.scaling.lines(x);
+  for (unsigned k = 0; k < m; ++k) {
+    const int i = d.sections[k];
+    const double Z = lines.impedance[i];
+    result[k] = d.problem.decay->length(Z) - lines.length[i];
+    if (grad == nullptr) continue;
+    double* row = grad + static_cast<std::size_t>(k) * n;
+    std::fill(row, row + n, 0.0);
+    if (const int v = d.length_at[k]; v >= 0) row[v] = -d.scaling.slope(v, x[v]);
+    if (const int v = d.impedance_at[k]; v >= 0) {
+      row[v] = d.problem.decay->slope(Z) * d.scaling.slope(v, x[v]);
+    }
+  }
+}
+
+bool keeps_decay_floor(const MinimaxProblem& problem, const Lines& lines) {
+  if (!problem.decay) return true;
+  for (const Variable& v : problem.variables) {
+    const int i = v.section;
+    if (lines.length[i] < problem.decay->length(lines.impedance[i]) - 1e-6) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 double total_length_constraint(unsigned n, const double* x, double* grad, void* data) {
@@ -87,7 +142,22 @@ Lines within_bounds(const MinimaxProblem& problem) {
     if (!std::isfinite(value)) value = v.lower > 0 ? v.lower : 1;
     value = std::clamp(value, v.lower, v.upper);
   }
-  if (problem.max_total_length && total_length(lines) > *problem.max_total_length) {
+  // The least length of each varied length: its bound, and its impedance's
+  // decay floor.
+  const auto least = [&](const Variable& v) {
+    return problem.decay ? std::max(v.lower, problem.decay->length(lines.impedance[v.section]))
+                         : v.lower;
+  };
+  for (const Variable& v : problem.variables) {
+    if (v.kind == Variable::Kind::length) {
+      lines.length[v.section] = std::max(lines.length[v.section], least(v));
+    }
+  }
+  // The budget first: the varied lengths shrink in proportion, not below
+  // their floors; where the floors of these impedances do not fit the
+  // budget, below them (the solve then moves the impedances).
+  for (const bool floors : {true, false}) {
+    if (!problem.max_total_length || total_length(lines) <= *problem.max_total_length) break;
     double free = 0;
     for (const Variable& v : problem.variables) {
       if (v.kind == Variable::Kind::length) free += lines.length[v.section];
@@ -98,7 +168,7 @@ Lines within_bounds(const MinimaxProblem& problem) {
       for (const Variable& v : problem.variables) {
         if (v.kind != Variable::Kind::length) continue;
         double& L = lines.length[v.section];
-        L = std::max(L * factor, v.lower);
+        L = std::max(L * factor, floors ? least(v) : v.lower);
       }
     }
   }
@@ -129,8 +199,12 @@ MinimaxResult band_worst(CircuitPhysics& physics, const Lines& lines, double fmi
 MinimaxResult minimax(CircuitPhysics& physics, const MinimaxProblem& problem) {
   const Lines start = within_bounds(problem);
   MinimaxResult best = band_worst(physics, start, problem.fmin, problem.fmax);
+  // A start whose junctions stand too close is beaten by any design that
+  // keeps them apart.
+  const double start_power = best.worst_power;
+  if (!keeps_decay_floor(problem, start)) best.worst_power = INFINITY;
   const std::size_t nv = problem.variables.size();
-  if (nv == 0 || !std::isfinite(best.worst_power) || decibels(best.worst_power) < kResolution) {
+  if (nv == 0 || !std::isfinite(start_power) || decibels(start_power) < kResolution) {
     return best;
   }
 
@@ -196,6 +270,14 @@ MinimaxResult minimax(CircuitPhysics& physics, const MinimaxProblem& problem) {
           nlopt_add_inequality_constraint(opt.handle(), total_length_constraint, &budget, 1e-9),
           "the length budget");
     }
+    DecaySections decay = decay_sections(problem, scaling);
+    if (!decay.sections.empty()) {
+      const std::vector<double> decay_tolerances(decay.sections.size(), 1e-9);
+      opt.check(nlopt_add_inequality_mconstraint(opt.handle(),
+                                                 static_cast<unsigned>(decay.sections.size()),
+                                                 decay_constraints, &decay, decay_tolerances.data()),
+                "the junctions' decay floor");
+    }
     opt.check(nlopt_set_lower_bounds(opt.handle(), lower.data()), "the lower bounds");
     opt.check(nlopt_set_upper_bounds(opt.handle(), upper.data()), "the upper bounds");
     opt.check(nlopt_set_xtol_rel(opt.handle(), 1e-9), "the tolerance of x");
@@ -210,8 +292,9 @@ MinimaxResult minimax(CircuitPhysics& physics, const MinimaxProblem& problem) {
 
     current = scaling.lines(x.data());
     const MinimaxResult found = band_worst(physics, current, problem.fmin, problem.fmax);
-    const bool feasible = !problem.max_total_length ||
-                          total_length(current) <= *problem.max_total_length * (1 + 1e-12);
+    const bool feasible = (!problem.max_total_length ||
+                           total_length(current) <= *problem.max_total_length * (1 + 1e-12)) &&
+                          keeps_decay_floor(problem, current);
     // Each round starts the quasi-Newton model afresh on the maxima of the
     // latest design; the rounds end when one gains less than 1e-4 dB.
     const bool better = feasible && decibels(found.worst_power) < decibels(best.worst_power) - 1e-4;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "design/circuit_physics.h"
+#include "design/junction_decay.h"
 
 namespace tran::design {
 
@@ -31,6 +32,9 @@ struct MinimaxProblem {
   double fmin = 0, fmax = 0;               // the band (MHz), fmin < fmax
   std::optional<double> max_total_length;  // mm, over all sections
   int rounds = 30;                         // at most this many solves on located maxima
+  // Every section with a varied value at least as long as its junctions
+  // need to be apart (design/junction_decay.h), when given.
+  std::optional<JunctionDecayFloor> decay;
 };
 
 struct MinimaxResult {
@@ -101,8 +105,9 @@ double total_length_constraint(unsigned n, const double* x, double* grad, void* 
 // to a frequency tolerance of 1e-7 of the band.
 MinimaxResult band_worst(CircuitPhysics& physics, const Lines& lines, double fmin, double fmax);
 
-// problem.start with the varied values within their bounds; when the sum of
-// the lengths is over the budget, the varied lengths shrink in proportion.
+// problem.start with the varied values within their bounds (a varied length
+// at least its impedance's decay floor); when the sum of the lengths is over
+// the budget, the varied lengths shrink in proportion, not below their floors.
 Lines within_bounds(const MinimaxProblem& problem);
 
 // The minimax design from problem.start, which is first brought within the

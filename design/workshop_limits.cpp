@@ -69,6 +69,12 @@ SectionBounds section_bounds(const WorkshopLimits& limits, ModelKind model) {
   }
   if (limits.min_length) b.length_lower = *limits.min_length;
   b.total_length = limits.max_total_length;
+  if (limits.junction_decay && *limits.junction_decay > 0 && D > 0 && CLF.FMIN < CLF.FMAX) {
+    // Up to the impedance of a pin of a micrometre where no limit is given.
+    const double z_high = std::min(b.impedance_upper, kAirLine * std::log(D / 1e-3));
+    b.decay.emplace(D, CLF.FMAX, *limits.junction_decay, b.impedance_lower,
+                    std::max(z_high, 2 * b.impedance_lower));
+  }
   return b;
 }
 
@@ -105,6 +111,13 @@ std::vector<std::string> limit_violations(const WorkshopLimits& limits, const Re
   return notes;
 }
 
+bool SectionBounds::keeps_apart(const RealArray10& PAR, const RealArray10& DPAR) const {
+  for (int i = 1; decay && i <= COMMQQ.IMAX; ++i) {
+    if (varies_length(i) && PAR(i) < decay->length(DPAR(i)) * (1 - 1e-6)) return false;
+  }
+  return true;
+}
+
 void store_within_bounds(const Lines& lines, const SectionBounds& bounds, RealArray10& PAR,
                  RealArray10& DPAR) {
   PAR = OPT1.PAR;
@@ -116,6 +129,13 @@ void store_within_bounds(const Lines& lines, const SectionBounds& bounds, RealAr
       if (static_cast<double>(DPAR(i)) > bounds.impedance_upper) {
         DPAR(i) = std::nextafter(DPAR(i), -INFINITY);
       }
+    }
+  }
+  for (int i = 1; i <= lines.sections; ++i) {
+    for (int step = 0; step < 8 && varies_length(i) && bounds.decay &&
+                       static_cast<double>(PAR(i)) < bounds.least_length(DPAR(i));
+         ++step) {
+      PAR(i) = std::nextafter(PAR(i), INFINITY);
     }
   }
   if (!bounds.total_length) return;

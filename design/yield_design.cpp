@@ -380,6 +380,9 @@ void run_yield_design(const DesignRequest& request, CircuitModel& model, TextScr
       o.final_worst = worst;
       o.start_kept = false;
       o.floor_notes = values_at_default_floors(request.limits, best_PAR, best_DPAR);
+      for (std::string& note : values_at_decay_floor(bounds, best_PAR, best_DPAR)) {
+        o.floor_notes.push_back(std::move(note));
+      }
     } catch (const Fault&) {
       y.design = y.minimax;  // a design the exact walk cannot evaluate is not taken
     }

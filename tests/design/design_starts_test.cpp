@@ -350,12 +350,14 @@ TEST(DesignStarts, SameBytesOnAnyNumberOfThreads) {
 TEST(DesignStarts, TheDefaultFloorsKeepThePartTurnable) {
   // A budget far below the quarter waves: without the floors the design
   // wants sections of no length and pins of a micrometre. The floors hold,
-  // the summary says which value sits on one, and the option moves it.
+  // the summary says which value sits on one, and the option moves it. (The
+  // junctions' decay floor, which would hold these sections longer than the
+  // lathe's, is left out here: junction_decay_test.cpp.)
   Problem p = stepped(9, 50, 150, 2000, 18000, 7);
   TempDir dir;
   write_file(dir.file("tran.dat"), text_of(p));
-  RunResult run = run_tran(
-      dir.path(), {"--design", "--summary", "--max-total-length", "20", "--save-problem", "s.dat"});
+  RunResult run = run_tran(dir.path(), {"--design", "--summary", "--max-total-length", "20",
+                                        "--junction-decay", "0", "--save-problem", "s.dat"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("at the default floor (--min-"), std::string::npos) << run.out;
   std::istringstream saved(read_file(dir.file("s.dat")));
