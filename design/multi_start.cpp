@@ -61,7 +61,11 @@ std::vector<Lines> spread_starts(const MinimaxProblem& problem, int count) {
       const double u =
           radical_inverse(static_cast<unsigned>(k + 1), kPrimes[v % std::size(kPrimes)]);
       double& value = value_of(moved.start, var);
-      if (var.kind == Variable::Kind::length) {
+      if (var.kind == Variable::Kind::length && var.lower > 0 && value <= var.lower * (1 + 1e-9)) {
+        // A length held at its bound (--min-length above the quarter wave)
+        // spreads above it, from the bound to twice the bound.
+        value = var.lower * (1 + u);
+      } else if (var.kind == Variable::Kind::length) {
         // A length at 0 (the floor) moves from a quarter of its section's
         // mean instead.
         const double base = value > 0 ? value : total_length(centre) / (4.0 * centre.sections);

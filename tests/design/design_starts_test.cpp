@@ -292,6 +292,11 @@ std::vector<Case> cases() {
   limited.min_length = 0;
   limited.min_inner = 1.5;
   list.push_back({"4 sections 50 to 150 ohm, --min-inner-diameter 1.5", limited});
+  // Nine sections held above their quarter waves: every start touches the
+  // bound.
+  Problem long_sections = stepped(9, 50, 150, 2000, 18000, 7);
+  long_sections.min_length = 9;
+  list.push_back({"9 sections 50 to 150 ohm, 2-18 GHz, --min-length 9", long_sections});
   Problem gap = stepped(3, 50, 10, 1000, 3000, 7);
   gap.min_gap = 0.7;
   list.push_back({"3 sections 50 to 10 ohm, --min-gap 0.7", gap});
