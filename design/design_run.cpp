@@ -216,7 +216,10 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
         physics, problem, with_varied(problem.start, synthesised(StartKind::chebyshev, model))));
   }
   if (needs_spread_starts(problem, all_varied, model.kind() == ModelKind::field)) {
-    for (const Lines& spread : spread_starts(problem, kSpreadStarts)) starts.push_back(spread);
+    const double quarter = physics.quarter_wave((problem.fmin + problem.fmax) / 2);
+    for (const Lines& spread : spread_starts(problem, kSpreadStarts, quarter)) {
+      starts.push_back(spread);
+    }
   }
   // Judged by the exact walk: a design is taken only when it is better over
   // the band than the best so far, the start included.

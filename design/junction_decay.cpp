@@ -10,9 +10,11 @@ namespace tran::design {
 namespace {
 
 // Nodes even in ln Z: the least length varies smoothly with the gap, so
-// linear interpolation between 257 of them is within a small part of a
-// percent, and a design looks it up without a root of the cut-off.
-constexpr int kNodes = 257;
+// linear interpolation between 33 of them (from 5 ohm to a pin of a
+// micrometre in 7 mm line) lies within 5e-4 of it, well inside the floor's
+// margin, and a design looks it up without a root of the cut-off (each node
+// takes one: the table about 5 ms).
+constexpr int kNodes = 33;
 
 }  // namespace
 

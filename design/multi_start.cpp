@@ -49,7 +49,7 @@ bool needs_spread_starts(const MinimaxProblem& problem, bool all_varied, bool fi
   return problem.max_total_length && total_length(start) >= *problem.max_total_length * (1 - 1e-9);
 }
 
-std::vector<Lines> spread_starts(const MinimaxProblem& problem, int count) {
+std::vector<Lines> spread_starts(const MinimaxProblem& problem, int count, double quarter_wave) {
   std::vector<Lines> starts;
   const Lines centre = within_bounds(problem);
   for (int k = 0; k < count; ++k) {
@@ -67,8 +67,11 @@ std::vector<Lines> spread_starts(const MinimaxProblem& problem, int count) {
         value = var.lower * (1 + u);
       } else if (var.kind == Variable::Kind::length) {
         // A length at 0 (the floor) moves from a quarter of its section's
-        // mean instead.
-        const double base = value > 0 ? value : total_length(centre) / (4.0 * centre.sections);
+        // mean instead; one of many quarter waves from two of them, since
+        // starts that long ripple hundreds of times over the band and cost
+        // a solve of hundreds of points each, far from any good design.
+        double base = value > 0 ? value : total_length(centre) / (4.0 * centre.sections);
+        if (quarter_wave > 0) base = std::min(base, 2 * quarter_wave);
         value = base * (0.4 + 1.2 * u);
       } else {
         value *= std::exp(std::log(1.5) * (2 * u - 1));
