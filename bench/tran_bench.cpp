@@ -268,11 +268,13 @@ void register_runs() {
           {"yield", {"--design=yield", "--goal", "33", "--tolerance", "0.02,0.02"}}};
       for (const auto& [goal, args] : goals) {
         const int threads = goal == "yield" ? 0 : 1;
-        const std::string name = "DesignGoal/heavy9/" + goal +
-                                 (threads == 1 ? "/one_thread" : "/all_processors");
-        benchmark::RegisterBenchmark(name.c_str(), [problem, args, threads](benchmark::State& s) {
-          BM_Design(s, problem, args, threads);
-        })->Unit(benchmark::kMillisecond)->UseRealTime();
+        const std::string name =
+            "DesignGoal/heavy9/" + goal + (threads == 1 ? "/one_thread" : "/all_processors");
+        benchmark::RegisterBenchmark(
+            name.c_str(),
+            [problem, args, threads](benchmark::State& s) { BM_Design(s, problem, args, threads); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
       }
     }
     for (const int threads : {1, 0}) {

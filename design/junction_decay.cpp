@@ -20,7 +20,9 @@ constexpr int kNodes = 33;
 
 JunctionDecayFloor::JunctionDecayFloor(double D, double f, double level, double z_low,
                                        double z_high)
-    : f_(f), level_(level), u_low_(std::log(z_low)),
+    : f_(f),
+      level_(level),
+      u_low_(std::log(z_low)),
       u_step_((std::log(z_high) - std::log(z_low)) / (kNodes - 1)) {
   nodes_.reserve(kNodes);
   for (int k = 0; k < kNodes; ++k) {

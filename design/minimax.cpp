@@ -67,7 +67,9 @@ void band_constraints(unsigned m, double* result, unsigned n, const double* x, d
 }
 
 // The sections whose junctions the decay floor keeps apart: those with a
-// varied value, and where their length and impedance stand among x.
+// varied value within three times their floor in `current` (a solve's
+// steps stay within that; farther ones would only make the problem larger
+// and its path another), and where their length and impedance stand among x.
 struct DecaySections {
   const MinimaxProblem& problem;
   const Scaling& scaling;
@@ -75,7 +77,8 @@ struct DecaySections {
   std::vector<int> length_at, impedance_at;  // the variable's index, or -1
 };
 
-DecaySections decay_sections(const MinimaxProblem& problem, const Scaling& scaling) {
+DecaySections decay_sections(const MinimaxProblem& problem, const Scaling& scaling,
+                             const Lines& current) {
   DecaySections d{problem, scaling, {}, {}, {}};
   if (!problem.decay) return d;
   for (int i = 0; i < problem.start.sections; ++i) {
@@ -86,6 +89,7 @@ DecaySections decay_sections(const MinimaxProblem& problem, const Scaling& scali
           static_cast<int>(v);
     }
     if (length < 0 && impedance < 0) continue;
+    if (!(current.length[i] < 3 * problem.decay->length(current.impedance[i]))) continue;
     d.sections.push_back(i);
     d.length_at.push_back(length);
     d.impedance_at.push_back(impedance);
@@ -134,7 +138,6 @@ double total_length_constraint(unsigned n, const double* x, double* grad, void* 
   return total_length(lines) - *b.problem.max_total_length;
 }
 
-
 Lines within_bounds(const MinimaxProblem& problem) {
   Lines lines = problem.start;
   for (const Variable& v : problem.variables) {
@@ -156,8 +159,10 @@ Lines within_bounds(const MinimaxProblem& problem) {
   // The budget first: the varied lengths shrink in proportion, not below
   // their floors; where the floors of these impedances do not fit the
   // budget, below them (the solve then moves the impedances).
+  bool held_by_decay = false;  // a length the decay floor held above its bound
   for (const bool floors : {true, false}) {
     if (!problem.max_total_length || total_length(lines) <= *problem.max_total_length) break;
+    if (!floors && !held_by_decay) break;  // one proportional shrink, as always
     double free = 0;
     for (const Variable& v : problem.variables) {
       if (v.kind == Variable::Kind::length) free += lines.length[v.section];
@@ -168,7 +173,9 @@ Lines within_bounds(const MinimaxProblem& problem) {
       for (const Variable& v : problem.variables) {
         if (v.kind != Variable::Kind::length) continue;
         double& L = lines.length[v.section];
-        L = std::max(L * factor, floors ? least(v) : v.lower);
+        const double shrunk = L * factor;
+        held_by_decay = held_by_decay || (floors && shrunk < least(v) && least(v) > v.lower);
+        L = std::max(shrunk, floors ? least(v) : v.lower);
       }
     }
   }
@@ -270,12 +277,12 @@ MinimaxResult minimax(CircuitPhysics& physics, const MinimaxProblem& problem) {
           nlopt_add_inequality_constraint(opt.handle(), total_length_constraint, &budget, 1e-9),
           "the length budget");
     }
-    DecaySections decay = decay_sections(problem, scaling);
+    DecaySections decay = decay_sections(problem, scaling, current);
     if (!decay.sections.empty()) {
       const std::vector<double> decay_tolerances(decay.sections.size(), 1e-9);
-      opt.check(nlopt_add_inequality_mconstraint(opt.handle(),
-                                                 static_cast<unsigned>(decay.sections.size()),
-                                                 decay_constraints, &decay, decay_tolerances.data()),
+      opt.check(nlopt_add_inequality_mconstraint(
+                    opt.handle(), static_cast<unsigned>(decay.sections.size()), decay_constraints,
+                    &decay, decay_tolerances.data()),
                 "the junctions' decay floor");
     }
     opt.check(nlopt_set_lower_bounds(opt.handle(), lower.data()), "the lower bounds");

@@ -28,8 +28,7 @@ bool needs_spread_starts(const MinimaxProblem& problem, bool all_varied, bool fi
 // at its lower bound spreads from it to twice it; one above two quarter
 // waves (`quarter_wave`, mm, at the band's centre; 0: no such cap) spreads
 // around two quarter waves.
-std::vector<Lines> spread_starts(const MinimaxProblem& problem, int count,
-                                 double quarter_wave = 0);
+std::vector<Lines> spread_starts(const MinimaxProblem& problem, int count, double quarter_wave = 0);
 
 // One solve (one round) from each start, on `threads` threads (1 or more),
 // each with its own copy of `physics`: the results in the order of the

@@ -119,7 +119,7 @@ bool SectionBounds::keeps_apart(const RealArray10& PAR, const RealArray10& DPAR)
 }
 
 void store_within_bounds(const Lines& lines, const SectionBounds& bounds, RealArray10& PAR,
-                 RealArray10& DPAR) {
+                         RealArray10& DPAR) {
   PAR = OPT1.PAR;
   DPAR = OPT1.DPAR;
   for (int i = 1; i <= lines.sections; ++i) {

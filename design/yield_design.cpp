@@ -56,8 +56,11 @@ struct SampleWorker {
 class SampleJudge {
  public:
   SampleJudge(const DesignRequest& request, ModelKind model, int threads)
-      : request_(request.tolerance), model_(model), threads_(threads),
-        F_(band_sweep_frequencies()), steering_F_(F_) {
+      : request_(request.tolerance),
+        model_(model),
+        threads_(threads),
+        F_(band_sweep_frequencies()),
+        steering_F_(F_) {
     request_.goal_db = request.goal_db;
   }
 
@@ -204,7 +207,8 @@ double negative_smoothed_yield(unsigned n, const double* x, double* grad, void* 
       sum += share;
       if (grad == nullptr) continue;
       const double weight = share * (1 - share) / y.width / samples;
-      for (unsigned v = 0; v < n; ++v) grad[v] -= weight * slopes[k * n + v] * y.scaling.slope(v, x[v]);
+      for (unsigned v = 0; v < n; ++v)
+        grad[v] -= weight * slopes[k * n + v] * y.scaling.slope(v, x[v]);
     }
     return -sum / samples;
   } catch (...) {
@@ -262,7 +266,7 @@ double first_width(const std::vector<double>& margins) {
   return std::max({0.05, (at(0.9) - at(0.1)) / 2, std::fabs(at(0.5)) / 2});
 }
 
-constexpr int kStages = 3;         // solves, each at a third of the width before
+constexpr int kStages = 3;            // solves, each at a third of the width before
 constexpr int kMostEvaluations = 40;  // per solve
 
 }  // namespace

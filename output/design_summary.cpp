@@ -16,13 +16,13 @@
 #include "base/number_text.h"
 #include "base/reflection_measures.h"
 #include "design/design_outcome.h"
-#include "output/tolerance_report.h"
 #include "model/constants.h"
 #include "model/field/field_model.h"
 #include "model/two_port.h"
 #include "optim/search_state.h"
 #include "output/group_delay_figures.h"
 #include "output/power_handling.h"
+#include "output/tolerance_report.h"
 #include "structure/field_walk.h"
 #include "structure/line_cutoff.h"
 #include "structure/problem_state.h"
@@ -376,7 +376,8 @@ std::string design_rows() {
 // started from, each with its interval and worst in band.
 std::string yield_lines(const design::YieldOutcome& y,
                         const std::optional<design::ExactWorst>& final_worst) {
-  std::string text = format_text("goal: the highest yield at %g dB under the tolerances", y.goal_db);
+  std::string text =
+      format_text("goal: the highest yield at %g dB under the tolerances", y.goal_db);
   if (!y.misfit.empty()) {
     return text + ": none, the tolerances do not fit the minimax design, which is kept (" +
            y.misfit + ")\n";

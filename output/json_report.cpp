@@ -246,7 +246,8 @@ json tolerance_block(const ToleranceAnalysis& a) {
 
 // --design=yield: the yield at the goal of the design and of the minimax
 // design it started from, each with its interval and worst in band.
-json yield_block(const design::YieldOutcome& y, const std::optional<design::ExactWorst>& final_worst) {
+json yield_block(const design::YieldOutcome& y,
+                 const std::optional<design::ExactWorst>& final_worst) {
   const auto figure = [](const design::YieldFigure& f, const design::ExactWorst& w) {
     return json{{"passed", f.passed},
                 {"samples", f.samples},
@@ -254,8 +255,10 @@ json yield_block(const design::YieldOutcome& y, const std::optional<design::Exac
                 {"yield_interval", {value(f.interval.low), value(f.interval.high)}},
                 {"design_worst", worst(w.magnitude, w.F)}};
   };
-  json block{{"goal", value(y.goal_db)}, {"misfit", y.misfit.empty() ? json(nullptr) : json(y.misfit)}};
-  block["design"] = y.misfit.empty() && final_worst ? figure(y.design, *final_worst) : json(nullptr);
+  json block{{"goal", value(y.goal_db)},
+             {"misfit", y.misfit.empty() ? json(nullptr) : json(y.misfit)}};
+  block["design"] =
+      y.misfit.empty() && final_worst ? figure(y.design, *final_worst) : json(nullptr);
   block["minimax"] = y.misfit.empty() ? figure(y.minimax, y.minimax_worst) : json(nullptr);
   return block;
 }

@@ -228,8 +228,10 @@ ToleranceAnalysis analyse_tolerances(const Structure& nominal, const EvaluatorFa
       for (const real s : S11) a.worst_curve.push_back(return_loss_db(s));
     } else if (!worst->walk.failed) {
       a.worst_index = static_cast<std::int32_t>(worst - results.begin());
-      walk_band(*make_sampling(),
-                machined(nominal, a.values, sample_deviations(a.request, a.values, a.worst_index), model), F, S11);
+      walk_band(
+          *make_sampling(),
+          machined(nominal, a.values, sample_deviations(a.request, a.values, a.worst_index), model),
+          F, S11);
       for (const real s : S11) a.worst_curve.push_back(return_loss_db(s));
     }
   }

@@ -27,10 +27,10 @@ std::vector<double> sample_deviations(const ToleranceRequest& request,
 
 // One sample walked over the band.
 struct SampleWalk {
-  bool failed = false;      // a geometry that cannot be made, or a walk that faulted
-  std::string fault;        // why, when failed
-  double return_loss = 0;   // the worst over the band (dB); -inf when failed
-  std::size_t worst = 0;    // the index in F of that worst point (the first of equal ones)
+  bool failed = false;     // a geometry that cannot be made, or a walk that faulted
+  std::string fault;       // why, when failed
+  double return_loss = 0;  // the worst over the band (dB); -inf when failed
+  std::size_t worst = 0;   // the index in F of that worst point (the first of equal ones)
 };
 
 // Sample `index` of `nominal` machined (values: toleranced_values(nominal,

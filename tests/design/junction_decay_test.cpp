@@ -78,16 +78,17 @@ TEST(JunctionDecay, EverySectionKeepsItsJunctionsApart) {
     SCOPED_TRACE(std::string(c.model) + " " + c.budget + " " + c.level);
     TempDir dir;
     write_file(dir.file("tran.dat"), nine_sections());
-    std::vector<std::string> args = {"--design",         "--model",        c.model,
-                                     "--max-total-length", c.budget,       "--summary",
-                                     "--save-problem",   "s.dat"};
+    std::vector<std::string> args = {"--design",           "--model", c.model,
+                                     "--max-total-length", c.budget,  "--summary",
+                                     "--save-problem",     "s.dat"};
     if (*c.level != '\0') args.insert(args.end(), {"--junction-decay", c.level});
     const RunResult run = run_tran(dir.path(), args);
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string saved = read_file(dir.file("s.dat"));
     const std::vector<Section> sections = saved_sections(saved);
     ASSERT_EQ(sections.size(), 9u) << saved;
-    const double per_neper = std::string(c.model) == "field" ? 376.730313668 / (2 * std::numbers::pi) : 60;
+    const double per_neper =
+        std::string(c.model) == "field" ? 376.730313668 / (2 * std::numbers::pi) : 60;
     double total = 0;
     for (std::size_t i = 0; i < sections.size(); ++i) {
       const double d = 7 * std::exp(-sections[i].Z / per_neper);

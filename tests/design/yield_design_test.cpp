@@ -144,12 +144,21 @@ struct Case {
 // samples, where centring has room.
 TEST(YieldDesign, NeverBelowTheMinimaxAndNearAnIndependentSearch) {
   const Case cases[] = {
-      {"the example's masks, 50 to 100 ohm", {50, 100, 7, 1500, 2500, {37.5, 37.5}, {59.46, 84.09}},
-       3, {true, true, false, true}, 30},
-      {"every value, 50 to 100 ohm", {50, 100, 7, 1500, 2500, {37.5, 37.5}, {59.46, 84.09}}, 4,
-       {true, true, true, true}, 30},
-      {"every value, 50 to 25 ohm", {50, 25, 7, 1500, 2500, {37.5, 37.5}, {42, 30}}, 4,
-       {true, true, true, true}, 29},
+      {"the example's masks, 50 to 100 ohm",
+       {50, 100, 7, 1500, 2500, {37.5, 37.5}, {59.46, 84.09}},
+       3,
+       {true, true, false, true},
+       30},
+      {"every value, 50 to 100 ohm",
+       {50, 100, 7, 1500, 2500, {37.5, 37.5}, {59.46, 84.09}},
+       4,
+       {true, true, true, true},
+       30},
+      {"every value, 50 to 25 ohm",
+       {50, 25, 7, 1500, 2500, {37.5, 37.5}, {42, 30}},
+       4,
+       {true, true, true, true},
+       29},
   };
   constexpr int kSamples = 300;
   for (const Case& c : cases) {
@@ -159,9 +168,9 @@ TEST(YieldDesign, NeverBelowTheMinimaxAndNearAnIndependentSearch) {
                                     c.problem.R2, c.problem.D, c.problem.L, c.problem.Z);
     if (c.optreg == 3) text = std::regex_replace(text, std::regex("59.46 1"), "59.46 0");
     write_file(dir.file("tran.dat"), text);
-    const std::vector<std::string> tolerance = {"--tolerance", "0.02,0.02", "--goal",
-                                                std::to_string(c.goal), "--samples",
-                                                std::to_string(kSamples)};
+    const std::vector<std::string> tolerance = {"--tolerance", "0.02,0.02",
+                                                "--goal",      std::to_string(c.goal),
+                                                "--samples",   std::to_string(kSamples)};
     std::vector<std::string> args = {"--design"};
     args.insert(args.end(), tolerance.begin(), tolerance.end());
     const RunResult minimax = run_tran(dir.path(), args);
@@ -173,8 +182,7 @@ TEST(YieldDesign, NeverBelowTheMinimaxAndNearAnIndependentSearch) {
 
     const Design minimax_design = design_of(*minimax.report, c.problem, 2);
     const Design yield_design = design_of(*yield.report, c.problem, 2);
-    const int minimax_count =
-        independent_passed(minimax_design, 0.02, 0.02, c.goal, kSamples);
+    const int minimax_count = independent_passed(minimax_design, 0.02, 0.02, c.goal, kSamples);
     const int yield_count = independent_passed(yield_design, 0.02, 0.02, c.goal, kSamples);
     // What the program reports, the analysis after the run and the JSON
     // document agree with the count made here (to a sample or two that the
@@ -192,8 +200,7 @@ TEST(YieldDesign, NeverBelowTheMinimaxAndNearAnIndependentSearch) {
     EXPECT_GE(yield_count, minimax_count - 2);
     // Within 2% of the samples of an independent search from the minimax
     // design.
-    const int reference =
-        compass_search(minimax_design, c.free, 0.02, 0.02, c.goal, kSamples);
+    const int reference = compass_search(minimax_design, c.free, 0.02, 0.02, c.goal, kSamples);
     EXPECT_GE(yield_count, reference - kSamples / 50)
         << "minimax " << minimax_count << ", yield design " << yield_count;
     std::printf("%s: minimax %d, yield design %d, reference %d of %d\n", c.name, minimax_count,
@@ -209,8 +216,9 @@ TEST(YieldDesign, SameOnAnyNumberOfThreadsAndRefusedWithoutTolerance) {
   for (int i = 1; i <= 4; ++i) Z.push_back(50 * std::pow(3.0, i / 5.0));
   TempDir dir;
   write_file(dir.file("tran.dat"), problem_text(4, 2000, 8000, 50, 150, 7, L, Z));
-  const std::vector<std::string> args = {"--design=yield", "--tolerance", "0.03,0.03", "--goal",
-                                         "22", "--samples", "200", "--summary"};
+  const std::vector<std::string> args = {
+      "--design=yield", "--tolerance", "0.03,0.03", "--goal", "22",
+      "--samples",      "200",         "--summary"};
   const RunResult one = run_tran(dir.path(), args, {{"TRAN_THREADS", "1"}});
   const RunResult four = run_tran(dir.path(), args, {{"TRAN_THREADS", "4"}});
   ASSERT_EQ(one.status, 0) << one.err;
