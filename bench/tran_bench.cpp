@@ -266,7 +266,10 @@ void register_runs() {
           {"shortest", {"--design=shortest", "--goal", "40"}},
           {"fewest", {"--design=fewest", "--goal", "40"}},
           {"yield", {"--design=yield", "--goal", "33", "--tolerance", "0.02,0.02"}}};
-      for (const auto& [goal, args] : goals) {
+      // Named, not bound: clang 14 captures no structured binding.
+      for (const auto& entry : goals) {
+        const std::string& goal = entry.first;
+        const std::vector<std::string>& args = entry.second;
         const int threads = goal == "yield" ? 0 : 1;
         const std::string name =
             "DesignGoal/heavy9/" + goal + (threads == 1 ? "/one_thread" : "/all_processors");

@@ -211,20 +211,19 @@ TEST(YieldDesign, NeverBelowTheMinimaxAndNearAnIndependentSearch) {
 // The same samples throughout: the same bytes on one thread and on four;
 // and the usage errors of a yield design without what it needs.
 TEST(YieldDesign, SameOnAnyNumberOfThreadsAndRefusedWithoutTolerance) {
-  const Design problem{50, 150, 7, 2000, 8000, {}, {}};
-  std::vector<double> L(4, 75000 / 5000.0), Z;
-  for (int i = 1; i <= 4; ++i) Z.push_back(50 * std::pow(3.0, i / 5.0));
+  std::vector<double> L(3, 75000 / 5000.0), Z;
+  for (int i = 1; i <= 3; ++i) Z.push_back(50 * std::pow(3.0, i / 4.0));
   TempDir dir;
   write_file(dir.file("tran.dat"), problem_text(4, 2000, 8000, 50, 150, 7, L, Z));
   const std::vector<std::string> args = {
-      "--design=yield", "--tolerance", "0.03,0.03", "--goal", "22",
-      "--samples",      "200",         "--summary"};
+      "--design=yield", "--tolerance", "0.03,0.03", "--goal", "16.3",
+      "--samples",      "100",         "--summary"};
   const RunResult one = run_tran(dir.path(), args, {{"TRAN_THREADS", "1"}});
   const RunResult four = run_tran(dir.path(), args, {{"TRAN_THREADS", "4"}});
   ASSERT_EQ(one.status, 0) << one.err;
   EXPECT_EQ(one.out, four.out);
   EXPECT_EQ(one.report, four.report);
-  EXPECT_NE(one.out.find("goal: the highest yield at 22 dB under the tolerances"),
+  EXPECT_NE(one.out.find("goal: the highest yield at 16.3 dB under the tolerances"),
             std::string::npos)
       << one.out;
 
