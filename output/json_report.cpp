@@ -163,6 +163,7 @@ json units() {
                                                     {"min_gap", "mm"},
                                                     {"min_length", "mm"},
                                                     {"max_total_length", "mm"},
+                                                    {"junction_decay", "1"},
                                                     {"length_tolerance", "mm"},
                                                     {"diameter_tolerance", "mm"},
                                                     {"outer_tolerance", "mm"},
@@ -198,7 +199,8 @@ json workshop_limits(const design::WorkshopLimits& l) {
   return {{"min_inner_diameter", mm(l.min_inner_diameter)},
           {"min_gap", mm(l.min_gap)},
           {"min_length", mm(l.min_length)},
-          {"max_total_length", mm(l.max_total_length)}};
+          {"max_total_length", mm(l.max_total_length)},
+          {"junction_decay", mm(l.junction_decay)}};
 }
 
 json band_limit(const BandWorst& w) { return worst(w.s11, w.frequency); }
