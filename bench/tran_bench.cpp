@@ -7,6 +7,7 @@
 //   build/bench/tran_bench                 all figures
 //   build/bench/tran_bench --benchmark_filter=Run/heavy9
 //   build/bench/tran_bench --benchmark_filter=Design/heavy9
+//   build/bench/tran_bench --benchmark_filter=DesignGoal   (shortest, fewest, yield)
 //
 // Each whole run is measured with the search on one thread and on one thread
 // per processor; the processors are those the bench may run on, so
@@ -194,11 +195,17 @@ void BM_Run(benchmark::State& state, const fs::path& problem, long trials, int t
                                                   benchmark::Counter::kIsRate);
 }
 
-// A whole run with --design (read, design, report) on one processor, with
-// the classic or the field model.
-void BM_Design(benchmark::State& state, const fs::path& problem, const char* model) {
+// A whole run with --design (read, design, report) and the options `args`
+// (--design[=GOAL], the model, ...) on `threads` threads (0: one per
+// processor).
+void BM_Design(benchmark::State& state, const fs::path& problem,
+               const std::vector<std::string>& args, int threads) {
   // The run reads its threads from the environment, as the program does.
-  ::setenv("TRAN_THREADS", "1", 1);
+  if (threads > 0) {
+    ::setenv("TRAN_THREADS", std::to_string(threads).c_str(), 1);
+  } else {
+    ::unsetenv("TRAN_THREADS");
+  }
   const fs::path work =
       fs::temp_directory_path() / ("tran-bench-design-" + std::to_string(::getpid()));
   fs::create_directories(work);
@@ -207,9 +214,10 @@ void BM_Design(benchmark::State& state, const fs::path& problem, const char* mod
   fs::current_path(work);
   std::FILE* sink = std::fopen("/dev/null", "w");
   tran::NoScreen screen;
-  const std::vector<std::string_view> args = {"--design", "--model", model};
+  const std::vector<std::string_view> views(args.begin(), args.end());
   for (auto _ : state) {
-    if (tran::run_command_line(args, screen, false, sink, sink) != 0) {
+    // A goal not met ends with 1 and is still a whole design.
+    if (tran::run_command_line(views, screen, false, sink, sink) > 1) {
       state.SkipWithError("design failed");
     }
   }
@@ -249,8 +257,30 @@ void register_runs() {
       if (!TRAN_HAVE_DESIGN) break;  // tran is built without --design
       const std::string name = "Design/" + problem.filename().string() + "/" + model;
       benchmark::RegisterBenchmark(name.c_str(), [problem, model](benchmark::State& s) {
-        BM_Design(s, problem, model);
+        BM_Design(s, problem, {"--design", "--model", model}, 1);
       })->Unit(benchmark::kMillisecond);
+    }
+    if (TRAN_HAVE_DESIGN && problem.filename() == "heavy9") {
+      // The goals on the nine sections (minimax 55.72 dB): the shortest part
+      // and the fewest sections meeting 40 dB on one processor, and the
+      // highest yield at 33 dB of 1000 samples machined to +-0.02 mm on all.
+      const std::vector<std::pair<std::string, std::vector<std::string>>> goals = {
+          {"shortest", {"--design=shortest", "--goal", "40"}},
+          {"fewest", {"--design=fewest", "--goal", "40"}},
+          {"yield", {"--design=yield", "--goal", "33", "--tolerance", "0.02,0.02"}}};
+      // Named, not bound: clang 14 captures no structured binding.
+      for (const auto& entry : goals) {
+        const std::string& goal = entry.first;
+        const std::vector<std::string>& args = entry.second;
+        const int threads = goal == "yield" ? 0 : 1;
+        const std::string name =
+            "DesignGoal/heavy9/" + goal + (threads == 1 ? "/one_thread" : "/all_processors");
+        benchmark::RegisterBenchmark(
+            name.c_str(),
+            [problem, args, threads](benchmark::State& s) { BM_Design(s, problem, args, threads); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+      }
     }
     for (const int threads : {1, 0}) {
       const std::string name =

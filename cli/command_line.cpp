@@ -325,6 +325,7 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
   if (line.options.part && !line.options.model_given) line.options.model = ModelKind::field;
   if (!error) error = check_combination(line.options, g);
   if (line.options.goal) line.options.design.goal_db = *line.options.goal;
+  line.options.design.tolerance = tolerance_request(line.options);
   line.options.command_line = "tran";
   // Appended piece by piece: GCC 12 at -O3 gives a false -Wrestrict for " " + arg.
   for (const std::string_view arg : args) {

@@ -21,6 +21,7 @@
 #include "design/design_goals.h"
 #include "design/design_run.h"
 #include "design/grid_repair.h"
+#include "design/yield_design.h"
 #endif
 #include "base/number_text.h"
 #include "io/stream_output.h"
@@ -80,6 +81,8 @@ RunSteps run_steps(const Options& options, CircuitModel& model, int threads) {
     steps.instead_of_search = [request, &model](TextScreen& s) {
       if (request.goal == design::DesignGoal::minimax) {
         design::run_design(request, model, s);
+      } else if (request.goal == design::DesignGoal::yield) {
+        design::run_yield_design(request, model, s);
       } else {
         design::run_design_goal(request, model, s);
       }

@@ -81,10 +81,11 @@ UsageCheck choose(std::string_view option, std::string_view value, const Choices
 
 constexpr Choices<ModelKind, 2> kModels{
     {{"classic", ModelKind::classic}, {"field", ModelKind::field}}, "classic or field"};
-constexpr Choices<design::DesignGoal, 3> kGoals{{{"minimax", design::DesignGoal::minimax},
+constexpr Choices<design::DesignGoal, 4> kGoals{{{"minimax", design::DesignGoal::minimax},
                                                  {"shortest", design::DesignGoal::shortest},
-                                                 {"fewest", design::DesignGoal::fewest}},
-                                                "minimax, shortest or fewest"};
+                                                 {"fewest", design::DesignGoal::fewest},
+                                                 {"yield", design::DesignGoal::yield}},
+                                                "minimax, shortest, fewest or yield"};
 constexpr Choices<design::StartKind, 2> kStarts{
     {{"chebyshev", design::StartKind::chebyshev}, {"binomial", design::StartKind::binomial}},
     "chebyshev or binomial"};
@@ -221,8 +222,8 @@ constexpr OptionRow kRows[] = {
      V::optional,
      "[=GOAL]",
      "design over the whole band instead of the\nrandom search: minimax (default: the least\n"
-     "worst in band), shortest (the shortest part\nmeeting --goal) or fewest (the fewest\n"
-     "sections meeting --goal)",
+     "worst in band), shortest (the shortest part\nmeeting --goal), fewest (the fewest\n"
+     "sections meeting --goal) or yield (the\nhighest yield at --goal under --tolerance)",
      T::design,
      B::design,
      [](std::string_view value, Options& o) {
@@ -232,7 +233,11 @@ constexpr OptionRow kRows[] = {
      {{.order = O::design,
        .needs = "goal",
        .needs_shown = "--goal DB",
-       .holds = [](const Options& o) { return o.design.goal != design::DesignGoal::minimax; }}}},
+       .holds = [](const Options& o) { return o.design.goal != design::DesignGoal::minimax; }},
+      {.order = O::design,
+       .needs = "tolerance",
+       .needs_shown = "--tolerance L,D[,O]",
+       .holds = [](const Options& o) { return o.design.goal == design::DesignGoal::yield; }}}},
     {"start", 0, V::required, " chebyshev|binomial", "start from the synthesised transformer",
      T::design, B::design,
      [](std::string_view value, Options& o) {
@@ -255,6 +260,23 @@ constexpr OptionRow kRows[] = {
      [](std::string_view value, Options& o) {
        return millimetres("max-total-length", value, o.design.limits.max_total_length);
      }},
+    {"junction-decay",
+     0,
+     V::required,
+     " LEVEL",
+     "the level the TM01 field of a junction decays\nto before the next (default 0.01; 0: none)",
+     T::design,
+     B::design,
+     [](std::string_view value, Options& o) -> UsageCheck {
+       const auto level = parse_number(value);
+       if (!level || *level < 0 || !(*level < 1)) {
+         return refused("invalid --junction-decay " + in_apostrophes(value) +
+                        ": expected a level from 0 (none) up to, not including, 1");
+       }
+       o.design.limits.junction_decay = *level;
+       return std::nullopt;
+     },
+     {{.order = O::design, .needs = "design"}}},
     {"save-problem", 0, V::required, " FILE",
      "after the run, a problem file of the result\n(- for the standard output)", T::problem_file,
      B::always,

@@ -26,6 +26,7 @@ WorkshopLimits with_default_floors(const WorkshopLimits& limits) {
     if (!floored.min_gap) floored.min_gap = kFloorGap;
   }
   if (!floored.min_length) floored.min_length = kFloorLength;
+  if (!floored.junction_decay) floored.junction_decay = kDefaultJunctionDecay;
   return floored;
 }
 
@@ -52,6 +53,26 @@ std::vector<std::string> values_at_default_floors(const WorkshopLimits& given,
           format_text("%s: length %.4f mm at the default floor (--min-length changes it)",
                       name.c_str(), static_cast<double>(PAR(i))));
     }
+  }
+  return notes;
+}
+
+std::vector<std::string> values_at_decay_floor(const SectionBounds& bounds, const RealArray10& PAR,
+                                               const RealArray10& DPAR) {
+  std::vector<std::string> notes;
+  if (!bounds.decay) return notes;
+  for (int i = 1; i <= COMMQQ.IMAX; ++i) {
+    const double floor = bounds.decay->length(DPAR(i));
+    // Within a part in 10^5: the solver keeps it to its tolerance.
+    if (!varies_length(i) || !(floor > bounds.length_lower) ||
+        !(std::fabs(PAR(i) - floor) <= 1e-5 * floor)) {
+      continue;
+    }
+    notes.push_back(format_text(
+        "section %d: length %.4f mm, as short as its junctions allow: the TM01 field of junction "
+        "%d decays to %g%% at junction %d at %g MHz (--junction-decay changes it)",
+        i, static_cast<double>(PAR(i)), i, 100 * bounds.decay->level(), i + 1,
+        bounds.decay->frequency()));
   }
   return notes;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "design/design_request.h"
+#include "design/workshop_limits.h"
 #include "structure/problem_state.h"
 
 namespace tran::design {
@@ -33,5 +34,12 @@ inline WorkshopLimits design_limits(const DesignRequest& request) {
 // 0.2000 mm at the default floor (--min-length changes it)".
 std::vector<std::string> values_at_default_floors(const WorkshopLimits& given,
                                                   const RealArray10& PAR, const RealArray10& DPAR);
+
+// One line per varied length in PAR that `bounds` holds at its decay floor
+// (as short as its junctions allow), e.g. "section 3: length 2.9120 mm, as
+// short as its junctions allow: the TM01 field of junction 3 decays to 1% at
+// junction 4 at 18000 MHz (--junction-decay changes it)".
+std::vector<std::string> values_at_decay_floor(const SectionBounds& bounds, const RealArray10& PAR,
+                                               const RealArray10& DPAR);
 
 }  // namespace tran::design

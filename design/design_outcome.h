@@ -9,6 +9,7 @@
 
 #include "design/design_request.h"
 #include "structure/problem_state.h"
+#include "tolerance/yield_interval.h"
 
 namespace tran::design {
 
@@ -16,6 +17,24 @@ namespace tran::design {
 struct ExactWorst {
   double magnitude = 0;  // |S11| as the walk stores it (single precision)
   real F = 0;            // MHz
+};
+
+// A yield at the goal under the tolerances, from the tolerance analysis's
+// samples.
+struct YieldFigure {
+  std::int32_t passed = 0;   // samples that keep the goal over the whole band
+  std::int32_t samples = 0;  // of all
+  Interval interval;         // Wilson score, 95%
+  double share() const { return samples > 0 ? static_cast<double>(passed) / samples : 0; }
+};
+
+// --design=yield: the minimax design it started from and the design it
+// ended with, each judged by the same samples.
+struct YieldOutcome {
+  double goal_db = 0;
+  YieldFigure minimax, design;
+  ExactWorst minimax_worst;  // the minimax design's worst in band
+  std::string misfit;        // why the tolerances do not fit the minimax design, which is kept
 };
 
 struct DesignOutcome {
@@ -34,6 +53,7 @@ struct DesignOutcome {
   DesignGoal goal = DesignGoal::minimax;  // --design=GOAL
   std::string goal_line;                  // --design=shortest|fewest: what came of the goal
   std::optional<std::string> goal_unmet;  // the goal was not met: how close the best came
+  std::optional<YieldOutcome> yield;      // --design=yield
 };
 
 // The outcome of the latest run in this process; none for a run without

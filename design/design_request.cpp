@@ -15,6 +15,7 @@ const char* goal_name(DesignGoal goal) {
   switch (goal) {
     case DesignGoal::shortest: return "shortest";
     case DesignGoal::fewest: return "fewest";
+    case DesignGoal::yield: return "yield";
     case DesignGoal::minimax: break;
   }
   return "minimax";

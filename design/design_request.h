@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "tolerance/tolerance_spec.h"
+
 namespace tran::design {
 
 // Where the section values start: the file's, or a synthesised transformer.
@@ -15,6 +17,10 @@ struct WorkshopLimits {
   std::optional<double> min_gap;  // between the conductors, (DIAM1 - d) / 2
   std::optional<double> min_length;
   std::optional<double> max_total_length;
+  // The level (0 to 1) the TM01 field of a junction must have decayed to at
+  // the next junction (design/junction_decay.h); 0 or none: no such floor.
+  // The design's alone (not among any()).
+  std::optional<double> junction_decay;
   bool any() const { return min_inner_diameter || min_gap || min_length || max_total_length; }
 };
 
@@ -22,16 +28,20 @@ struct WorkshopLimits {
 const char* start_name(StartKind kind);
 
 // What --design=GOAL asks: the least largest |S11| over the band (the
-// default), the shortest part that meets --goal, or the fewest sections.
-enum class DesignGoal { minimax, shortest, fewest };
+// default), the shortest part that meets --goal, the fewest sections, or the
+// highest yield at --goal under --tolerance.
+enum class DesignGoal { minimax, shortest, fewest, yield };
 
-// "minimax", "shortest" or "fewest".
+// "minimax", "shortest", "fewest" or "yield".
 const char* goal_name(DesignGoal goal);
 
 struct DesignRequest {
   bool design = false;  // --design: the minimax design instead of the random search
   DesignGoal goal = DesignGoal::minimax;
-  double goal_db = 20;  // --goal: the return loss (dB) shortest and fewest must meet
+  double goal_db = 20;  // --goal: the return loss (dB) shortest, fewest and yield must meet
+  // --design=yield: the tolerance analysis whose yield at goal_db the design
+  // makes highest (its samples, seed, distribution and tolerances).
+  ToleranceRequest tolerance;
   StartKind start = StartKind::file;
   WorkshopLimits limits;
   int threads = 0;  // the processors the starts' first solves run on; 0: every one

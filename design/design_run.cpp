@@ -10,6 +10,7 @@
 #include "base/number_text.h"
 #include "design/circuit_physics.h"
 #include "design/default_floors.h"
+#include "design/design_progress.h"
 #include "design/minimax.h"
 #include "design/multi_start.h"
 #include "design/section_values.h"
@@ -27,11 +28,6 @@ namespace {
 
 [[noreturn]] void reject(const std::string& why) {
   throw InputRejected(std::string(kProblemFileName) + ": " + why);
-}
-
-CircuitPhysics physics_of(const CircuitModel& model) {
-  const Physics physics = model.kind() == ModelKind::field ? Physics::field : Physics::classic;
-  return CircuitPhysics(physics, CLF.R1, CLF.R2, CLF.DIAM1);
 }
 
 Lines lines_of_state() { return lines_of(problem_structure()); }
@@ -54,42 +50,6 @@ Lines with_varied(const Lines& from, const Lines& to) {
     if (varies_impedance(i)) lines.impedance[i - 1] = to.impedance[i - 1];
   }
   return lines;
-}
-
-// The value as a stored single value, moved by one step inward when the
-// rounding took it below `lower`.
-real single_at_least(double value, double lower) {
-  real v = static_cast<real>(value);
-  if (static_cast<double>(v) < lower) v = std::nextafter(v, INFINITY);
-  return v;
-}
-
-void store_lines(const Lines& lines, const SectionBounds& bounds, RealArray10& PAR,
-                 RealArray10& DPAR) {
-  PAR = OPT1.PAR;
-  DPAR = OPT1.DPAR;
-  for (int i = 1; i <= lines.sections; ++i) {
-    if (varies_length(i)) PAR(i) = single_at_least(lines.length[i - 1], bounds.length_lower);
-    if (varies_impedance(i)) {
-      DPAR(i) = single_at_least(lines.impedance[i - 1], bounds.impedance_lower);
-      if (static_cast<double>(DPAR(i)) > bounds.impedance_upper) {
-        DPAR(i) = std::nextafter(DPAR(i), -INFINITY);
-      }
-    }
-  }
-  if (!bounds.total_length) return;
-  // Rounding may take the sum a step over the budget: the longest varied
-  // length gives it back.
-  for (int step = 0; step < 64; ++step) {
-    double total = 0;
-    int longest = 0;
-    for (int i = 1; i <= lines.sections; ++i) {
-      total += PAR(i);
-      if (varies_length(i) && (longest == 0 || PAR(i) > PAR(longest))) longest = i;
-    }
-    if (total <= *bounds.total_length || longest == 0) return;
-    PAR(longest) = std::nextafter(PAR(longest), -INFINITY);
-  }
 }
 
 bool same_values(const RealArray10& a, const RealArray10& b) {
@@ -125,23 +85,6 @@ void check_band(const char* what) {
            shortest_text(CLF.R1) + " ohm, R2 = " + shortest_text(CLF.R2) + " ohm");
   }
 }
-
-// Shows the design's progress once it has taken half a second.
-class Progress {
- public:
-  explicit Progress(TextScreen& screen) : screen_(screen) {}
-  void show(int done, int total, double best_db) {
-    const auto elapsed = std::chrono::steady_clock::now() - begin_;
-    if (elapsed < std::chrono::milliseconds(500)) return;
-    screen_.settextposition(11, 1);
-    screen_.outtext(format_text("design: start %d of %d; best so far: worst in band %.2f dB   ",
-                                done, total, best_db));
-  }
-
- private:
-  TextScreen& screen_;
-  std::chrono::steady_clock::time_point begin_ = std::chrono::steady_clock::now();
-};
 
 // The spread starts of a restricted run or one under binding limits.
 constexpr int kSpreadStarts = 24;
@@ -188,17 +131,18 @@ void prepare_run(const DesignRequest& request, CircuitModel& model) {
   outcome = o;
 }
 
-void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& screen) {
-  if (!design_outcome()) prepare_run(request, model);
-  DesignOutcome& o = *design_outcome();
-  const SectionBounds bounds = section_bounds(design_limits(request), model.kind());
-  Progress progress(screen);
+CircuitPhysics physics_of(const CircuitModel& model) {
+  const Physics physics = model.kind() == ModelKind::field ? Physics::field : Physics::classic;
+  return CircuitPhysics(physics, CLF.R1, CLF.R2, CLF.DIAM1);
+}
 
+MinimaxProblem design_problem(const SectionBounds& bounds) {
   MinimaxProblem problem;
   problem.start = lines_of_state();
   problem.fmin = CLF.FMIN;
   problem.fmax = CLF.FMAX;
   problem.max_total_length = bounds.total_length;
+  problem.decay = bounds.decay;
   for (int i = 1; i <= COMMQQ.IMAX; ++i) {
     if (varies_length(i)) {
       problem.variables.push_back({Variable::Kind::length, i - 1, bounds.length_lower, INFINITY});
@@ -220,11 +164,21 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
                       *problem.max_total_length, fixed));
     }
   }
+  return problem;
+}
+
+void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& screen) {
+  if (!design_outcome()) prepare_run(request, model);
+  DesignOutcome& o = *design_outcome();
+  const SectionBounds bounds = section_bounds(design_limits(request), model.kind());
+  Progress progress(screen);
+
+  const MinimaxProblem problem = design_problem(bounds);
 
   // The start as the limits allow it is the design to beat.
   RealArray10 best_PAR, best_DPAR;
   CircuitPhysics physics = physics_of(model);
-  store_lines(within_bounds(problem), bounds, best_PAR, best_DPAR);
+  store_within_bounds(within_bounds(problem), bounds, best_PAR, best_DPAR);
   const bool start_within = same_values(best_PAR, OPT1.PAR) && same_values(best_DPAR, OPT1.DPAR);
   ExactWorst best;
   if (start_within && o.start_worst) {
@@ -242,6 +196,9 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
     o.limited_start_worst = best;
   }
   const RealArray10 start_PAR = best_PAR, start_DPAR = best_DPAR;
+  // A design that keeps every section's junctions apart beats one that does
+  // not (a start the budget took below the decay floor).
+  bool best_apart = bounds.keeps_apart(best_PAR, best_DPAR);
 
   std::vector<Lines> starts{problem.start};
   if (request.start != StartKind::chebyshev) {
@@ -259,17 +216,22 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
         physics, problem, with_varied(problem.start, synthesised(StartKind::chebyshev, model))));
   }
   if (needs_spread_starts(problem, all_varied, model.kind() == ModelKind::field)) {
-    for (const Lines& spread : spread_starts(problem, kSpreadStarts)) starts.push_back(spread);
+    const double quarter = physics.quarter_wave((problem.fmin + problem.fmax) / 2);
+    for (const Lines& spread : spread_starts(problem, kSpreadStarts, quarter)) {
+      starts.push_back(spread);
+    }
   }
   // Judged by the exact walk: a design is taken only when it is better over
   // the band than the best so far, the start included.
   const auto consider = [&](const Lines& lines) {
     RealArray10 PAR, DPAR;
-    store_lines(lines, bounds, PAR, DPAR);
+    store_within_bounds(lines, bounds, PAR, DPAR);
     try {
       const ExactWorst w = exact_band_worst(model, PAR, DPAR);
-      if (w.magnitude < best.magnitude) {
+      const bool apart = bounds.keeps_apart(PAR, DPAR);
+      if ((apart && !best_apart) || (apart == best_apart && w.magnitude < best.magnitude)) {
         best = w;
+        best_apart = apart;
         best_PAR = PAR;
         best_DPAR = DPAR;
       }
@@ -332,6 +294,9 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
   }
   o.final_worst = best;
   o.floor_notes = values_at_default_floors(request.limits, best_PAR, best_DPAR);
+  for (std::string& note : values_at_decay_floor(bounds, best_PAR, best_DPAR)) {
+    o.floor_notes.push_back(std::move(note));
+  }
 }
 
 void note_final_values(const DesignRequest& request, const CircuitModel& model) {

@@ -10,6 +10,8 @@
 #include "design/design_outcome.h"
 #include "design/design_request.h"
 #include "design/exact_band.h"
+#include "design/minimax.h"
+#include "design/workshop_limits.h"
 #include "display/text_screen.h"
 #include "structure/circuit_model.h"
 
@@ -32,6 +34,15 @@ void prepare_run(const DesignRequest& request, CircuitModel& model);
 // 11. Faults of the exact walk at the start travel on; a design whose exact
 // walk faults is not taken.
 void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& screen);
+
+// The chosen model's physics for the problem state's R1, R2 and DIAM1.
+CircuitPhysics physics_of(const CircuitModel& model);
+
+// The design problem of the problem state under `bounds`: the start its
+// values, the variables what OPTREG and the masks allow, the band and the
+// length budget. Raises InputRejected for a budget below what the fixed
+// lengths and the least length need.
+MinimaxProblem design_problem(const SectionBounds& bounds);
 
 // After the run (the design or the search): the final values' notes on the
 // limits, in the outcome.

@@ -27,45 +27,6 @@ double total_length(const Lines& lines) {
 // finite.
 double decibels(double p) { return 10 * std::log10(std::max(p, 1e-30)); }
 
-// The variables scaled to about 1: a length over the quarter wave at the
-// band's centre, the logarithm of an impedance.
-class Scaling {
- public:
-  Scaling(const CircuitPhysics& physics, const MinimaxProblem& problem)
-      : problem_(problem), quarter_(physics.quarter_wave((problem.fmin + problem.fmax) / 2)) {}
-
-  bool is_length(std::size_t v) const {
-    return problem_.variables[v].kind == Variable::Kind::length;
-  }
-  double to_x(std::size_t v, double value) const {
-    return (is_length(v) ? value / quarter_ : std::log(value)) * kUnits;
-  }
-  double from_x(std::size_t v, double x) const {
-    return is_length(v) ? x / kUnits * quarter_ : std::exp(x / kUnits);
-  }
-  // d value / d x
-  double slope(std::size_t v, double x) const {
-    return is_length(v) ? quarter_ / kUnits : std::exp(x / kUnits) / kUnits;
-  }
-
-  // A unit of x is 1% of a quarter wave or of an impedance: a change of
-  // about a decibel or less, the scale of the epigraph variable.
-  static constexpr double kUnits = 100;
-
-  Lines lines(const double* x) const {
-    Lines lines = problem_.start;
-    for (std::size_t v = 0; v < problem_.variables.size(); ++v) {
-      const Variable& var = problem_.variables[v];
-      (is_length(v) ? lines.length : lines.impedance)[var.section] = from_x(v, x[v]);
-    }
-    return lines;
-  }
-
- private:
-  const MinimaxProblem& problem_;
-  double quarter_;
-};
-
 struct Solve {
   CircuitPhysics& physics;
   const MinimaxProblem& problem;
@@ -105,24 +66,77 @@ void band_constraints(unsigned m, double* result, unsigned n, const double* x, d
   }
 }
 
-struct LengthBudget {
+// The sections whose junctions the decay floor keeps apart: those with a
+// varied value within three times their floor in `current` (a solve's
+// steps stay within that; farther ones would only make the problem larger
+// and its path another), and where their length and impedance stand among x.
+struct DecaySections {
   const MinimaxProblem& problem;
   const Scaling& scaling;
+  std::vector<int> sections;
+  std::vector<int> length_at, impedance_at;  // the variable's index, or -1
 };
 
-// The sum of the lengths <= the budget.
+DecaySections decay_sections(const MinimaxProblem& problem, const Scaling& scaling,
+                             const Lines& current) {
+  DecaySections d{problem, scaling, {}, {}, {}};
+  if (!problem.decay) return d;
+  for (int i = 0; i < problem.start.sections; ++i) {
+    int length = -1, impedance = -1;
+    for (std::size_t v = 0; v < problem.variables.size(); ++v) {
+      if (problem.variables[v].section != i) continue;
+      (problem.variables[v].kind == Variable::Kind::length ? length : impedance) =
+          static_cast<int>(v);
+    }
+    if (length < 0 && impedance < 0) continue;
+    if (!(current.length[i] < 3 * problem.decay->length(current.impedance[i]))) continue;
+    d.sections.push_back(i);
+    d.length_at.push_back(length);
+    d.impedance_at.push_back(impedance);
+  }
+  return d;
+}
+
+// floor(Z_i) - L_i <= 0 (mm) for each such section.
+void decay_constraints(unsigned m, double* result, unsigned n, const double* x, double* grad,
+                       void* data) {
+  const DecaySections& d = *static_cast<DecaySections*>(data);
+  const Lines lines = d.scaling.lines(x);
+  for (unsigned k = 0; k < m; ++k) {
+    const int i = d.sections[k];
+    const double Z = lines.impedance[i];
+    result[k] = d.problem.decay->length(Z) - lines.length[i];
+    if (grad == nullptr) continue;
+    double* row = grad + static_cast<std::size_t>(k) * n;
+    std::fill(row, row + n, 0.0);
+    if (const int v = d.length_at[k]; v >= 0) row[v] = -d.scaling.slope(v, x[v]);
+    if (const int v = d.impedance_at[k]; v >= 0) {
+      row[v] = d.problem.decay->slope(Z) * d.scaling.slope(v, x[v]);
+    }
+  }
+}
+
+bool keeps_decay_floor(const MinimaxProblem& problem, const Lines& lines) {
+  if (!problem.decay) return true;
+  for (const Variable& v : problem.variables) {
+    const int i = v.section;
+    if (lines.length[i] < problem.decay->length(lines.impedance[i]) - 1e-6) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 double total_length_constraint(unsigned n, const double* x, double* grad, void* data) {
   const LengthBudget& b = *static_cast<LengthBudget*>(data);
   const Lines lines = b.scaling.lines(x);
   if (grad != nullptr) {
-    for (unsigned v = 0; v + 1 < n; ++v)
-      grad[v] = b.scaling.is_length(v) ? b.scaling.slope(v, x[v]) : 0;
-    grad[n - 1] = 0;
+    const std::size_t nv = b.problem.variables.size();
+    for (std::size_t v = 0; v < n; ++v)
+      grad[v] = v < nv && b.scaling.is_length(v) ? b.scaling.slope(v, x[v]) : 0;
   }
   return total_length(lines) - *b.problem.max_total_length;
 }
-
-}  // namespace
 
 Lines within_bounds(const MinimaxProblem& problem) {
   Lines lines = problem.start;
@@ -131,7 +145,24 @@ Lines within_bounds(const MinimaxProblem& problem) {
     if (!std::isfinite(value)) value = v.lower > 0 ? v.lower : 1;
     value = std::clamp(value, v.lower, v.upper);
   }
-  if (problem.max_total_length && total_length(lines) > *problem.max_total_length) {
+  // The least length of each varied length: its bound, and its impedance's
+  // decay floor.
+  const auto least = [&](const Variable& v) {
+    return problem.decay ? std::max(v.lower, problem.decay->length(lines.impedance[v.section]))
+                         : v.lower;
+  };
+  for (const Variable& v : problem.variables) {
+    if (v.kind == Variable::Kind::length) {
+      lines.length[v.section] = std::max(lines.length[v.section], least(v));
+    }
+  }
+  // The budget first: the varied lengths shrink in proportion, not below
+  // their floors; where the floors of these impedances do not fit the
+  // budget, below them (the solve then moves the impedances).
+  bool held_by_decay = false;  // a length the decay floor held above its bound
+  for (const bool floors : {true, false}) {
+    if (!problem.max_total_length || total_length(lines) <= *problem.max_total_length) break;
+    if (!floors && !held_by_decay) break;  // one proportional shrink, as always
     double free = 0;
     for (const Variable& v : problem.variables) {
       if (v.kind == Variable::Kind::length) free += lines.length[v.section];
@@ -142,7 +173,9 @@ Lines within_bounds(const MinimaxProblem& problem) {
       for (const Variable& v : problem.variables) {
         if (v.kind != Variable::Kind::length) continue;
         double& L = lines.length[v.section];
-        L = std::max(L * factor, v.lower);
+        const double shrunk = L * factor;
+        held_by_decay = held_by_decay || (floors && shrunk < least(v) && least(v) > v.lower);
+        L = std::max(shrunk, floors ? least(v) : v.lower);
       }
     }
   }
@@ -173,8 +206,12 @@ MinimaxResult band_worst(CircuitPhysics& physics, const Lines& lines, double fmi
 MinimaxResult minimax(CircuitPhysics& physics, const MinimaxProblem& problem) {
   const Lines start = within_bounds(problem);
   MinimaxResult best = band_worst(physics, start, problem.fmin, problem.fmax);
+  // A start whose junctions stand too close is beaten by any design that
+  // keeps them apart.
+  const double start_power = best.worst_power;
+  if (!keeps_decay_floor(problem, start)) best.worst_power = INFINITY;
   const std::size_t nv = problem.variables.size();
-  if (nv == 0 || !std::isfinite(best.worst_power) || decibels(best.worst_power) < kResolution) {
+  if (nv == 0 || !std::isfinite(start_power) || decibels(start_power) < kResolution) {
     return best;
   }
 
@@ -184,9 +221,8 @@ MinimaxResult minimax(CircuitPhysics& physics, const MinimaxProblem& problem) {
     const Variable& var = problem.variables[v];
     const double value = (scaling.is_length(v) ? start.length : start.impedance)[var.section];
     x[v] = scaling.to_x(v, value);
-    lower[v] = scaling.to_x(v, var.lower);
-    if (scaling.is_length(v) && var.lower <= 0) lower[v] = 0;
-    upper[v] = std::isfinite(var.upper) ? scaling.to_x(v, var.upper) : HUGE_VAL;
+    lower[v] = scaling.lower(v);
+    upper[v] = scaling.upper(v);
   }
   lower[nv] = -HUGE_VAL;
   upper[nv] = HUGE_VAL;
@@ -241,6 +277,14 @@ MinimaxResult minimax(CircuitPhysics& physics, const MinimaxProblem& problem) {
           nlopt_add_inequality_constraint(opt.handle(), total_length_constraint, &budget, 1e-9),
           "the length budget");
     }
+    DecaySections decay = decay_sections(problem, scaling, current);
+    if (!decay.sections.empty()) {
+      const std::vector<double> decay_tolerances(decay.sections.size(), 1e-9);
+      opt.check(nlopt_add_inequality_mconstraint(
+                    opt.handle(), static_cast<unsigned>(decay.sections.size()), decay_constraints,
+                    &decay, decay_tolerances.data()),
+                "the junctions' decay floor");
+    }
     opt.check(nlopt_set_lower_bounds(opt.handle(), lower.data()), "the lower bounds");
     opt.check(nlopt_set_upper_bounds(opt.handle(), upper.data()), "the upper bounds");
     opt.check(nlopt_set_xtol_rel(opt.handle(), 1e-9), "the tolerance of x");
@@ -255,8 +299,9 @@ MinimaxResult minimax(CircuitPhysics& physics, const MinimaxProblem& problem) {
 
     current = scaling.lines(x.data());
     const MinimaxResult found = band_worst(physics, current, problem.fmin, problem.fmax);
-    const bool feasible = !problem.max_total_length ||
-                          total_length(current) <= *problem.max_total_length * (1 + 1e-12);
+    const bool feasible = (!problem.max_total_length ||
+                           total_length(current) <= *problem.max_total_length * (1 + 1e-12)) &&
+                          keeps_decay_floor(problem, current);
     // Each round starts the quasi-Newton model afresh on the maxima of the
     // latest design; the rounds end when one gains less than 1e-4 dB.
     const bool better = feasible && decibels(found.worst_power) < decibels(best.worst_power) - 1e-4;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <exception>
+#include <limits>
 #include <thread>
 
 namespace tran::design {
@@ -50,7 +51,7 @@ bool needs_spread_starts(const MinimaxProblem& problem, bool all_varied, bool fi
   return problem.max_total_length && total_length(start) >= *problem.max_total_length * (1 - 1e-9);
 }
 
-std::vector<Lines> spread_starts(const MinimaxProblem& problem, int count) {
+std::vector<Lines> spread_starts(const MinimaxProblem& problem, int count, double quarter_wave) {
   std::vector<Lines> starts;
   const Lines centre = within_bounds(problem);
   for (int k = 0; k < count; ++k) {
@@ -62,10 +63,17 @@ std::vector<Lines> spread_starts(const MinimaxProblem& problem, int count) {
       const double u =
           radical_inverse(static_cast<unsigned>(k + 1), kPrimes[v % std::size(kPrimes)]);
       double& value = value_of(moved.start, var);
-      if (var.kind == Variable::Kind::length) {
+      if (var.kind == Variable::Kind::length && var.lower > 0 && value <= var.lower * (1 + 1e-9)) {
+        // A length held at its bound (--min-length above the quarter wave)
+        // spreads above it, from the bound to twice the bound.
+        value = var.lower * (1 + u);
+      } else if (var.kind == Variable::Kind::length) {
         // A length at 0 (the floor) moves from a quarter of its section's
-        // mean instead.
-        const double base = value > 0 ? value : total_length(centre) / (4.0 * centre.sections);
+        // mean instead; one of many quarter waves from two of them, since
+        // starts that long ripple hundreds of times over the band and cost
+        // a solve of hundreds of points each, far from any good design.
+        double base = value > 0 ? value : total_length(centre) / (4.0 * centre.sections);
+        if (quarter_wave > 0) base = std::min(base, 2 * quarter_wave);
         value = base * (0.4 + 1.2 * u);
       } else {
         value *= std::exp(std::log(1.5) * (2 * u - 1));
@@ -80,8 +88,8 @@ std::vector<MinimaxResult> screen_starts(const CircuitPhysics& physics,
                                          const MinimaxProblem& problem,
                                          const std::vector<Lines>& starts, int threads) {
   std::vector<MinimaxResult> results(starts.size());
-  // A start's failure (SolverFailure) is kept and thrown on the calling
-  // thread, the first start's in order, as one thread alone would meet it.
+  // A start's failure (SolverFailure) is kept and judged on the calling
+  // thread, in the starts' order, as one thread alone would meet it.
   std::vector<std::exception_ptr> failures(starts.size());
   std::atomic<std::size_t> next{0};
   // Each worker takes the next start; a start's result depends on it alone.
@@ -105,8 +113,16 @@ std::vector<MinimaxResult> screen_starts(const CircuitPhysics& physics,
     for (int t = 0; t < helpers; ++t) pool.emplace_back(work);
     work();
   }
-  for (const std::exception_ptr& failure : failures) {
-    if (failure) std::rethrow_exception(failure);
+  // A start whose solve failed is left out (ranked last, never polished) as
+  // long as another start came through; when none did, the first failure
+  // in order ends the design.
+  const bool any_result =
+      std::any_of(failures.begin(), failures.end(), [](const std::exception_ptr& f) { return !f; });
+  for (std::size_t k = 0; k < failures.size(); ++k) {
+    if (!failures[k]) continue;
+    if (!any_result) std::rethrow_exception(failures[k]);
+    results[k].lines = starts[k];
+    results[k].worst_power = std::numeric_limits<double>::infinity();
   }
   return results;
 }

@@ -24,8 +24,11 @@ bool needs_spread_starts(const MinimaxProblem& problem, bool all_varied, bool fi
 // `count` deterministic starts around problem.start: each varied length
 // times a factor in [0.4, 1.6] and each varied impedance times one in
 // [1/1.5, 1.5] (logarithmically even), from a Halton sequence so that the
-// starts cover the box evenly; each brought within the bounds.
-std::vector<Lines> spread_starts(const MinimaxProblem& problem, int count);
+// starts cover the box evenly; each brought within the bounds. A length held
+// at its lower bound spreads from it to twice it; one above two quarter
+// waves (`quarter_wave`, mm, at the band's centre; 0: no such cap) spreads
+// around two quarter waves.
+std::vector<Lines> spread_starts(const MinimaxProblem& problem, int count, double quarter_wave = 0);
 
 // One solve (one round) from each start, on `threads` threads (1 or more),
 // each with its own copy of `physics`: the results in the order of the

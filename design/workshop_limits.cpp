@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/number_text.h"
+#include "design/varied_values.h"
 #include "io/input_rejected.h"
 #include "io/problem_file_name.h"
 
@@ -23,6 +24,14 @@ std::string shortfall(double by) {
 
 [[noreturn]] void reject(const std::string& why) {
   throw InputRejected(std::string(kProblemFileName) + ": " + why);
+}
+
+// The value as a stored single value, moved by one step inward when the
+// rounding took it below `lower`.
+real single_at_least(double value, double lower) {
+  real v = static_cast<real>(value);
+  if (static_cast<double>(v) < lower) v = std::nextafter(v, INFINITY);
+  return v;
 }
 
 }  // namespace
@@ -60,6 +69,12 @@ SectionBounds section_bounds(const WorkshopLimits& limits, ModelKind model) {
   }
   if (limits.min_length) b.length_lower = *limits.min_length;
   b.total_length = limits.max_total_length;
+  if (limits.junction_decay && *limits.junction_decay > 0 && D > 0 && CLF.FMIN < CLF.FMAX) {
+    // Up to the impedance of a pin of a micrometre where no limit is given.
+    const double z_high = std::min(b.impedance_upper, kAirLine * std::log(D / 1e-3));
+    b.decay.emplace(D, CLF.FMAX, *limits.junction_decay, b.impedance_lower,
+                    std::max(z_high, 2 * b.impedance_lower));
+  }
   return b;
 }
 
@@ -94,6 +109,48 @@ std::vector<std::string> limit_violations(const WorkshopLimits& limits, const Re
                                 shortfall(total - *limits.max_total_length).c_str()));
   }
   return notes;
+}
+
+bool SectionBounds::keeps_apart(const RealArray10& PAR, const RealArray10& DPAR) const {
+  for (int i = 1; decay && i <= COMMQQ.IMAX; ++i) {
+    if (varies_length(i) && PAR(i) < decay->length(DPAR(i)) * (1 - 1e-6)) return false;
+  }
+  return true;
+}
+
+void store_within_bounds(const Lines& lines, const SectionBounds& bounds, RealArray10& PAR,
+                         RealArray10& DPAR) {
+  PAR = OPT1.PAR;
+  DPAR = OPT1.DPAR;
+  for (int i = 1; i <= lines.sections; ++i) {
+    if (varies_length(i)) PAR(i) = single_at_least(lines.length[i - 1], bounds.length_lower);
+    if (varies_impedance(i)) {
+      DPAR(i) = single_at_least(lines.impedance[i - 1], bounds.impedance_lower);
+      if (static_cast<double>(DPAR(i)) > bounds.impedance_upper) {
+        DPAR(i) = std::nextafter(DPAR(i), -INFINITY);
+      }
+    }
+  }
+  for (int i = 1; i <= lines.sections; ++i) {
+    for (int step = 0; step < 8 && varies_length(i) && bounds.decay &&
+                       static_cast<double>(PAR(i)) < bounds.least_length(DPAR(i));
+         ++step) {
+      PAR(i) = std::nextafter(PAR(i), INFINITY);
+    }
+  }
+  if (!bounds.total_length) return;
+  // Rounding may take the sum a step over the budget: the longest varied
+  // length gives it back.
+  for (int step = 0; step < 64; ++step) {
+    double total = 0;
+    int longest = 0;
+    for (int i = 1; i <= lines.sections; ++i) {
+      total += PAR(i);
+      if (varies_length(i) && (longest == 0 || PAR(i) > PAR(longest))) longest = i;
+    }
+    if (total <= *bounds.total_length || longest == 0) return;
+    PAR(longest) = std::nextafter(PAR(longest), -INFINITY);
+  }
 }
 
 }  // namespace tran::design

@@ -2,11 +2,14 @@
 // on values that lie outside them.
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "design/circuit_physics.h"
 #include "design/design_request.h"
+#include "design/junction_decay.h"
 #include "structure/circuit_model.h"
 #include "structure/problem_state.h"
 
@@ -20,6 +23,16 @@ struct SectionBounds {
   double impedance_upper = 0;  // infinity when none
   double length_lower = 0;
   std::optional<double> total_length;
+  // Sections long enough for their junctions to be apart, at the band's top
+  // (limits.junction_decay above 0, DIAM1 above 0 and a band FMIN < FMAX).
+  std::optional<JunctionDecayFloor> decay;
+  // The least length (mm) of a varied length whose section has the impedance Z (ohm).
+  double least_length(double Z) const {
+    return decay ? std::max(length_lower, decay->length(Z)) : length_lower;
+  }
+  // Whether every varied length of PAR keeps its junctions apart (to a part
+  // in a million), its section's impedance in DPAR.
+  bool keeps_apart(const RealArray10& PAR, const RealArray10& DPAR) const;
 };
 
 // The bounds for the limits under the outer diameter DIAM1 of the problem
@@ -36,5 +49,12 @@ SectionBounds section_bounds(const WorkshopLimits& limits, ModelKind model);
 // The diameters are the model's, those the summary prints.
 std::vector<std::string> limit_violations(const WorkshopLimits& limits, const RealArray10& PAR,
                                           const RealArray10& DPAR, ModelKind model);
+
+// `lines` as the problem state stores them, in PAR and DPAR: the values the
+// run varies as single values (each moved by one step inward where the
+// rounding took it across a bound, and the longest varied length a step
+// shorter while the sum is over the budget), the others as OPT1 holds them.
+void store_within_bounds(const Lines& lines, const SectionBounds& bounds, RealArray10& PAR,
+                         RealArray10& DPAR);
 
 }  // namespace tran::design

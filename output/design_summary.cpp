@@ -22,6 +22,7 @@
 #include "optim/search_state.h"
 #include "output/group_delay_figures.h"
 #include "output/power_handling.h"
+#include "output/tolerance_report.h"
 #include "structure/field_walk.h"
 #include "structure/line_cutoff.h"
 #include "structure/problem_state.h"
@@ -381,6 +382,28 @@ std::string design_rows() {
   return rows;
 }
 
+// --design=yield: the yield of the design and of the minimax design it
+// started from, each with its interval and worst in band.
+std::string yield_lines(const design::YieldOutcome& y,
+                        const std::optional<design::ExactWorst>& final_worst) {
+  std::string text =
+      format_text("goal: the highest yield at %g dB under the tolerances", y.goal_db);
+  if (!y.misfit.empty()) {
+    return text + ": none, the tolerances do not fit the minimax design, which is kept (" +
+           y.misfit + ")\n";
+  }
+  text += format_text(", by the tolerance analysis's %d samples\n", y.design.samples);
+  const auto line = [&text](const char* label, const design::YieldFigure& f,
+                            const design::ExactWorst& worst) {
+    text += format_text("  %-16s%9s  95%% interval %s, worst in band %.2f dB\n", label,
+                        yield_percent(f.share()).c_str(), yield_interval_text(f.interval).c_str(),
+                        -20 * std::log10(worst.magnitude));
+  };
+  if (final_worst) line("yield design", y.design, *final_worst);
+  line("minimax design", y.minimax, y.minimax_worst);
+  return text;
+}
+
 // How the values came about, and the values outside the workshop limits.
 std::string design_lines() {
   const auto& outcome = design::design_outcome();
@@ -405,6 +428,7 @@ std::string design_lines() {
   for (const std::string& note : outcome->final_notes) text += "outside the limits: " + note + "\n";
   for (const std::string& note : outcome->floor_notes) text += "workshop floor: " + note + "\n";
   if (!outcome->goal_line.empty()) text += outcome->goal_line + "\n";
+  if (outcome->yield) text += yield_lines(*outcome->yield, outcome->final_worst);
   return text;
 }
 

@@ -164,6 +164,7 @@ json units() {
                                                     {"min_gap", "mm"},
                                                     {"min_length", "mm"},
                                                     {"max_total_length", "mm"},
+                                                    {"junction_decay", "1"},
                                                     {"length_tolerance", "mm"},
                                                     {"diameter_tolerance", "mm"},
                                                     {"outer_tolerance", "mm"},
@@ -199,7 +200,8 @@ json workshop_limits(const design::WorkshopLimits& l) {
   return {{"min_inner_diameter", mm(l.min_inner_diameter)},
           {"min_gap", mm(l.min_gap)},
           {"min_length", mm(l.min_length)},
-          {"max_total_length", mm(l.max_total_length)}};
+          {"max_total_length", mm(l.max_total_length)},
+          {"junction_decay", mm(l.junction_decay)}};
 }
 
 json band_limit(const BandWorst& w) { return worst(w.s11, w.frequency); }
@@ -245,6 +247,25 @@ json tolerance_block(const ToleranceAnalysis& a) {
   return t;
 }
 
+// --design=yield: the yield at the goal of the design and of the minimax
+// design it started from, each with its interval and worst in band.
+json yield_block(const design::YieldOutcome& y,
+                 const std::optional<design::ExactWorst>& final_worst) {
+  const auto figure = [](const design::YieldFigure& f, const design::ExactWorst& w) {
+    return json{{"passed", f.passed},
+                {"samples", f.samples},
+                {"yield", value(f.share())},
+                {"yield_interval", {value(f.interval.low), value(f.interval.high)}},
+                {"design_worst", worst(w.magnitude, w.F)}};
+  };
+  json block{{"goal", value(y.goal_db)},
+             {"misfit", y.misfit.empty() ? json(nullptr) : json(y.misfit)}};
+  block["design"] =
+      y.misfit.empty() && final_worst ? figure(y.design, *final_worst) : json(nullptr);
+  block["minimax"] = y.misfit.empty() ? figure(y.minimax, y.minimax_worst) : json(nullptr);
+  return block;
+}
+
 // What the design mode, --start or the workshop limits left: the same
 // figures as the summary's mode line, its design rows and its notes.
 json design_block(const design::DesignOutcome& o) {
@@ -263,7 +284,8 @@ json design_block(const design::DesignOutcome& o) {
           {"outside_limits", o.final_notes},
           {"goal", o.designed ? json(design::goal_name(o.goal)) : json(nullptr)},
           {"goal_unmet", o.goal_unmet ? json(*o.goal_unmet) : json(nullptr)},
-          {"at_default_floors", o.floor_notes}};
+          {"at_default_floors", o.floor_notes},
+          {"yield", o.yield ? yield_block(*o.yield, o.final_worst) : json(nullptr)}};
 }
 
 // The group delay (s) at the output frequencies and the band's least and

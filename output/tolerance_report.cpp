@@ -111,6 +111,12 @@ std::variant<ToleranceAnalysis, std::string> run_tolerance_analysis(
   }
 }
 
+std::string yield_percent(double share) { return percent(share); }
+
+std::string yield_interval_text(const Interval& interval) {
+  return interval_text(interval.low, interval.high);
+}
+
 std::string tolerance_description(const ToleranceRequest& request) {
   return tolerances(request.tolerance, request.distribution);
 }

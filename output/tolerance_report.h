@@ -23,6 +23,12 @@ std::variant<ToleranceAnalysis, std::string> run_tolerance_analysis(
 // them ("lengths +-0.02 mm, inner diameters +-0.02 mm, each uniform").
 std::string tolerance_description(const ToleranceRequest& request);
 
+// A yield (a share, 0 to 1) as a percentage with 2 decimals or as many more
+// as keep a share below 1 from reading 100% (or above 0 from reading 0%);
+// an interval's two ends alike ("31.23% to 37.09%").
+std::string yield_percent(double share);
+std::string yield_interval_text(const Interval& interval);
+
 // The report on the standard output: the tolerances and the sample, the
 // nominal and the spread of the samples' worst return loss over the band,
 // the yield at the goal with its interval, the failed samples, and the

@@ -12,7 +12,7 @@
 #include "base/reflection_measures.h"
 #include "tolerance/band_reflection.h"
 #include "tolerance/parallel_jobs.h"
-#include "tolerance/sample_draws.h"
+#include "tolerance/tolerance_samples.h"
 
 namespace tran {
 
@@ -109,19 +109,6 @@ void take_curves(ToleranceAnalysis& a, const std::vector<SampleResult>& samples,
   }
 }
 
-// The draws of sample `index` as deviations (mm) of the toleranced values.
-std::vector<double> sample_deviations(const ToleranceAnalysis& a, std::int32_t index) {
-  SampleDraws draws(a.request.seed, static_cast<std::uint64_t>(index));
-  std::vector<double> deviations;
-  deviations.reserve(a.values.size());
-  const bool normal = a.request.distribution == Distribution::normal;
-  for (const TolerancedValue& v : a.values) {
-    deviations.push_back(normal ? v.tolerance / 3 * draws.next_normal()
-                                : v.tolerance * draws.next());
-  }
-  return deviations;
-}
-
 // Each value alone at +tolerance and -tolerance: 2 walks per value.
 void take_sensitivities(ToleranceAnalysis& a, const std::vector<Walk>& walks,
                         const std::vector<BandWorst>& worsts) {
@@ -215,16 +202,10 @@ ToleranceAnalysis analyse_tolerances(const Structure& nominal, const EvaluatorFa
       results[m].return_loss = a.nominal.return_loss;
       return;
     }
-    const Structure s =
-        machined(nominal, a.values, sample_deviations(a, static_cast<std::int32_t>(m)), model);
-    if (!machinable(s)) {
-      // A normal draw far beyond its band: a part that cannot be made.
-      results[m].walk = {true, "a geometry that cannot be made"};
-      results[m].return_loss = kMinusInf;
-      return;
-    }
-    results[m].walk = walk_band(*sampling, s, F, out);
-    results[m].return_loss = results[m].walk.failed ? kMinusInf : band_worst(F, out).return_loss;
+    const SampleWalk w = walk_sample(*sampling, nominal, a.values, a.request, model, F,
+                                     static_cast<std::int32_t>(m), out);
+    results[m].walk = {w.failed, w.fault};
+    results[m].return_loss = w.return_loss;
   };
   const std::function<void(int, Evaluator&)> job = [&](int k, Evaluator& sampling) {
     sample_job(k, sampling);
@@ -247,8 +228,10 @@ ToleranceAnalysis analyse_tolerances(const Structure& nominal, const EvaluatorFa
       for (const real s : S11) a.worst_curve.push_back(return_loss_db(s));
     } else if (!worst->walk.failed) {
       a.worst_index = static_cast<std::int32_t>(worst - results.begin());
-      walk_band(*make_sampling(),
-                machined(nominal, a.values, sample_deviations(a, a.worst_index), model), F, S11);
+      walk_band(
+          *make_sampling(),
+          machined(nominal, a.values, sample_deviations(a.request, a.values, a.worst_index), model),
+          F, S11);
       for (const real s : S11) a.worst_curve.push_back(return_loss_db(s));
     }
   }

@@ -292,6 +292,11 @@ std::vector<Case> cases() {
   limited.min_length = 0;
   limited.min_inner = 1.5;
   list.push_back({"4 sections 50 to 150 ohm, --min-inner-diameter 1.5", limited});
+  // Nine sections held above their quarter waves: every start touches the
+  // bound.
+  Problem long_sections = stepped(9, 50, 150, 2000, 18000, 7);
+  long_sections.min_length = 9;
+  list.push_back({"9 sections 50 to 150 ohm, 2-18 GHz, --min-length 9", long_sections});
   Problem gap = stepped(3, 50, 10, 1000, 3000, 7);
   gap.min_gap = 0.7;
   list.push_back({"3 sections 50 to 10 ohm, --min-gap 0.7", gap});
@@ -350,12 +355,14 @@ TEST(DesignStarts, SameBytesOnAnyNumberOfThreads) {
 TEST(DesignStarts, TheDefaultFloorsKeepThePartTurnable) {
   // A budget far below the quarter waves: without the floors the design
   // wants sections of no length and pins of a micrometre. The floors hold,
-  // the summary says which value sits on one, and the option moves it.
+  // the summary says which value sits on one, and the option moves it. (The
+  // junctions' decay floor, which would hold these sections longer than the
+  // lathe's, is left out here: junction_decay_test.cpp.)
   Problem p = stepped(9, 50, 150, 2000, 18000, 7);
   TempDir dir;
   write_file(dir.file("tran.dat"), text_of(p));
-  RunResult run = run_tran(
-      dir.path(), {"--design", "--summary", "--max-total-length", "20", "--save-problem", "s.dat"});
+  RunResult run = run_tran(dir.path(), {"--design", "--summary", "--max-total-length", "20",
+                                        "--junction-decay", "0", "--save-problem", "s.dat"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("at the default floor (--min-"), std::string::npos) << run.out;
   std::istringstream saved(read_file(dir.file("s.dat")));

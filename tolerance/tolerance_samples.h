@@ -1,0 +1,44 @@
+// The samples of a tolerance analysis one by one: sample n's deviations and
+// its walk over the band, the same for the analysis and for a design that
+// judges many structures by the same samples (common random numbers).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "structure/circuit_model.h"
+#include "structure/structure.h"
+#include "tolerance/band_reflection.h"
+#include "tolerance/tolerance_spec.h"
+#include "tolerance/toleranced_values.h"
+
+namespace tran {
+
+// The deviations (mm) of `values` in sample `index` under request.seed and
+// request.distribution: each value's tolerance times a uniform draw on
+// [-1, 1), or a third of it times a standard normal one. They depend on the
+// seed, the index and the tolerances alone, never on the nominal values.
+std::vector<double> sample_deviations(const ToleranceRequest& request,
+                                      const std::vector<TolerancedValue>& values,
+                                      std::int32_t index);
+
+// One sample walked over the band.
+struct SampleWalk {
+  bool failed = false;     // a geometry that cannot be made, or a walk that faulted
+  std::string fault;       // why, when failed
+  double return_loss = 0;  // the worst over the band (dB); -inf when failed
+  std::size_t worst = 0;   // the index in F of that worst point (the first of equal ones)
+};
+
+// Sample `index` of `nominal` machined (values: toleranced_values(nominal,
+// request.tolerance, model), not empty) walked by `sampling` over F (not
+// empty), its |S11| left in S11 (as many values as F).
+SampleWalk walk_sample(BandReflection& sampling, const Structure& nominal,
+                       const std::vector<TolerancedValue>& values, const ToleranceRequest& request,
+                       ModelKind model, std::span<const real> F, std::int32_t index,
+                       std::span<real> S11);
+
+}  // namespace tran
