@@ -126,7 +126,7 @@ std::string report_of(const Fault& fault) {
 }
 
 SearchEnd search(const std::string& problem, int threads,
-                 SearchObjective objective = SearchObjective::celf()) {
+                 const SearchObjective& objective = SearchObjective::celf()) {
   start_problem_state();
   read_problem_text(problem);
   RecordingScreen screen;
