@@ -73,9 +73,9 @@ std::vector<std::string> part_warnings(const PartProblem& part, SearchKind searc
                                        double conductivity) {
   load_problem_state(part.problem);
   std::vector<std::string> lines;
-  for (const ProblemWarning& w : problem_warnings(
-           [&part](const RecordItem& item) { return item_in_part(part, item); }, search,
-           conductivity)) {
+  for (const ProblemWarning& w :
+       problem_warnings([&part](const RecordItem& item) { return item_in_part(part, item); },
+                        search, conductivity)) {
     lines.push_back(at_text(part.file, {w.at.line, w.at.column}) + "warning: " + w.text);
   }
   return lines;

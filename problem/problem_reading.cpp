@@ -14,7 +14,8 @@ void ProblemReading::read(bool create) {
     read_ = with_problem_file(create, [&](FreeFormatReader& reader, bool regular) {
       if (warnings_for_ && regular) {
         // The warnings are judged on the problem state as the file fills it.
-        std::vector<std::string> warnings = read_problem_with_warnings(reader, *warnings_for_, conductivity_);
+        std::vector<std::string> warnings =
+            read_problem_with_warnings(reader, *warnings_for_, conductivity_);
         problem_ = problem_in_state();
         warnings_ = std::move(warnings);
       } else {

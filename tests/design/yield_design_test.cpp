@@ -215,9 +215,8 @@ TEST(YieldDesign, SameOnAnyNumberOfThreadsAndRefusedWithoutTolerance) {
   for (int i = 1; i <= 3; ++i) Z.push_back(50 * std::pow(3.0, i / 4.0));
   TempDir dir;
   write_file(dir.file("tran.dat"), problem_text(4, 2000, 8000, 50, 150, 7, L, Z));
-  const std::vector<std::string> args = {
-      "--design=yield", "--tolerance", "0.03,0.03", "--goal", "16.3",
-      "--samples",      "100",         "--summary"};
+  const std::vector<std::string> args = {"--design=yield", "--tolerance", "0.03,0.03", "--goal",
+                                         "16.3",           "--samples",   "100",       "--summary"};
   const RunResult one = run_tran(dir.path(), args, {{"TRAN_THREADS", "1"}});
   const RunResult four = run_tran(dir.path(), args, {{"TRAN_THREADS", "4"}});
   ASSERT_EQ(one.status, 0) << one.err;
