@@ -73,7 +73,18 @@ FieldStructure::FieldStructure(const Structure& structure) {
   }
 }
 
+FieldStructure::FieldStructure(const Structure& s, const PartGeometry& geometry,
+                               JunctionStore* store) {
+  if (geometry.plain()) {
+    *this = FieldStructure(s);
+    return;
+  }
+  JunctionStore own;
+  part_ = std::make_shared<const PartWalk>(s, geometry, conductivity, store ? *store : own);
+}
+
 field::FieldTwoPort FieldStructure::at(double f) const {
+  if (part_) return part_->at(f);
   if (sigma_ > 0 && f != 0) return lossy_at(f);
   const double omega = 2 * field::kPi * f * 1e6;  // rad/s
   field::FieldTwoPort s0;                         // the through-connection
@@ -121,6 +132,7 @@ field::FieldTwoPort FieldStructure::lossy_at(double f) const {
 }
 
 double FieldStructure::group_delay(double f) const {
+  if (part_) return part_->group_delay(f);
   if (sigma_ > 0 && !(f > 0)) return NAN;
   const double omega = 2 * field::kPi * f * 1e6;  // rad/s
   DelayCascade cascade;

@@ -1,9 +1,12 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <stdexcept>
+#include <vector>
 
 #include "base/sign_change_root.h"
 #include "model/coax_diameter.h"
+#include "model/field/coax_modes.h"
 #include "model/field/field_model.h"
 
 namespace tran::field {
@@ -45,6 +48,59 @@ double tm01_root(double c) {
 }
 
 }  // namespace
+
+namespace {
+
+// The root in a sign change of f by the Illinois form of false position:
+// superlinear for a smooth f, always inside the bracket; ends when the
+// bracket is narrower than 1e-15 of its end or after 100 steps.
+template <typename F>
+double illinois_root(F&& f, SignChange bracket) {
+  double lo = bracket.lo, hi = bracket.hi, f_lo = bracket.f_lo, f_hi = f(hi);
+  int side = 0;  // which end stayed last time: -1 lo, +1 hi
+  for (int step = 0; step < 100 && hi - lo > 1e-15 * hi; ++step) {
+    double x = (lo * f_hi - hi * f_lo) / (f_hi - f_lo);
+    if (!(x > lo && x < hi)) x = 0.5 * (lo + hi);
+    const double fx = f(x);
+    if (fx == 0) return x;
+    if ((fx < 0) == (f_lo < 0)) {
+      lo = x;
+      f_lo = fx;
+      if (side == -1) f_hi /= 2;
+      side = -1;
+    } else {
+      hi = x;
+      f_hi = fx;
+      if (side == 1) f_lo /= 2;
+      side = 1;
+    }
+  }
+  return 0.5 * (lo + hi);
+}
+
+}  // namespace
+
+std::vector<double> tm0n_roots(double c, int count) {
+  if (!(c > 0 && c < 1)) throw std::invalid_argument("tm0n_roots: inner radius outside (0, 1)");
+  std::vector<double> roots;
+  // The roots lie about pi / (1 - c) apart, the first one above 2.4 (the
+  // hollow tube's) for every c; a scan in steps of a sixteenth of that
+  // spacing meets each sign change alone.
+  const double h = kPi / (1 - c) / 16;
+  const auto f = [c](double kb) { return tm_condition(kb, c); };
+  double from = std::min(2.0, kPi / (1 - c) / 2);
+  while (static_cast<int>(roots.size()) < count) {
+    // The next root lies about 16 steps on; past the first, the spacing is
+    // close to pi / (1 - c) and steps of a quarter of it are safe.
+    const double step = roots.size() < 2 ? h : 4 * h;
+    const std::optional<SignChange> change = first_sign_change(
+        f, from, [step](double kb) { return kb + step; }, 64);
+    if (!change) throw std::runtime_error("tm0n_roots: no sign change where the next root lies");
+    roots.push_back(illinois_root(f, *change));
+    from = change->hi;
+  }
+  return roots;
+}
 
 double tm01_cutoff(double Z, double D) {
   const double b = D / 2 * 1e-3;  // m

@@ -89,6 +89,11 @@ FieldTwoPort junction(double Z1, double Z2, double C, double omega);
 // rounding.
 FieldTwoPort junction(Cplx Z1, Cplx Z2, double C, double omega);
 
+// The same with a complex shunt "capacitance" C: the admittance j omega C,
+// lossy where C has an imaginary part (a junction above a TM cut-off,
+// model/field/coax_modes.h).
+FieldTwoPort junction(Cplx Z1, Cplx Z2, Cplx C, double omega);
+
 // An air line of impedance Z (ohm, > 0, as lossless) and outer diameter D
 // (mm, > 0), both conductors of conductivity sigma (S/m, > 0), at the
 // angular frequency omega (rad/s, > 0), with the skin effect: surface
