@@ -7,7 +7,8 @@
 namespace tran {
 
 // CELF for the classic model (on threads where the search has them),
-// field_objective for the field model.
+// field_objective for the field model. Raises InputRejected for a model made
+// with a geometry that is not plain.
 SearchObjective model_objective(const CircuitModel& model);
 
 }  // namespace tran

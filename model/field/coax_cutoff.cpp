@@ -115,28 +115,36 @@ double tm01_decay(double Z, double D, double L, double f) {
   return std::exp(-alpha * L * 1e-3);
 }
 
-double te11_cutoff(double Z, double D) {
-  const double c = diameter_ratio(Z);  // a / b
-  double x;                            // k b at the cut-off
+double te11_root(double c) {
   if (c < 1e-6) {
     // A wire this thin no longer moves the root of the tube noticeably.
-    x = kHollowRoot;
-  } else if (1 - c < 1e-6) {
+    return kHollowRoot;
+  }
+  if (1 - c < 1e-6) {
     // A gap this narrow: the mean circumference is the wavelength, and the
     // cross product would be lost in rounding.
-    x = 2 / (1 + c);
-  } else {
-    // k (a + b) is close to 2; the lowest root lies between the tube's
-    // (thin wire) and 2 / (1 + c) times a little more. Scan for its sign
-    // change in steps of 1% (400 of them reach 50 times the start), then
-    // halve the bracket.
-    const auto f = [c](double kb) { return cross_product(kb, c); };
-    const std::optional<SignChange> change = first_sign_change(
-        f, 0.8 * std::min(kHollowRoot, 2 / (1 + c)), [](double kb) { return kb * 1.01; }, 400);
-    x = change ? bisect_sign_change(f, *change) : 2 / (1 + c);
+    return 2 / (1 + c);
   }
-  const double b = D / 2 * 1e-3;  // m
+  // k (a + b) is close to 2; the lowest root lies between the tube's
+  // (thin wire) and 2 / (1 + c) times a little more. Scan for its sign
+  // change in steps of 1% (400 of them reach 50 times the start), then
+  // halve the bracket.
+  const auto f = [c](double kb) { return cross_product(kb, c); };
+  const std::optional<SignChange> change = first_sign_change(
+      f, 0.8 * std::min(kHollowRoot, 2 / (1 + c)), [](double kb) { return kb * 1.01; }, 400);
+  return change ? bisect_sign_change(f, *change) : 2 / (1 + c);
+}
+
+double te11_cutoff(double Z, double D) {
+  const double x = te11_root(diameter_ratio(Z));  // k b at the cut-off
+  const double b = D / 2 * 1e-3;                  // m
   return x / b * kSpeedOfLight / (2 * kPi) * 1e-6;
+}
+
+LineCutoffs line_cutoffs(double d, double D, double permittivity) {
+  const double c = d / D, b = D / 2 * 1e-3;  // m
+  const double to_mhz = kSpeedOfLight / (2 * kPi * b * std::sqrt(permittivity)) * 1e-6;
+  return {te11_root(c) * to_mhz, tm01_root(c) * to_mhz};
 }
 
 }  // namespace tran::field

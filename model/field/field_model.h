@@ -121,6 +121,18 @@ void cascade(const FieldTwoPort& a, FieldTwoPort& b);
 // of the cross product of the derivatives of the Bessel functions of order 1.
 double te11_cutoff(double Z, double D);
 
+// k b at the TE11 cut-off of a line with a / b = c (0 <= c < 1): the lowest
+// root of the Bessel cross product.
+double te11_root(double c);
+
+// The TE11 and TM01 cut-offs (MHz) of a line of inner and outer diameters d
+// and D (mm, 0 < d < D) filled with the relative permittivity er: the air
+// line's divided by sqrt(er).
+struct LineCutoffs {
+  double te11 = 0, tm01 = 0;
+};
+LineCutoffs line_cutoffs(double d, double D, double permittivity);
+
 // Cut-off frequency (MHz) of the lowest TM mode, TM01, of the same line: the
 // lowest root of J0(k a) Y0(k b) - Y0(k a) J0(k b). Every step of the inner
 // conductor excites it, concentric or not. Higher than the TE11 cut-off;

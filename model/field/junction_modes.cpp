@@ -259,15 +259,17 @@ FieldTwoPort coupled_junctions(const JunctionModes& first, const JunctionModes& 
   dq(0) = std::exp(-gamma * length * 1e-3);
   for (std::size_t i = 0; i < q.k.size(); ++i)
     dq(static_cast<Eigen::Index>(i) + 1) = std::exp(-tm_gamma(q.k[i], A.er[1], k) * length);
-  const CMatrix D = dq.asDiagonal();
+  const auto D = dq.asDiagonal();
   const CMatrix I = CMatrix::Identity(dq.size(), dq.size());
   // From the left: the waves toward the second junction, x = (I - a22 D b11
-  // D)^-1 a21 e0; from the right likewise.
-  const Eigen::VectorXcd x = (I - a.s22 * D * b.s11 * D).partialPivLu().solve(a.s21.col(0));
-  const Eigen::VectorXcd y = (I - b.s11 * D * a.s22 * D).partialPivLu().solve(b.s12.col(0));
-  const Cplx s11 = a.s11(0, 0) + (a.s12 * D * b.s11 * D * x)(0);
-  const Cplx s21 = (b.s21 * D * x)(0);
-  const Cplx s22 = b.s22(0, 0) + (b.s21 * D * a.s22 * D * y)(0);
+  // D)^-1 a21 e0; from the right likewise. Only the TEM rows of the results
+  // are needed: row vectors times the matrices.
+  const CMatrix DbD = D * b.s11 * D, DaD = D * a.s22 * D;
+  const Eigen::VectorXcd x = (I - a.s22 * DbD).partialPivLu().solve(a.s21.col(0));
+  const Eigen::VectorXcd y = (I - b.s11 * DaD).partialPivLu().solve(b.s12.col(0));
+  const Cplx s11 = a.s11(0, 0) + (a.s12.row(0) * (DbD * x)).value();
+  const Cplx s21 = (b.s21.row(0) * (D * x)).value();
+  const Cplx s22 = b.s22(0, 0) + (b.s21.row(0) * (DaD * y)).value();
   // Voltage waves to power waves: the TEM waves scale by sqrt(y) = er^(1/4).
   return {s11, s21 * std::sqrt(std::sqrt(B.er[1] / A.er[0])), s22};
 }

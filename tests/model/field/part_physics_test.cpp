@@ -15,7 +15,9 @@
 #include "model/field/filled_line.h"
 #include "model/field/line_filling.h"
 #include "structure/circuit_model.h"
+#include "structure/line_cutoff.h"
 #include "structure/part_walk.h"
+#include "structure/problem_state.h"
 
 namespace tran {
 namespace {
@@ -259,6 +261,45 @@ TEST(PartPhysics, CoupledJunctionsApartAreTheJunctionsApart) {
     // Lossless: the power is kept.
     EXPECT_NEAR(std::norm(coupled.S11) + std::norm(coupled.S21), 1, 1e-9);
   }
+}
+
+// The connectors' TE11 cut-offs from the exact root of the Bessel cross
+// product, and a bead's modes: the air line's over sqrt(er), warned about.
+TEST(PartPhysics, CutoffsOfEachLine) {
+  struct Preset {
+    double D, d, te11;  // mm, mm, GHz
+  };
+  const Preset presets[] = {{3.50, 1.52, 38.81},  {2.92, 1.27, 46.49},   {2.40, 1.042, 56.60},
+                            {1.85, 0.803, 73.43}, {1.00, 0.434, 135.86}, {7.00, 3.04, 19.40},
+                            {16.0, 7.0, 8.47}};
+  for (const Preset& p : presets)
+    EXPECT_NEAR(field::line_cutoffs(p.d, p.D, 1).te11 / 1000, p.te11, 0.005) << p.D;
+  const field::LineCutoffs air = field::line_cutoffs(1.52, 3.5, 1);
+  const field::LineCutoffs bead = field::line_cutoffs(1.52, 3.5, 2.53);
+  EXPECT_NEAR(bead.te11 * std::sqrt(2.53), air.te11, 1e-9 * air.te11);
+  EXPECT_NEAR(bead.tm01 * std::sqrt(2.53), air.tm01, 1e-9 * air.tm01);
+  // A 3.5 mm line with a Rexolite bead of the air line's diameters: the
+  // bead's TE11 (about 24.4 GHz) is the lowest, and a 33 GHz band is warned.
+  reset_problem_state();
+  const double Zair = field::kAirLineImpedancePerNeper * std::log(3.5 / 1.52);
+  CLF.DIAM1 = 3.5;
+  CLF.R1 = CLF.R2 = static_cast<real>(Zair);
+  COMMQQ.IMAX = 1;
+  OPT1.PAR(1) = 2;
+  OPT1.DPAR(1) = static_cast<real>(Zair / std::sqrt(2.53));
+  OPT1.DPAR(2) = CLF.R2;
+  PartGeometry g;
+  g.line[1].filling = {2.53, 5e-4};
+  const std::optional<Cutoff> lowest = lowest_cutoff(CutoffMode::te11, g);
+  ASSERT_TRUE(lowest);
+  EXPECT_NEAR(lowest->frequency, bead.te11, 1e-3 * bead.te11);
+  EXPECT_EQ(lowest->line, "DPAR(1) (filled, er 2.53)");
+  const real F[] = {18000, 33000};
+  const std::vector<CutoffWarning> warnings = cutoff_warnings(F, g);
+  ASSERT_FALSE(warnings.empty());
+  EXPECT_EQ(warnings[0].index, 1u);
+  EXPECT_NE(warnings[0].text.find("TE11 of line DPAR(1) (filled, er 2.53)"), std::string::npos);
+  reset_problem_state();
 }
 
 }  // namespace
