@@ -34,6 +34,30 @@ bool junctions_interact(const field::CoaxRegion& q, double L) {
 
 }  // namespace
 
+template <typename Exact>
+FrequencyNodes::Values FrequencyNodes::at(double f, Exact&& exact) {
+  auto node = [&](long i) -> const Values& {
+    auto it = node_.find(i);
+    if (it == node_.end())
+      it = node_.emplace(i, exact(static_cast<double>(i) * kNodeSpacing)).first;
+    return it->second;
+  };
+  const double p = f / kNodeSpacing;
+  const long i = static_cast<long>(std::floor(p));
+  if (p == static_cast<double>(i)) return node(i);
+  // Lagrange's cubic through the nodes i0..i0+3 around p.
+  const long i0 = std::max(i - 1, 0L);
+  const double x = p - static_cast<double>(i0);
+  const double w[4] = {-(x - 1) * (x - 2) * (x - 3) / 6, x * (x - 2) * (x - 3) / 2,
+                       -x * (x - 1) * (x - 3) / 2, x * (x - 1) * (x - 2) / 6};
+  Values v{};
+  for (int n = 0; n < 4; ++n) {
+    const Values& at_node = node(i0 + n);
+    for (std::size_t k = 0; k < v.size(); ++k) v[k] += w[n] * at_node[k];
+  }
+  return v;
+}
+
 std::shared_ptr<const field::JunctionModes> JunctionStore::junction(const field::CoaxRegion& left,
                                                                     const field::CoaxRegion& right,
                                                                     int left_modes,
@@ -79,6 +103,10 @@ PartWalk::PartWalk(const Structure& s, const PartGeometry& g, double sigma, Junc
   for (int j = 1; j < lines_; ++j) {
     const Line &p = line_[j - 1], &q = line_[j];
     Junction& jn = junction_[j];
+    {
+      const field::CoaxRegion left = line_region(s, g, j - 1), right = line_region(s, g, j);
+      jn.face = std::fabs(std::log(right.a / left.a)) + std::fabs(std::log(right.b / left.b));
+    }
     if (p.filling.is_air() && q.filling.is_air() && p.D == q.D) {
       jn.step = field::field_step(p.Z, q.Z, p.D);
       continue;
@@ -96,33 +124,92 @@ PartWalk::PartWalk(const Structure& s, const PartGeometry& g, double sigma, Junc
     }
     try {
       jn.modes = store.junction(left, right);
+      jn.exact_from = 0.9 * jn.modes->lowest_cutoff();
     } catch (const std::invalid_argument&) {
       throw InputRejected("field model: the lines at the junction in front of " +
                           line_label(j, s.IMAX) + " share no annulus between their conductors");
     }
   }
-  // Junctions too close to be taken apart, in pairs from the input on.
-  for (int j = 1; j + 1 < lines_; ++j) {
-    Junction &a = junction_[j], &b = junction_[j + 1];
-    const bool a_solved = a.modes || a.step.C0 != 0, b_solved = b.modes || b.step.C0 != 0;
-    if (!a_solved || !b_solved || !field::mode_matching_built()) continue;
-    const field::CoaxRegion p = line_region(s, g, j - 1), q = line_region(s, g, j),
-                            r = line_region(s, g, j + 1);
-    if (!junctions_interact(q, line_[j].length)) continue;
-    // The section's modes as the wider of the two junctions would count them.
-    const field::JunctionModes& first_alone = *store.junction(p, q);
-    const field::JunctionModes& second_alone = *store.junction(q, r);
-    const int shared = std::max(first_alone.right_modes(), second_alone.left_modes());
-    a.coupled_first = store.junction(p, q, 0, shared);
-    a.coupled_second = store.junction(q, r, shared, 0);
-    ++j;  // the second junction belongs to this pair
+  // Junctions too close to be taken apart: runs of sections across which
+  // the TM01 field reaches, their junctions one network.
+  if (!field::mode_matching_built()) return;
+  std::vector<field::CoaxRegion> region;
+  for (int i = 0; i < lines_; ++i) region.push_back(line_region(s, g, i));
+  auto solved = [&](int j) { return junction_[j].modes || junction_[j].step.C0 != 0; };
+  for (int j0 = 1; j0 + 1 < lines_;) {
+    int j1 = j0;
+    while (j1 + 1 < lines_ && solved(j1) && solved(j1 + 1) &&
+           junctions_interact(region[static_cast<std::size_t>(j1)], line_[j1].length))
+      ++j1;
+    if (j1 == j0) {
+      ++j0;
+      continue;
+    }
+    // Each section inside the run with the larger of the counts its two
+    // junctions would give it alone.
+    std::vector<int> shared(static_cast<std::size_t>(lines_), 0);
+    for (int i = j0; i < j1; ++i) {
+      const auto& r = region;
+      shared[static_cast<std::size_t>(i)] = std::max(
+          store.junction(r[static_cast<std::size_t>(i - 1)], r[static_cast<std::size_t>(i)])
+              ->right_modes(),
+          store.junction(r[static_cast<std::size_t>(i)], r[static_cast<std::size_t>(i + 1)])
+              ->left_modes());
+    }
+    Junction& first = junction_[j0];
+    first.chain_end = j1;
+    first.exact_from = INFINITY;
+    for (int j = j0; j <= j1; ++j) {
+      first.chain.push_back(store.junction(
+          region[static_cast<std::size_t>(j - 1)], region[static_cast<std::size_t>(j)],
+          shared[static_cast<std::size_t>(j - 1)], shared[static_cast<std::size_t>(j)]));
+      first.exact_from = std::min(first.exact_from, 0.9 * first.chain.back()->lowest_cutoff());
+    }
+    j0 = j1 + 1;
   }
+}
+
+field::Cplx PartWalk::exact_capacitance(int j, double omega) const {
+  const Junction& jn = junction_[j];
+  if (jn.modes) return jn.modes->capacitance(omega);
+  return field::capacitance_at(jn.step, omega);
 }
 
 field::Cplx PartWalk::capacitance(int j, double omega) const {
   const Junction& jn = junction_[j];
-  if (jn.modes) return jn.modes->capacitance(omega);
-  return field::capacitance_at(jn.step, omega);
+  // The table's fit is cheap; the mode matching is kept at the nodes.
+  if (!jn.modes || omega == 0 || omega >= jn.exact_from || exact_)
+    return exact_capacitance(j, omega);
+  const double to_omega = 2 * field::kPi * 1e6;
+  return jn.nodes.at(omega / to_omega, [&](double f) {
+    return FrequencyNodes::Values{exact_capacitance(j, f * to_omega)};
+  })[0];
+}
+
+field::FieldTwoPort PartWalk::chain_network(int j, double omega) const {
+  const Junction& jn = junction_[j];
+  auto exact = [&](double w) {
+    const int e = jn.chain_end;
+    std::vector<const field::JunctionModes*> chain;
+    std::vector<double> lengths;
+    std::vector<field::Cplx> gammas;
+    for (int t = j; t <= e; ++t) {
+      chain.push_back(jn.chain[static_cast<std::size_t>(t - j)].get());
+      if (t < e) {
+        lengths.push_back(line_[t].length);
+        gammas.push_back(line_at(t, w).gamma);
+      }
+    }
+    return field::coupled_junctions(chain, lengths, gammas, w);
+  };
+  if (omega >= jn.exact_from || exact_) return exact(omega);
+  const double to_omega = 2 * field::kPi * 1e6;
+  const FrequencyNodes::Values v = jn.chain_nodes.at(omega / to_omega, [&](double f) {
+    // The node at 0 Hz from just above it: the chain needs a frequency.
+    const field::FieldTwoPort n = exact(std::max(f, 1e-3) * to_omega);
+    return FrequencyNodes::Values{n.S11, n.S21, n.S22};
+  });
+  return {v[0], v[1], v[2]};
 }
 
 double PartWalk::static_capacitance(int j) const {
@@ -134,6 +221,17 @@ field::LossyLine PartWalk::line_at(int i, double omega) const {
   const Line& l = line_[i];
   if (omega == 0) return {l.Z, 0};
   return field::filled_line(l.Z, l.D, l.filling, sigma_, omega);
+}
+
+void PartWalk::add_faces(int j, field::Cplx Z, double omega, field::FieldTwoPort& s) const {
+  const double face = junction_[j].face;
+  if (!(sigma_ > 0) || !(face > 0) || !(omega > 0)) return;
+  // The faces' series impedance at the plane, both ports referred to Z.
+  const double Rs = std::sqrt(omega * field::kMu0 / (2 * sigma_));
+  const field::Cplx z = field::Cplx(Rs, Rs) * face / (2 * field::kPi);
+  const field::Cplx den = z + 2.0 * Z;
+  const field::FieldTwoPort faces{z / den, 2.0 * Z / den, z / den};
+  field::cascade(faces, s);
 }
 
 field::FieldTwoPort PartWalk::at(double f) const {
@@ -149,27 +247,31 @@ field::FieldTwoPort PartWalk::at(double f) const {
     const bool last = j == lines_ - 1;
     const field::LossyLine line = last ? field::LossyLine{line_[j].Z, 0} : line_at(j, omega);
     const Junction& jn = junction_[j];
-    if (jn.coupled_first && omega > 0) {
-      // This junction, section j and the next as one network, referred to
-      // the real impedances of lines j - 1 and j + 1, then to the walk's.
-      const bool pair_last = j + 1 == lines_ - 1;
+    if (!jn.chain.empty() && omega > 0) {
+      // Junctions j..e and the sections between them as one network,
+      // referred to the real impedances of lines j - 1 and e, then to the
+      // walk's.
+      const int e = jn.chain_end;
+      const bool chain_last = e == lines_ - 1;
       const field::LossyLine after =
-          pair_last ? field::LossyLine{line_[j + 1].Z, 0} : line_at(j + 1, omega);
+          chain_last ? field::LossyLine{line_[e].Z, 0} : line_at(e, omega);
+      field::FieldTwoPort network = chain_network(j, omega);
+      // The faces' loss, small beside the lines', all at the first plane.
+      for (int t = e; t >= j; --t) add_faces(t, field::Cplx(line_[j - 1].Z), omega, network);
       s = field::junction(Z1, field::Cplx(line_[j - 1].Z), 0.0, omega);
-      field::FieldTwoPort pair = field::coupled_junctions(*jn.coupled_first, *jn.coupled_second,
-                                                          line_[j].length, line.gamma, omega);
-      field::cascade(s, pair);
-      s = field::junction(field::Cplx(line_[j + 1].Z), after.Zc, 0.0, omega);
-      field::cascade(pair, s);
+      field::cascade(s, network);
+      s = field::junction(field::Cplx(line_[e].Z), after.Zc, 0.0, omega);
+      field::cascade(network, s);
       field::cascade(s0, s);
       Z1 = after.Zc;
-      ++j;
+      j = e;
       if (j == lines_ - 1) break;
-      const field::Cplx e = std::exp(-after.gamma * line_[j].length * 1e-3);
-      s0 = {s.S11, s.S21 * e, s.S22 * e * e};
+      const field::Cplx f_e = std::exp(-after.gamma * line_[j].length * 1e-3);
+      s0 = {s.S11, s.S21 * f_e, s.S22 * f_e * f_e};
       continue;
     }
     s = field::junction(Z1, line.Zc, capacitance(j, omega), omega);
+    add_faces(j, Z1, omega, s);
     field::cascade(s0, s);
     if (last) break;
     const field::Cplx e = std::exp(-line.gamma * line_[j].length * 1e-3);

@@ -9,9 +9,14 @@
 // field of one junction has not decayed at the next (tm01_decay above 1%,
 // the interaction warning), the two junctions and the section between them
 // are one network, their generalised scattering matrices cascaded with every
-// mode.
+// mode. With a conductivity, the annular faces where a conductor steps carry
+// the line's current radially and add the series impedance Rs (1 + j) ln(r2
+// / r1) / (2 pi) of each face at the junction (surface current I / (2 pi r)
+// across the face).
 #pragma once
 
+#include <array>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -51,6 +56,26 @@ class JunctionStore {
 // DIAM1), its inner diameter from its impedance, bore and filling.
 field::CoaxRegion line_region(const Structure& s, const PartGeometry& g, int i);
 
+// The solutions of a junction or of a chain of coupled junctions over the
+// frequency, kept at the nodes of a grid of kNodeSpacing (MHz) as they are
+// needed and interpolated between them by the cubic through the four nearest
+// nodes: within 1e-6 of the exact values in S (tests/model/field/
+// part_physics_test.cpp) up to 90% of the lowest TM cut-off of the lines,
+// from where the exact solution is taken.
+inline constexpr double kNodeSpacing = 250;  // MHz
+class FrequencyNodes {
+ public:
+  using Values = std::array<field::Cplx, 3>;
+  // The values at f (MHz, >= 0) from exact(f) at the nodes.
+  template <typename Exact>
+  Values at(double f, Exact&& exact);
+
+ private:
+  std::map<long, Values> node_;
+};
+
+// A part's walk keeps the solutions of its junctions over the frequency (for
+// one thread).
 class PartWalk {
  public:
   // Raises InputRejected for a line without an outer diameter (0 here and
@@ -63,6 +88,10 @@ class PartWalk {
 
   // The group delay (s) of S21 at f (MHz, > 0).
   double group_delay(double f) const;
+
+  // Every junction solved at each frequency asked for, none interpolated
+  // between the nodes (for the check of the interpolation).
+  void solve_exactly() { exact_ = true; }
 
   // The static capacitance (F) of junction j (1..IMAX+1, between lines j - 1
   // and j).
@@ -77,12 +106,25 @@ class PartWalk {
   struct Junction {
     field::FieldStep step;                              // an inner step in air: the table
     std::shared_ptr<const field::JunctionModes> modes;  // any other: mode matching
-    // Coupled to the next junction through the section after it.
-    std::shared_ptr<const field::JunctionModes> coupled_first, coupled_second;
+    // ln of the ratio of the inner radii plus that of the outer radii: the
+    // annular faces' share of the conductor loss, R = Rs face / (2 pi).
+    double face = 0;
+    // The first of junctions j..chain_end that interact through the sections
+    // between them: all of them, with the sections' modes in common.
+    int chain_end = 0;
+    std::vector<std::shared_ptr<const field::JunctionModes>> chain;
+    double exact_from = 0;                      // rad/s: 90% of the lowest TM cut-off of its lines
+    mutable FrequencyNodes nodes, chain_nodes;  // of its capacitance, of its chain
   };
   field::Cplx capacitance(int j, double omega) const;
+  field::Cplx exact_capacitance(int j, double omega) const;
+  field::FieldTwoPort chain_network(int j, double omega) const;
   field::LossyLine line_at(int i, double omega) const;
+  // The faces of junction j in front of s (s then starts at the plane,
+  // referred to Z); nothing without a conductivity or faces.
+  void add_faces(int j, field::Cplx Z, double omega, field::FieldTwoPort& s) const;
   double sigma_ = 0;
+  bool exact_ = false;
   int lines_ = 0;  // IMAX + 2
   Line line_[kMaxSections + 2];
   Junction junction_[kMaxSections + 2];  // 1..IMAX+1

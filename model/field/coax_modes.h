@@ -72,6 +72,9 @@ class JunctionModes {
   // part. omega = 0 gives the electrostatic step capacitance.
   Cplx capacitance(double omega) const;
 
+  // The lowest TM cut-off (rad/s) of the two lines, each over sqrt(er).
+  double lowest_cutoff() const;
+
   struct Impl;
   const Impl& impl() const { return *impl_; }
 
@@ -90,5 +93,13 @@ class JunctionModes {
 // impedance. Throws std::invalid_argument for sections that do not match.
 FieldTwoPort coupled_junctions(const JunctionModes& first, const JunctionModes& second,
                                double length, Cplx gamma, double omega);
+
+// The same for a chain of junctions, each section between two of them
+// (lengths[t] mm and gammas[t] 1/m between chain[t] and chain[t + 1]) shared
+// as above. The modes of a section that decay below 1e-9 over it are left
+// out of the cascade (each junction sees them matched already).
+FieldTwoPort coupled_junctions(const std::vector<const JunctionModes*>& chain,
+                               const std::vector<double>& lengths, const std::vector<Cplx>& gammas,
+                               double omega);
 
 }  // namespace tran::field

@@ -162,6 +162,14 @@ int JunctionModes::aperture_modes() const { return static_cast<int>(impl_->apert
 int JunctionModes::left_modes() const { return static_cast<int>(impl_->line[0].k.size()); }
 int JunctionModes::right_modes() const { return static_cast<int>(impl_->line[1].k.size()); }
 
+double JunctionModes::lowest_cutoff() const {
+  const Impl& d = *impl_;
+  double lowest = INFINITY;
+  for (int s = 0; s < 2; ++s)
+    lowest = std::min(lowest, d.line[s].k[0] * 1e3 * kSpeedOfLight / std::sqrt(d.er[s]));
+  return lowest;
+}
+
 Cplx JunctionModes::capacitance(double omega) const {
   const Impl& d = *impl_;
   const double k = omega / kSpeedOfLight * 1e-3;  // 1/mm
@@ -244,34 +252,75 @@ Gsm junction_gsm(const JunctionModes::Impl& d, double k) {
 
 }  // namespace
 
+FieldTwoPort coupled_junctions(const std::vector<const JunctionModes*>& chain,
+                               const std::vector<double>& lengths, const std::vector<Cplx>& gammas,
+                               double omega) {
+  const std::size_t n = chain.size();
+  if (n < 1 || lengths.size() + 1 != n || gammas.size() + 1 != n)
+    throw std::invalid_argument("coupled junctions: one length and gamma between two junctions");
+  if (!(omega > 0)) throw std::invalid_argument("coupled junctions: a frequency not above 0");
+  const double k = omega / kSpeedOfLight * 1e-3;  // 1/mm
+  // The chain so far from the first line's TEM mode: its reflection c11, the
+  // waves c21 it sends into the current line, the TEM wave c12 out of the
+  // first line for each wave arriving from the current line, and c22.
+  Gsm g = junction_gsm(chain[0]->impl(), k);
+  Cplx c11 = g.s11(0, 0);
+  Eigen::VectorXcd c21 = g.s21.col(0);
+  Eigen::RowVectorXcd c12 = g.s12.row(0);
+  CMatrix c22 = g.s22;
+  for (std::size_t t = 1; t < n; ++t) {
+    const JunctionModes::Impl &A = chain[t - 1]->impl(), &B = chain[t]->impl();
+    if (!(A.right == B.left) || A.line[1].k.size() != B.line[0].k.size() || !(lengths[t - 1] >= 0))
+      throw std::invalid_argument("coupled junctions: the section between them differs");
+    // The section's propagation factors, TEM first; the modes that have
+    // decayed below 1e-9 over it carry nothing from one junction to the
+    // other (each junction already sees them matched) and are left out.
+    const LineModes& q = A.line[1];
+    const double L = lengths[t - 1];
+    std::vector<Eigen::Index> kept{0};
+    std::vector<Cplx> d{std::exp(-gammas[t - 1] * L * 1e-3)};
+    for (std::size_t i = 0; i < q.k.size(); ++i) {
+      const Cplx di = std::exp(-tm_gamma(q.k[i], A.er[1], k) * L);
+      if (std::abs(di) < 1e-9) continue;
+      kept.push_back(static_cast<Eigen::Index>(i) + 1);
+      d.push_back(di);
+    }
+    const auto m = static_cast<Eigen::Index>(kept.size());
+    const Eigen::VectorXcd dq = Eigen::Map<const Eigen::VectorXcd>(d.data(), m);
+    g = junction_gsm(B, k);
+    CMatrix J11(m, m), c22k(m, m), J12(m, g.s12.cols()), J21(g.s21.rows(), m);
+    Eigen::VectorXcd c21k(m);
+    Eigen::RowVectorXcd c12k(m);
+    for (Eigen::Index x = 0; x < m; ++x) {
+      c21k(x) = c21(kept[static_cast<std::size_t>(x)]);
+      c12k(x) = c12(kept[static_cast<std::size_t>(x)]);
+      J12.row(x) = g.s12.row(kept[static_cast<std::size_t>(x)]);
+      J21.col(x) = g.s21.col(kept[static_cast<std::size_t>(x)]);
+      for (Eigen::Index y = 0; y < m; ++y) {
+        J11(x, y) = g.s11(kept[static_cast<std::size_t>(x)], kept[static_cast<std::size_t>(y)]);
+        c22k(x, y) = c22(kept[static_cast<std::size_t>(x)], kept[static_cast<std::size_t>(y)]);
+      }
+    }
+    const auto D = dq.asDiagonal();
+    const CMatrix I = CMatrix::Identity(m, m);
+    const CMatrix DJD = D * J11 * D, DcD = D * c22k * D;
+    // From the first line: x = (I - c22 D J11 D)^-1 c21 toward the junction;
+    // from the next line: Y = (I - J11 D c22 D)^-1 J12.
+    const Eigen::VectorXcd x = (I - c22k * DJD).partialPivLu().solve(c21k);
+    const CMatrix Y = (I - J11 * DcD).partialPivLu().solve(J12);
+    c11 += (c12k * (DJD * x)).value();
+    c21 = J21 * (D * x);
+    c12 = (c12k * D) * Y;
+    c22 = g.s22 + J21 * (DcD * Y);
+  }
+  // Voltage waves to power waves: the TEM waves scale by sqrt(y) = er^(1/4).
+  const double er_first = chain.front()->impl().er[0], er_last = chain.back()->impl().er[1];
+  return {c11, c21(0) * std::sqrt(std::sqrt(er_last / er_first)), c22(0, 0)};
+}
+
 FieldTwoPort coupled_junctions(const JunctionModes& first, const JunctionModes& second,
                                double length, Cplx gamma, double omega) {
-  const JunctionModes::Impl &A = first.impl(), &B = second.impl();
-  if (!(A.right == B.left) || A.line[1].k.size() != B.line[0].k.size())
-    throw std::invalid_argument("coupled junctions: the section between them differs");
-  if (!(omega > 0 && length >= 0))
-    throw std::invalid_argument("coupled junctions: a frequency or length not above 0");
-  const double k = omega / kSpeedOfLight * 1e-3;  // 1/mm
-  const Gsm a = junction_gsm(A, k), b = junction_gsm(B, k);
-  // The section's propagation factors, TEM first.
-  const LineModes& q = A.line[1];
-  Eigen::VectorXcd dq(static_cast<Eigen::Index>(q.k.size()) + 1);
-  dq(0) = std::exp(-gamma * length * 1e-3);
-  for (std::size_t i = 0; i < q.k.size(); ++i)
-    dq(static_cast<Eigen::Index>(i) + 1) = std::exp(-tm_gamma(q.k[i], A.er[1], k) * length);
-  const auto D = dq.asDiagonal();
-  const CMatrix I = CMatrix::Identity(dq.size(), dq.size());
-  // From the left: the waves toward the second junction, x = (I - a22 D b11
-  // D)^-1 a21 e0; from the right likewise. Only the TEM rows of the results
-  // are needed: row vectors times the matrices.
-  const CMatrix DbD = D * b.s11 * D, DaD = D * a.s22 * D;
-  const Eigen::VectorXcd x = (I - a.s22 * DbD).partialPivLu().solve(a.s21.col(0));
-  const Eigen::VectorXcd y = (I - b.s11 * DaD).partialPivLu().solve(b.s12.col(0));
-  const Cplx s11 = a.s11(0, 0) + (a.s12.row(0) * (DbD * x)).value();
-  const Cplx s21 = (b.s21.row(0) * (D * x)).value();
-  const Cplx s22 = b.s22(0, 0) + (b.s21.row(0) * (DaD * y)).value();
-  // Voltage waves to power waves: the TEM waves scale by sqrt(y) = er^(1/4).
-  return {s11, s21 * std::sqrt(std::sqrt(B.er[1] / A.er[0])), s22};
+  return coupled_junctions({&first, &second}, {length}, {gamma}, omega);
 }
 
 }  // namespace tran::field

@@ -25,7 +25,12 @@ int JunctionModes::aperture_modes() const { absent(); }
 int JunctionModes::left_modes() const { absent(); }
 int JunctionModes::right_modes() const { absent(); }
 Cplx JunctionModes::capacitance(double) const { absent(); }
+double JunctionModes::lowest_cutoff() const { absent(); }
 FieldTwoPort coupled_junctions(const JunctionModes&, const JunctionModes&, double, Cplx, double) {
+  absent();
+}
+FieldTwoPort coupled_junctions(const std::vector<const JunctionModes*>&, const std::vector<double>&,
+                               const std::vector<Cplx>&, double) {
   absent();
 }
 

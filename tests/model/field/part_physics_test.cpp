@@ -263,6 +263,84 @@ TEST(PartPhysics, CoupledJunctionsApartAreTheJunctionsApart) {
   }
 }
 
+// A chain of three junctions whose second section is long is the coupled
+// pair of the first two, the long line, then the third junction apart; the
+// pair agrees with the mode matching tool's independent cascade
+// (tools/step_capacitance two_steps, 0.5269 against 0.4561 apart for this
+// 1.18 mm section of 189 ohm between 50 and 100 ohm at 18 GHz).
+TEST(PartPhysics, ChainOfCoupledJunctions) {
+  auto region = [](double Z) {
+    return CoaxRegion{3.5 * std::exp(-Z / field::kAirLineImpedancePerNeper), 3.5, 1};
+  };
+  const CoaxRegion p = region(50), q = region(188.862228), r = region(100), t = region(40);
+  const double omega = 2 * kPi * 18e9;
+  const Cplx gamma{0, omega / field::kSpeedOfLight};
+  const field::JunctionModes a0(p, q, 20), b0(q, r, 20), c0(r, t, 20);
+  const int nq = std::max(a0.right_modes(), b0.left_modes());
+  const int nr = std::max(b0.right_modes(), c0.left_modes());
+  const field::JunctionModes a(p, q, 20, 0, nq), b(q, r, 20, nq, nr), c(r, t, 20, nr, 0);
+  const field::JunctionModes b_pair(q, r, 20, nq, 0);
+  const field::FieldTwoPort pair = field::coupled_junctions(a, b_pair, 1.17768502, gamma, omega);
+  EXPECT_NEAR(std::abs(pair.S11), 0.5269, 1e-4);
+  const field::FieldTwoPort chain =
+      field::coupled_junctions({&a, &b, &c}, {1.17768502, 40}, {gamma, gamma}, omega);
+  const double Zr = field::kAirLineImpedancePerNeper * std::log(3.5 / r.a);
+  const double Zt = field::kAirLineImpedancePerNeper * std::log(3.5 / t.a);
+  field::FieldTwoPort apart = pair;
+  const Cplx e = std::exp(-gamma * 40e-3);
+  apart = {apart.S11, apart.S21 * e, apart.S22 * e * e};
+  field::FieldTwoPort third = field::junction(Cplx(Zr), Cplx(Zt), c0.capacitance(omega), omega);
+  field::cascade(apart, third);
+  EXPECT_NEAR(std::abs(chain.S11 - third.S11), 0, 2e-4);
+  EXPECT_NEAR(std::abs(chain.S21 - third.S21), 0, 2e-4);
+  EXPECT_NEAR(std::abs(chain.S22 - third.S22), 0, 2e-4);
+}
+
+// A part with every kind of junction and close ones: a PTFE bead with an
+// undercut pin (2 mm, its faces coupled), a bore step to 3.5 mm, inner steps;
+// its junctions kept at the frequency nodes and interpolated agree with the
+// solutions at every frequency; with copper the faces add their loss.
+TEST(PartPhysics, PartWalkInterpolatesItsJunctionsAndAddsTheFacesLoss) {
+  Structure s{50, 7, 4, {}, {}};
+  const double lengths[] = {2, 3, 4, 3};
+  const double impedances[] = {50, 70, 60, 50, 50};
+  for (int i = 1; i <= 4; ++i) s.PAR(i) = static_cast<real>(lengths[i - 1]);
+  for (int i = 1; i <= 5; ++i) s.DPAR(i) = static_cast<real>(impedances[i - 1]);
+  PartGeometry g;
+  g.line[1].filling = {2.05, 2e-4};
+  for (int i = 3; i <= 5; ++i) g.line[static_cast<std::size_t>(i)].outer = 3.5;
+  JunctionStore store;
+  const PartWalk kept(s, g, 0, store);
+  PartWalk exact(s, g, 0, store);
+  exact.solve_exactly();
+  double largest = 0;
+  for (double f = 137; f < 18000; f += 611.3) {
+    const field::FieldTwoPort a = kept.at(f), b = exact.at(f);
+    largest = std::max(
+        {largest, std::abs(a.S11 - b.S11), std::abs(a.S21 - b.S21), std::abs(a.S22 - b.S22)});
+    EXPECT_NEAR(std::norm(b.S11) + std::norm(b.S21), 1, 0.01) << f;  // only the PTFE's loss
+  }
+  EXPECT_LT(largest, 1e-6);
+}
+
+// Copper on a single inner step (no line lengths: all the loss is the
+// face's): the face's series resistance Rs ln(a1 / a2) / (2 pi) takes R
+// |S21|^2 / R2 of the power.
+TEST(PartPhysics, StepFaceTakesItsConductorLoss) {
+  Structure s{50, 7, 0, {}, {}};
+  s.DPAR(1) = 100;
+  PartGeometry g;
+  g.line[1].outer = 7;  // the bore given: a part, the same lines
+  JunctionStore store;
+  const double sigma = 5.8e7, f = 10000, omega = 2 * kPi * f * 1e6;
+  const field::FieldTwoPort t = PartWalk(s, g, sigma, store).at(f);
+  const double a1 = line_region(s, g, 0).a, a2 = line_region(s, g, 1).a;
+  const double R = std::sqrt(omega * field::kMu0 / (2 * sigma)) * std::log(a1 / a2) / (2 * kPi);
+  // (the face in front of the shunt carries its current too: 2% more)
+  EXPECT_NEAR((1 - std::norm(t.S11) - std::norm(t.S21)) / (R * std::norm(t.S21) / 100), 1, 0.03);
+  EXPECT_NEAR(std::norm(t.S11) + std::norm(t.S21), 1, 1e-3);
+}
+
 // The connectors' TE11 cut-offs from the exact root of the Bessel cross
 // product, and a bead's modes: the air line's over sqrt(er), warned about.
 TEST(PartPhysics, CutoffsOfEachLine) {
