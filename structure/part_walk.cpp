@@ -149,12 +149,10 @@ PartWalk::PartWalk(const Structure& s, const PartGeometry& g, double sigma, Junc
     // junctions would give it alone.
     std::vector<int> shared(static_cast<std::size_t>(lines_), 0);
     for (int i = j0; i < j1; ++i) {
-      const auto& r = region;
-      shared[static_cast<std::size_t>(i)] = std::max(
-          store.junction(r[static_cast<std::size_t>(i - 1)], r[static_cast<std::size_t>(i)])
-              ->right_modes(),
-          store.junction(r[static_cast<std::size_t>(i)], r[static_cast<std::size_t>(i + 1)])
-              ->left_modes());
+      const auto k = static_cast<std::size_t>(i);
+      shared[k] = std::max(
+          field::JunctionModes::line_modes_for(region[k - 1], region[k], kJunctionModes).second,
+          field::JunctionModes::line_modes_for(region[k], region[k + 1], kJunctionModes).first);
     }
     Junction& first = junction_[j0];
     first.chain_end = j1;

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "model/field/field_model.h"
@@ -58,6 +59,11 @@ class JunctionModes {
  public:
   JunctionModes(const CoaxRegion& left, const CoaxRegion& right, int modes, int left_modes = 0,
                 int right_modes = 0);
+
+  // The TM modes each line gets at a junction of `modes` aperture modes
+  // without counts given: {left, right}.
+  static std::pair<int, int> line_modes_for(const CoaxRegion& left, const CoaxRegion& right,
+                                            int modes);
 
   const CoaxRegion& left() const;
   const CoaxRegion& right() const;

@@ -69,7 +69,8 @@ double integral_by_quadrature(const LineModes& p, int i, const LineModes& m, int
 // field 1/r over the aperture, so column 0 has only its first row.
 RMatrix coupling(const LineModes& ap, const LineModes& line) {
   const int n = static_cast<int>(ap.k.size()), m = static_cast<int>(line.k.size());
-  if (ap.a == line.a && ap.b == line.b && n == m) return RMatrix::Identity(n + 1, m + 1);
+  // The line is the aperture: its modes are orthonormal, whatever their counts.
+  if (ap.a == line.a && ap.b == line.b) return RMatrix::Identity(n + 1, m + 1);
   RMatrix M = RMatrix::Zero(n + 1, m + 1);
   const double ln_ap = std::log(ap.b / ap.a), ln_line = std::log(line.b / line.a);
   M(0, 0) = std::sqrt(ln_ap / ln_line);
@@ -156,6 +157,12 @@ JunctionModes::JunctionModes(const CoaxRegion& left, const CoaxRegion& right, in
   impl_ = std::move(impl);
 }
 
+std::pair<int, int> JunctionModes::line_modes_for(const CoaxRegion& left, const CoaxRegion& right,
+                                                  int modes) {
+  const double gap = std::min(left.b, right.b) - std::max(left.a, right.a);
+  return {modes_by_gap(modes, left.b - left.a, gap), modes_by_gap(modes, right.b - right.a, gap)};
+}
+
 const CoaxRegion& JunctionModes::left() const { return impl_->left; }
 const CoaxRegion& JunctionModes::right() const { return impl_->right; }
 int JunctionModes::aperture_modes() const { return static_cast<int>(impl_->aperture.k.size()); }
@@ -232,7 +239,17 @@ Eigen::VectorXcd admittances(const std::vector<double>& kc, double er, double k)
   return y;
 }
 
-Gsm junction_gsm(const JunctionModes::Impl& d, double k) {
+// The blocks of the modes `one` of the left line and `two` of the right
+// (indices, TEM 0).
+CMatrix columns(const CMatrix& m, const std::vector<Eigen::Index>& index) {
+  CMatrix c(m.rows(), static_cast<Eigen::Index>(index.size()));
+  for (std::size_t x = 0; x < index.size(); ++x)
+    c.col(static_cast<Eigen::Index>(x)) = m.col(index[x]);
+  return c;
+}
+
+Gsm junction_gsm(const JunctionModes::Impl& d, double k, const std::vector<Eigen::Index>& one,
+                 const std::vector<Eigen::Index>& two) {
   const CMatrix M1 = d.M[0].cast<Cplx>(), M2 = d.M[1].cast<Cplx>();
   const Eigen::VectorXcd y1 = admittances(d.line[0].k, d.er[0], k);
   const Eigen::VectorXcd y2 = admittances(d.line[1].k, d.er[1], k);
@@ -241,12 +258,15 @@ Gsm junction_gsm(const JunctionModes::Impl& d, double k) {
   // the aperture); each line's voltages are M^T e.
   const CMatrix MY1 = M1 * y1.asDiagonal(), MY2 = M2 * y2.asDiagonal();
   const Eigen::PartialPivLU<CMatrix> lu(CMatrix(MY1 * M1.transpose() + MY2 * M2.transpose()));
-  const CMatrix e1 = lu.solve(CMatrix(2.0 * MY1)), e2 = lu.solve(CMatrix(2.0 * MY2));
+  const CMatrix e1 = lu.solve(CMatrix(2.0 * columns(MY1, one)));
+  const CMatrix e2 = lu.solve(CMatrix(2.0 * columns(MY2, two)));
+  const CMatrix M1t = columns(M1, one).transpose(), M2t = columns(M2, two).transpose();
+  const auto n1 = static_cast<Eigen::Index>(one.size()), n2 = static_cast<Eigen::Index>(two.size());
   Gsm g;
-  g.s11 = M1.transpose() * e1 - CMatrix::Identity(M1.cols(), M1.cols());
-  g.s12 = M1.transpose() * e2;
-  g.s21 = M2.transpose() * e1;
-  g.s22 = M2.transpose() * e2 - CMatrix::Identity(M2.cols(), M2.cols());
+  g.s11 = M1t * e1 - CMatrix::Identity(n1, n1);
+  g.s12 = M1t * e2;
+  g.s21 = M2t * e1;
+  g.s22 = M2t * e2 - CMatrix::Identity(n2, n2);
   return g;
 }
 
@@ -260,58 +280,47 @@ FieldTwoPort coupled_junctions(const std::vector<const JunctionModes*>& chain,
     throw std::invalid_argument("coupled junctions: one length and gamma between two junctions");
   if (!(omega > 0)) throw std::invalid_argument("coupled junctions: a frequency not above 0");
   const double k = omega / kSpeedOfLight * 1e-3;  // 1/mm
+  // Each section's propagation factors, TEM first; the modes that decay
+  // below 1e-9 over it carry nothing from one junction to the other (each
+  // junction already sees them matched) and are left out.
+  std::vector<std::vector<Eigen::Index>> kept(n + 1, std::vector<Eigen::Index>{0});
+  std::vector<Eigen::VectorXcd> d(n + 1);
+  for (std::size_t t = 1; t < n; ++t) {
+    const JunctionModes::Impl &A = chain[t - 1]->impl(), &B = chain[t]->impl();
+    if (!(A.right == B.left) || A.line[1].k.size() != B.line[0].k.size() || !(lengths[t - 1] >= 0))
+      throw std::invalid_argument("coupled junctions: the section between them differs");
+    const LineModes& q = A.line[1];
+    const double L = lengths[t - 1];
+    std::vector<Cplx> di{std::exp(-gammas[t - 1] * L * 1e-3)};
+    for (std::size_t i = 0; i < q.k.size(); ++i) {
+      const Cplx e = std::exp(-tm_gamma(q.k[i], A.er[1], k) * L);
+      if (std::abs(e) < 1e-9) continue;
+      kept[t].push_back(static_cast<Eigen::Index>(i) + 1);
+      di.push_back(e);
+    }
+    d[t] = Eigen::Map<const Eigen::VectorXcd>(di.data(), static_cast<Eigen::Index>(di.size()));
+  }
   // The chain so far from the first line's TEM mode: its reflection c11, the
   // waves c21 it sends into the current line, the TEM wave c12 out of the
   // first line for each wave arriving from the current line, and c22.
-  Gsm g = junction_gsm(chain[0]->impl(), k);
+  Gsm g = junction_gsm(chain[0]->impl(), k, kept[0], kept[1]);
   Cplx c11 = g.s11(0, 0);
   Eigen::VectorXcd c21 = g.s21.col(0);
   Eigen::RowVectorXcd c12 = g.s12.row(0);
   CMatrix c22 = g.s22;
   for (std::size_t t = 1; t < n; ++t) {
-    const JunctionModes::Impl &A = chain[t - 1]->impl(), &B = chain[t]->impl();
-    if (!(A.right == B.left) || A.line[1].k.size() != B.line[0].k.size() || !(lengths[t - 1] >= 0))
-      throw std::invalid_argument("coupled junctions: the section between them differs");
-    // The section's propagation factors, TEM first; the modes that have
-    // decayed below 1e-9 over it carry nothing from one junction to the
-    // other (each junction already sees them matched) and are left out.
-    const LineModes& q = A.line[1];
-    const double L = lengths[t - 1];
-    std::vector<Eigen::Index> kept{0};
-    std::vector<Cplx> d{std::exp(-gammas[t - 1] * L * 1e-3)};
-    for (std::size_t i = 0; i < q.k.size(); ++i) {
-      const Cplx di = std::exp(-tm_gamma(q.k[i], A.er[1], k) * L);
-      if (std::abs(di) < 1e-9) continue;
-      kept.push_back(static_cast<Eigen::Index>(i) + 1);
-      d.push_back(di);
-    }
-    const auto m = static_cast<Eigen::Index>(kept.size());
-    const Eigen::VectorXcd dq = Eigen::Map<const Eigen::VectorXcd>(d.data(), m);
-    g = junction_gsm(B, k);
-    CMatrix J11(m, m), c22k(m, m), J12(m, g.s12.cols()), J21(g.s21.rows(), m);
-    Eigen::VectorXcd c21k(m);
-    Eigen::RowVectorXcd c12k(m);
-    for (Eigen::Index x = 0; x < m; ++x) {
-      c21k(x) = c21(kept[static_cast<std::size_t>(x)]);
-      c12k(x) = c12(kept[static_cast<std::size_t>(x)]);
-      J12.row(x) = g.s12.row(kept[static_cast<std::size_t>(x)]);
-      J21.col(x) = g.s21.col(kept[static_cast<std::size_t>(x)]);
-      for (Eigen::Index y = 0; y < m; ++y) {
-        J11(x, y) = g.s11(kept[static_cast<std::size_t>(x)], kept[static_cast<std::size_t>(y)]);
-        c22k(x, y) = c22(kept[static_cast<std::size_t>(x)], kept[static_cast<std::size_t>(y)]);
-      }
-    }
-    const auto D = dq.asDiagonal();
-    const CMatrix I = CMatrix::Identity(m, m);
-    const CMatrix DJD = D * J11 * D, DcD = D * c22k * D;
+    g = junction_gsm(chain[t]->impl(), k, kept[t], kept[t + 1]);
+    const auto D = d[t].asDiagonal();
+    const CMatrix I = CMatrix::Identity(d[t].size(), d[t].size());
+    const CMatrix DJD = D * g.s11 * D, DcD = D * c22 * D;
     // From the first line: x = (I - c22 D J11 D)^-1 c21 toward the junction;
     // from the next line: Y = (I - J11 D c22 D)^-1 J12.
-    const Eigen::VectorXcd x = (I - c22k * DJD).partialPivLu().solve(c21k);
-    const CMatrix Y = (I - J11 * DcD).partialPivLu().solve(J12);
-    c11 += (c12k * (DJD * x)).value();
-    c21 = J21 * (D * x);
-    c12 = (c12k * D) * Y;
-    c22 = g.s22 + J21 * (DcD * Y);
+    const Eigen::VectorXcd x = (I - c22 * DJD).partialPivLu().solve(c21);
+    const CMatrix Y = (I - g.s11 * DcD).partialPivLu().solve(g.s12);
+    c11 += (c12 * (DJD * x)).value();
+    c21 = g.s21 * (D * x);
+    c12 = (c12 * D) * Y;
+    c22 = g.s22 + g.s21 * (DcD * Y);
   }
   // Voltage waves to power waves: the TEM waves scale by sqrt(y) = er^(1/4).
   const double er_first = chain.front()->impl().er[0], er_last = chain.back()->impl().er[1];

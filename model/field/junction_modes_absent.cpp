@@ -19,6 +19,9 @@ struct JunctionModes::Impl {
 };
 
 JunctionModes::JunctionModes(const CoaxRegion&, const CoaxRegion&, int, int, int) { absent(); }
+std::pair<int, int> JunctionModes::line_modes_for(const CoaxRegion&, const CoaxRegion&, int) {
+  absent();
+}
 const CoaxRegion& JunctionModes::left() const { return impl_->left; }
 const CoaxRegion& JunctionModes::right() const { return impl_->right; }
 int JunctionModes::aperture_modes() const { absent(); }
