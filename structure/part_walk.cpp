@@ -133,8 +133,8 @@ PartWalk::PartWalk(const Structure& s, const PartGeometry& g, double sigma, Junc
   // Junctions too close to be taken apart: runs of sections across which
   // the TM01 field reaches, their junctions one network.
   if (!field::mode_matching_built()) return;
-  std::vector<field::CoaxRegion> region;
-  for (int i = 0; i < lines_; ++i) region.push_back(line_region(s, g, i));
+  std::vector<field::CoaxRegion> region(static_cast<std::size_t>(lines_));
+  for (int i = 0; i < lines_; ++i) region[static_cast<std::size_t>(i)] = line_region(s, g, i);
   auto solved = [&](int j) { return junction_[j].modes || junction_[j].step.C0 != 0; };
   for (int j0 = 1; j0 + 1 < lines_;) {
     int j1 = j0;

@@ -56,7 +56,7 @@ TEST(PartPhysics, FilledLineClosedForms) {
 double laplace_step(const CoaxRegion& p, const CoaxRegion& q, double h) {
   const double r0 = std::min(p.a, q.a), r1 = std::max(p.b, q.b);
   std::vector<double> r, z;
-  for (long i = 0; r0 + i * h <= r1 + h / 2; ++i) r.push_back(r0 + i * h);
+  for (int i = 0; r0 + i * h <= r1 + h / 2; ++i) r.push_back(r0 + i * h);
   r.back() = r1;
   // z: uniform within 1.5 of the plane, then growing by 15% a step to 6
   // gaps of the wider line.
