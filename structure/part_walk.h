@@ -86,7 +86,9 @@ class PartWalk {
   // S11, S21, S22 at f (MHz), port 1 referred to R1, port 2 to R2.
   field::FieldTwoPort at(double f) const;
 
-  // The group delay (s) of S21 at f (MHz, > 0).
+  // The group delay (s) of S21 at f (MHz, > 0): the cascade differentiated
+  // with each junction's own capacitance (its slope by a central difference
+  // of 1e-4 omega), close junctions taken apart; NaN at f <= 0.
   double group_delay(double f) const;
 
   // Every junction solved at each frequency asked for, none interpolated

@@ -10,11 +10,14 @@
 #include <cmath>
 #include <vector>
 
+#include "io/input_rejected.h"
 #include "model/field/coax_modes.h"
 #include "model/field/field_model.h"
 #include "model/field/filled_line.h"
 #include "model/field/line_filling.h"
+#include "optim/model_objective.h"
 #include "structure/circuit_model.h"
+#include "structure/field_walk.h"
 #include "structure/line_cutoff.h"
 #include "structure/part_walk.h"
 #include "structure/problem_state.h"
@@ -339,6 +342,35 @@ TEST(PartPhysics, StepFaceTakesItsConductorLoss) {
   // (the face in front of the shunt carries its current too: 2% more)
   EXPECT_NEAR((1 - std::norm(t.S11) - std::norm(t.S21)) / (R * std::norm(t.S21) / 100), 1, 0.03);
   EXPECT_NEAR(std::norm(t.S11) + std::norm(t.S21), 1, 1e-3);
+}
+
+// The field model made with a part's geometry answers by the part's walk
+// (response, group delay, junction capacitances, inner diameters); the
+// search, which has no geometry, refuses it in one line.
+TEST(PartPhysics, ModelMadeWithAPartHonoursIt) {
+  Structure s{50, 7, 1, {}, {}};
+  s.PAR(1) = 2;
+  s.DPAR(1) = 50;
+  s.DPAR(2) = 50;
+  ModelSetup setup;
+  setup.geometry.line[1].filling = {2.05, 2e-4};
+  const std::unique_ptr<CircuitModel> model = make_circuit_model(ModelKind::field, setup);
+  JunctionStore store;
+  const PartWalk walk(s, setup.geometry, 0, store);
+  for (const real F : {100.0F, 9000.0F, 18000.0F}) {
+    const TwoPort t = model->response(s, F);
+    const TwoPort expected = to_single(walk.at(F));
+    EXPECT_EQ(t.S11.re, expected.S11.re);
+    EXPECT_EQ(t.S21.im, expected.S21.im);
+  }
+  EXPECT_FALSE(model->plain_geometry());
+  EXPECT_NEAR(model->inner_diameter_of_line(s, 1), 2.1211, 1e-4);
+  EXPECT_NEAR(model->inner_diameter_of_line(s, 0), 7 * std::exp(-50 / 59.9585), 1e-4);
+  EXPECT_NEAR(model->junction_capacitance(s, 1), walk.static_capacitance(1), 1e-20);
+  EXPECT_GT(model->junction_capacitance(s, 1), 10e-15);  // the undercut's face, about 15.7 fF
+  EXPECT_GT(model->group_delay(s, 9000), 2e-3 * std::sqrt(2.05) / field::kSpeedOfLight);
+  EXPECT_THROW(model_objective(*model), InputRejected);
+  EXPECT_TRUE(make_circuit_model(ModelKind::field)->plain_geometry());
 }
 
 // The connectors' TE11 cut-offs from the exact root of the Bessel cross
