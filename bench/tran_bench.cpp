@@ -35,6 +35,7 @@
 #include "optim/random_generator.h"
 #include "optim/search_threads.h"
 #include "problem/problem_file.h"
+#include "structure/circuit_model.h"
 #include "structure/field_walk.h"
 #include "structure/problem_state.h"
 #include "tolerance/tolerance_analysis.h"
@@ -167,6 +168,31 @@ void BM_FieldObjectiveNineSectionsWithLoss(benchmark::State& state) {
       state, tran::SearchObjective(std::make_shared<tran::FieldObjective>(5.8e7)));
 }
 BENCHMARK(BM_FieldObjectiveNineSectionsWithLoss);
+
+// A nine-section part in a 7 mm line: a PTFE bead at each end (the pin
+// undercut to 50 ohm in it), a bore step to 3.5 mm in the middle, inner
+// steps between; a 1001-point analysis of 0.1-18 GHz through the model,
+// every junction solved (mode matching, kept per distinct junction) in each
+// iteration, with a fresh model instance.
+void BM_PartAnalysis1001(benchmark::State& state) {
+  tran::Structure s{50, 7, 9, {}, {}};
+  const double lengths[] = {4, 3, 3, 3, 1, 3, 3, 3, 4};
+  const double impedances[] = {50, 60, 70, 60, 50, 60, 70, 60, 50, 50};
+  for (int i = 1; i <= 9; ++i) s.PAR(i) = static_cast<tran::real>(lengths[i - 1]);
+  for (int i = 1; i <= 10; ++i) s.DPAR(i) = static_cast<tran::real>(impedances[i - 1]);
+  tran::ModelSetup setup;
+  setup.geometry.line[1].filling = setup.geometry.line[9].filling = {2.05, 2e-4};
+  for (int i = 5; i <= 10; ++i) setup.geometry.line[static_cast<std::size_t>(i)].outer = 3.5;
+  for (auto _ : state) {
+    const std::unique_ptr<tran::CircuitModel> model =
+        tran::make_circuit_model(tran::ModelKind::field, setup);
+    double sum = 0;
+    for (int k = 0; k <= 1000; ++k)
+      sum += model->response(s, static_cast<tran::real>(100 + 17.9 * k)).S11.re;
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_PartAnalysis1001)->Unit(benchmark::kMillisecond);
 
 void BM_GeneratorDraw(benchmark::State& state) {
   tran::RandomGenerator generator;

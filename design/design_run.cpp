@@ -96,6 +96,12 @@ double return_loss(double magnitude) { return -20 * std::log10(magnitude); }
 void prepare_run(const DesignRequest& request, CircuitModel& model) {
   std::optional<DesignOutcome>& outcome = design_outcome();
   outcome.reset();
+  // The design's physics (circuit_physics) knows air lines under one bore.
+  if (!model.plain_geometry() && (request.design || request.limits.any())) {
+    reject(
+        "the design takes lines of air under one bore only; this part has other bores or "
+        "fillings (its response, the summary and the report take them)");
+  }
   if (request.limits.any()) section_bounds(request.limits, model.kind());  // refuses what cannot be
   if (request.design) {
     if (OPT.OPTREG == 0) {

@@ -8,7 +8,8 @@ namespace tran {
 
 // The model's objective, made with the model's materials: CELF for the
 // classic model (on threads where the search has them), FieldObjective for
-// the field model.
+// the field model. Raises InputRejected for a model made with a geometry that
+// is not plain.
 SearchObjective model_objective(const CircuitModel& model);
 
 }  // namespace tran

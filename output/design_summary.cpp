@@ -27,6 +27,7 @@
 #include "structure/line_cutoff.h"
 #include "structure/problem_state.h"
 #include "structure/response.h"
+#include "structure/structure.h"
 #include "structure/sweep_frequencies.h"
 
 namespace tran {
@@ -244,11 +245,12 @@ std::string capacitances(const CircuitModel& model, int imax) {
   std::string text = first("junction", 8) + right("input side (ohm)", 19) +
                      right("output side (ohm)", 19) + right("capacitance (fF)", 18) + "\n";
   real AR1 = CLF.R1;
+  const Structure s = problem_structure();
   for (int i = 1; i <= imax + 1; ++i) {
     const real AR2 = OPT1.DPAR(i);
     double C = 0;
     try {
-      C = model.step_capacitance(AR1, AR2, CLF.DIAM1);
+      C = model.junction_capacitance(s, i);
     } catch (const Fault& fault) {
       throw NotComputed{"the step capacitance of junction " + std::to_string(i) + ": " +
                         fault_text(fault)};

@@ -18,6 +18,7 @@
 #include "structure/part_dimensions.h"
 #include "structure/problem_state.h"
 #include "structure/response.h"
+#include "structure/structure.h"
 #include "structure/sweep_frequencies.h"
 
 namespace tran {
@@ -54,9 +55,10 @@ json capacitances(const CircuitModel& model) {
   json junctions = json::array();
   if (CLF.DIAM1 == 0) return junctions;
   real AR1 = CLF.R1;
+  const Structure s = problem_structure();
   for (int i = 1; i <= COMMQQ.IMAX + 1; ++i) {
     const real AR2 = OPT1.DPAR(i);
-    const double C = model.step_capacitance(AR1, AR2, CLF.DIAM1);
+    const double C = model.junction_capacitance(s, i);
     junctions.push_back({{"junction", i},
                          {"input_side", value(AR1)},
                          {"output_side", value(AR2)},

@@ -17,6 +17,23 @@ std::unique_ptr<CircuitModel> make_circuit_model(ModelKind kind, const ModelSetu
   return make_classic_model();
 }
 
+namespace {
+double impedance_of_line(const Structure& s, int i) {
+  return i == 0 ? static_cast<double>(s.R1) : static_cast<double>(s.DPAR(i));
+}
+}  // namespace
+
+double CircuitModel::inner_diameter_of_line(const Structure& s, int i) const {
+  return inner_diameter(impedance_of_line(s, i), s.DIAM1);
+}
+
+double CircuitModel::outer_diameter_of_line(const Structure& s, int /*i*/) const { return s.DIAM1; }
+
+double CircuitModel::junction_capacitance(const Structure& s, int j) const {
+  return step_capacitance(static_cast<real>(impedance_of_line(s, j - 1)),
+                          static_cast<real>(impedance_of_line(s, j)), s.DIAM1);
+}
+
 const char* model_kind_name(ModelKind kind) {
   return kind == ModelKind::field ? "field" : "classic";
 }

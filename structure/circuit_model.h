@@ -75,6 +75,17 @@ class CircuitModel {
   // The conductivity (S/m) of both conductors the model was made with
   // (ModelSetup); 0: lossless, and always 0 for the classic model.
   virtual double conductivity() const = 0;
+
+  // The lines as the model made with a geometry sees them (line i: 0 the
+  // input line, 1..IMAX the sections, IMAX+1 the output line; junction j
+  // between lines j - 1 and j). For a plain geometry these are
+  // inner_diameter(Z, DIAM1), DIAM1 and step_capacitance(Z1, Z2, DIAM1).
+  // Faults: those of the model's walk (a field model of a part: InputRejected
+  // for a line or junction it has no geometry for).
+  virtual bool plain_geometry() const { return true; }
+  virtual double inner_diameter_of_line(const Structure& s, int i) const;
+  virtual double outer_diameter_of_line(const Structure& s, int i) const;
+  virtual double junction_capacitance(const Structure& s, int j) const;
 };
 
 // What a model instance is made with beyond its kind: the lines' bores and

@@ -1,8 +1,10 @@
 // The field model behind the circuit-model interface.
 #include "structure/field_circuit_model.h"
 
+#include <bit>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -32,13 +34,34 @@ class FieldModel final : public CircuitModel {
   double conductivity() const override { return setup_.conductivity; }
 
   TwoPort response(const Structure& s, real F) override {
-    return to_single(field_walk(F, s, setup_.conductivity));
+    if (setup_.geometry.plain()) return to_single(field_walk(F, s, setup_.conductivity));
+    return to_single(walk_of(s).at(F));
   }
 
   double band_point_frequency(int M) const override { return field_band_point(M); }
 
   real band_point_reflection(int M, const RealArray10& PAR, const RealArray10& DPAR) override {
-    return field_band_point_reflection(M, PAR, DPAR, setup_.conductivity);
+    if (setup_.geometry.plain())
+      return field_band_point_reflection(M, PAR, DPAR, setup_.conductivity);
+    const Structure s{CLF.R1, CLF.DIAM1, COMMQQ.IMAX, PAR, DPAR};
+    return static_cast<real>(std::abs(walk_of(s).at(field_band_point(M)).S11));
+  }
+
+  bool plain_geometry() const override { return setup_.geometry.plain(); }
+
+  double inner_diameter_of_line(const Structure& s, int i) const override {
+    if (setup_.geometry.plain()) return CircuitModel::inner_diameter_of_line(s, i);
+    const field::CoaxRegion r = line_region(s, setup_.geometry, i);
+    return 2 * r.a;
+  }
+
+  double outer_diameter_of_line(const Structure& s, int i) const override {
+    return tran::line_outer_diameter(setup_.geometry, i, s.DIAM1);
+  }
+
+  double junction_capacitance(const Structure& s, int j) const override {
+    if (setup_.geometry.plain()) return CircuitModel::junction_capacitance(s, j);
+    return walk_of(s).part()->static_capacitance(j);
   }
 
   double step_capacitance(real Z1, real Z2, real D) const override {
@@ -51,10 +74,34 @@ class FieldModel final : public CircuitModel {
   }
 
   double group_delay(const Structure& s, double F) const override {
-    return FieldStructure(s, setup_.conductivity).group_delay(F);
+    if (setup_.geometry.plain()) return FieldStructure(s, setup_.conductivity).group_delay(F);
+    return walk_of(s).group_delay(F);
   }
 
  private:
+  // The walk of a part's structure, kept for the next call with the same
+  // structure (a sweep asks for one frequency after another).
+  const FieldStructure& walk_of(const Structure& s) const {
+    if (!last_walk_ || !same_structure(s, last_structure_)) {
+      last_walk_.reset();
+      last_walk_ =
+          std::make_unique<FieldStructure>(s, setup_.geometry, setup_.conductivity, &store_);
+      last_structure_ = s;
+    }
+    return *last_walk_;
+  }
+  static bool same_structure(const Structure& x, const Structure& y) {
+    auto bits = [](real v) { return std::bit_cast<std::uint32_t>(v); };
+    if (bits(x.R1) != bits(y.R1) || bits(x.DIAM1) != bits(y.DIAM1) || x.IMAX != y.IMAX)
+      return false;
+    for (int i = 1; i <= kMaxSections + 1; ++i) {
+      if (bits(x.PAR(i)) != bits(y.PAR(i)) || bits(x.DPAR(i)) != bits(y.DPAR(i))) return false;
+    }
+    return true;
+  }
+  mutable JunctionStore store_;  // the junctions of the parts it walked
+  mutable std::unique_ptr<FieldStructure> last_walk_;
+  mutable Structure last_structure_;
   ModelSetup setup_;  // the lines' bores and fillings
   std::string note_ = "field model";
 };

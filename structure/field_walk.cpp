@@ -67,7 +67,18 @@ FieldStructure::FieldStructure(const Structure& structure, double sigma) {
   }
 }
 
+FieldStructure::FieldStructure(const Structure& s, const PartGeometry& geometry, double sigma,
+                               JunctionStore* store) {
+  if (geometry.plain()) {
+    *this = FieldStructure(s, sigma);
+    return;
+  }
+  JunctionStore own;
+  part_ = std::make_shared<const PartWalk>(s, geometry, sigma, store ? *store : own);
+}
+
 field::FieldTwoPort FieldStructure::at(double f) const {
+  if (part_) return part_->at(f);
   if (sigma_ > 0 && f != 0) return lossy_at(f);
   const double omega = 2 * field::kPi * f * 1e6;  // rad/s
   field::FieldTwoPort s0;                         // the through-connection
@@ -115,6 +126,7 @@ field::FieldTwoPort FieldStructure::lossy_at(double f) const {
 }
 
 double FieldStructure::group_delay(double f) const {
+  if (part_) return part_->group_delay(f);
   if (sigma_ > 0 && !(f > 0)) return NAN;
   const double omega = 2 * field::kPi * f * 1e6;  // rad/s
   DelayCascade cascade;

@@ -3,8 +3,12 @@
 // precision with the field model's step capacitance and wave speed.
 #pragma once
 
+#include <memory>
+
 #include "model/field/field_model.h"
 #include "model/two_port.h"
+#include "structure/part_geometry.h"
+#include "structure/part_walk.h"
 #include "structure/problem_state.h"
 #include "structure/structure.h"
 
@@ -38,17 +42,25 @@ inline field::FieldTwoPort field_walk(double f, const RealArray10& PAR, const Re
 // its complex characteristic impedance; the ports stay referred to the real
 // R1 and R2, so that |S11|^2 + |S21|^2 is 1 less the power the conductors
 // take. Needs DIAM1 above 0 (InputRejected otherwise).
+//
+// With a geometry that is not plain, the walk of structure/part_walk.h (its
+// junctions solved in `store`, or in one of its own when none is given).
 class FieldStructure {
  public:
   explicit FieldStructure(const Structure& s, double sigma = 0);
+  FieldStructure(const Structure& s, const PartGeometry& geometry, double sigma,
+                 JunctionStore* store = nullptr);
   field::FieldTwoPort at(double f) const;
   // The group delay (s) of S21 at f (MHz), CircuitModel::group_delay.
   double group_delay(double f) const;
+  // The walk of a part's lines and junctions; none for a plain geometry.
+  const PartWalk* part() const { return part_.get(); }
 
  private:
   field::FieldTwoPort lossy_at(double f) const;
-  double sigma_ = 0;  // S/m, 0: lossless
-  double D_ = 0;      // mm
+  std::shared_ptr<const PartWalk> part_;  // a part's lines and junctions
+  double sigma_ = 0;                      // S/m, 0: lossless
+  double D_ = 0;                          // mm
   struct Junction {
     double Z1 = 0, Z2 = 0;  // ohm, of the lines before and after
     field::FieldStep step;  // its step capacitance

@@ -2,12 +2,38 @@
 
 #include <cstdio>
 
+#include "base/number_text.h"
 #include "model/field/field_model.h"
+#include "structure/part_walk.h"
 #include "structure/problem_state.h"
+#include "structure/structure.h"
 
 namespace tran {
 
-std::optional<Cutoff> lowest_cutoff(CutoffMode mode) {
+namespace {
+
+// The lowest cut-off among the lines of a part's geometry.
+std::optional<Cutoff> lowest_part_cutoff(CutoffMode mode, const PartGeometry& g) {
+  const Structure s = problem_structure();
+  std::optional<Cutoff> lowest;
+  for (int i = 0; i <= s.IMAX + 1; ++i) {
+    const double Z = i == 0 ? static_cast<double>(s.R1) : static_cast<double>(s.DPAR(i));
+    const double D = line_outer_diameter(g, i, s.DIAM1);
+    if (!(Z > 0) || !(D > 0)) continue;
+    const field::CoaxRegion r = line_region(s, g, i);
+    const field::LineCutoffs c = field::line_cutoffs(2 * r.a, D, r.permittivity);
+    const double f = mode == CutoffMode::te11 ? c.te11 : c.tm01;
+    std::string line = i == 0 ? "R1" : i > s.IMAX ? "R2" : "DPAR(" + std::to_string(i) + ")";
+    if (r.permittivity != 1) line += format_text(" (filled, er %g)", r.permittivity);
+    if (!lowest || f < lowest->frequency) lowest = Cutoff{f, Z, line};
+  }
+  return lowest;
+}
+
+}  // namespace
+
+std::optional<Cutoff> lowest_cutoff(CutoffMode mode, const PartGeometry& geometry) {
+  if (!geometry.plain()) return lowest_part_cutoff(mode, geometry);
   if (!(CLF.DIAM1 > 0)) return std::nullopt;
   std::optional<Cutoff> lowest;
   auto consider = [&](const std::string& line, double Z) {
@@ -22,10 +48,10 @@ std::optional<Cutoff> lowest_cutoff(CutoffMode mode) {
   return lowest;
 }
 
-std::vector<CutoffWarning> cutoff_warnings(std::span<const real> F) {
+std::vector<CutoffWarning> cutoff_warnings(std::span<const real> F, const PartGeometry& geometry) {
   std::vector<CutoffWarning> warnings;
   for (const CutoffMode mode : {CutoffMode::te11, CutoffMode::tm01}) {
-    const std::optional<Cutoff> cutoff = lowest_cutoff(mode);
+    const std::optional<Cutoff> cutoff = lowest_cutoff(mode, geometry);
     if (!cutoff) continue;
     for (std::size_t k = 0; k < F.size(); ++k) {
       if (!(F[k] > cutoff->frequency)) continue;

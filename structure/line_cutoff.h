@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/numeric.h"
+#include "structure/part_geometry.h"
 
 namespace tran {
 
@@ -25,8 +26,11 @@ struct Cutoff {
 };
 
 // None when DIAM1 is 0 or less (no outer diameter to work with) or when no
-// line has a positive impedance.
-std::optional<Cutoff> lowest_cutoff(CutoffMode mode = CutoffMode::te11);
+// line has a positive impedance. With a geometry that is not plain, each
+// line's cut-offs from its own diameters, divided by sqrt(er) where it is
+// filled (a bead's modes); a line without an outer diameter is left out.
+std::optional<Cutoff> lowest_cutoff(CutoffMode mode = CutoffMode::te11,
+                                    const PartGeometry& geometry = {});
 
 // A warning for the first of the frequencies F (MHz) above the lowest TE11
 // cut-off, then one for the first above the lowest TM01 cut-off; none for a
@@ -38,7 +42,8 @@ struct CutoffWarning {
   std::size_t index = 0;
   std::string text;
 };
-std::vector<CutoffWarning> cutoff_warnings(std::span<const real> F);
+std::vector<CutoffWarning> cutoff_warnings(std::span<const real> F,
+                                           const PartGeometry& geometry = {});
 
 // Sections so short that the TM01 field of the junction in front has not
 // decayed to 1% at the next junction, at the frequency f (MHz) (its decay is

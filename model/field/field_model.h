@@ -89,6 +89,11 @@ FieldTwoPort junction(double Z1, double Z2, double C, double omega);
 // rounding.
 FieldTwoPort junction(Cplx Z1, Cplx Z2, double C, double omega);
 
+// The same with a complex shunt "capacitance" C: the admittance j omega C,
+// lossy where C has an imaginary part (a junction above a TM cut-off,
+// model/field/coax_modes.h).
+FieldTwoPort junction(Cplx Z1, Cplx Z2, Cplx C, double omega);
+
 // An air line of impedance Z (ohm, > 0, as lossless) and outer diameter D
 // (mm, > 0), both conductors of conductivity sigma (S/m, > 0), at the
 // angular frequency omega (rad/s, > 0), with the skin effect: surface
@@ -115,6 +120,18 @@ void cascade(const FieldTwoPort& a, FieldTwoPort& b);
 // line of impedance Z (ohm, > 0) with outer diameter D (mm): the lowest root
 // of the cross product of the derivatives of the Bessel functions of order 1.
 double te11_cutoff(double Z, double D);
+
+// k b at the TE11 cut-off of a line with a / b = c (0 <= c < 1): the lowest
+// root of the Bessel cross product.
+double te11_root(double c);
+
+// The TE11 and TM01 cut-offs (MHz) of a line of inner and outer diameters d
+// and D (mm, 0 < d < D) filled with the relative permittivity er: the air
+// line's divided by sqrt(er).
+struct LineCutoffs {
+  double te11 = 0, tm01 = 0;
+};
+LineCutoffs line_cutoffs(double d, double D, double permittivity);
 
 // Cut-off frequency (MHz) of the lowest TM mode, TM01, of the same line: the
 // lowest root of J0(k a) Y0(k b) - Y0(k a) J0(k b). Every step of the inner

@@ -19,13 +19,18 @@ FieldTwoPort junction(double Z1, double Z2, double C, double omega) {
 }
 
 FieldTwoPort junction(Cplx Z1, Cplx Z2, double C, double omega) {
+  return junction(Z1, Z2, Cplx(C, 0), omega);
+}
+
+FieldTwoPort junction(Cplx Z1, Cplx Z2, Cplx C, double omega) {
   const Cplx two_y = 2.0 / Z1;
-  const Cplx yc{0, omega * C};
+  // j omega C formed part by part: for a real C exactly {0, omega C}.
+  const Cplx yc{C.imag() == 0 ? 0.0 : -omega * C.imag(), omega * C.real()};
   const Cplx ds = yc + two_y;
   const FieldTwoPort shunt{-yc / ds, two_y / ds, -yc / ds};
   const Cplx rho = (Z2 - Z1) / (Z2 + Z1);
   FieldTwoPort step{rho, 2.0 * std::sqrt(Z1) * std::sqrt(Z2) / (Z1 + Z2), -rho};
-  if (C != 0) cascade(shunt, step);
+  if (C != 0.0) cascade(shunt, step);
   return step;
 }
 

@@ -6,18 +6,11 @@
 #include <optional>
 #include <stdexcept>
 
-#include "base/sign_change_root.h"
 #include "model/field/field_model.h"
 
 namespace tran::field {
 
 namespace {
-
-// J0(x c) Y0(x) - Y0(x c) J0(x): zero at the TM0n cut-offs.
-double tm_condition(double x, double c) {
-  return std::cyl_bessel_j(0.0, x * c) * std::cyl_neumann(0.0, x) -
-         std::cyl_neumann(0.0, x * c) * std::cyl_bessel_j(0.0, x);
-}
 
 // The TM0n modes of one line with inner radius a (outer 1): cut-off wave
 // numbers k, and at r the radial functions
@@ -88,26 +81,6 @@ Eigen::MatrixXd coupling(const LineModes& narrow, const LineModes& wide) {
 double evanescent_admittance(double kc, double kb) { return 1 / std::sqrt(kc * kc - kb * kb); }
 
 }  // namespace
-
-std::vector<double> tm0n_roots(double c, int count) {
-  if (!(c > 0 && c < 1)) throw std::invalid_argument("tm0n_roots: inner radius outside (0, 1)");
-  std::vector<double> roots;
-  // The roots lie about pi / (1 - c) apart, the first one above 2.4 (the
-  // hollow tube's) for every c; a scan in steps of a sixteenth of that
-  // spacing meets each sign change alone.
-  const double h = kPi / (1 - c) / 16;
-  const auto f = [c](double kb) { return tm_condition(kb, c); };
-  const auto next = [h](double kb) { return kb + h; };
-  double from = std::min(2.0, kPi / (1 - c) / 2);
-  while (static_cast<int>(roots.size()) < count) {
-    // The next root lies about 16 steps on.
-    const std::optional<SignChange> change = first_sign_change(f, from, next, 64);
-    if (!change) throw std::runtime_error("tm0n_roots: no sign change where the next root lies");
-    roots.push_back(bisect_sign_change(f, *change, 1e-15));
-    from = change->hi;
-  }
-  return roots;
-}
 
 std::vector<double> mode_matching_capacitances(const StepGeometry& g, const std::vector<double>& kb,
                                                int modes) {

@@ -23,15 +23,10 @@
 #include <complex>
 #include <vector>
 
+#include "model/field/coax_modes.h"
 #include "tools/step_capacitance/coax_step_field.h"
 
 namespace tran::field {
-
-// The first `count` roots x (ascending) of the TM0n condition
-// J0(x c) Y0(x) - Y0(x c) J0(x) = 0 of the line with inner radius c (0 < c < 1)
-// and outer radius 1: the cut-off wave numbers k b of its TM0n modes. Throws
-// std::invalid_argument for c outside (0, 1).
-std::vector<double> tm0n_roots(double c, int count);
 
 // The step capacitance / (eps0 b) at the free-space wave number kb (k times
 // the outer radius, 0 <= kb < the lowest TM01 cut-off of the two lines) with
