@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -344,6 +345,14 @@ std::optional<PartProblem> read_part(const Options& options, std::string& error)
   if (!options.part) return std::nullopt;
   try {
     PartProblem part = read_part_file(*options.part, options.model);
+    // A part without a [search] table is analysed as drawn; the design
+    // varies what its sections mark free (their masks).
+    const bool free = std::any_of(part.lines.begin(), part.lines.end(), [](const PartLine& l) {
+      return l.free_length || l.free_inner;
+    });
+    if (options.design.design && part.search_at.line == 0 && free) {
+      part.problem.controls.OPTREG = 3;
+    }
     if (options.model == ModelKind::classic) {
       if (const std::string needs = needs_field_model(part); !needs.empty()) {
         error = "--model classic: " + part.file + ": " + needs;

@@ -336,9 +336,12 @@ void PartReader::read_search(const toml::table& root, PartProblem& part) const {
     v.DMASKA(i) = l.free_inner ? 1.0f : 0.0f;
     free = free || l.free_length || l.free_inner;
   }
-  c = {kDefaultH1, kDefaultRED, kDefaultEPS, kDefaultLIM, kDefaultLIM1, free ? 3 : 0};
+  // Without a [search] table the part is analysed as drawn (--design then
+  // varies what is free); with one, the search varies it unless optreg says.
+  c = {kDefaultH1, kDefaultRED, kDefaultEPS, kDefaultLIM, kDefaultLIM1, 0};
   const toml::table* search = table_of(root, "search");
   if (search == nullptr) return;
+  c.OPTREG = free ? 3 : 0;
   check_keys(*search,
              {"optreg", "h1", "red", "eps", "lim", "lim1", "length_masks", "impedance_masks"},
              "[search]");

@@ -134,7 +134,14 @@ TEST(PartRun, CheckListsThePartWithItsWarnings) {
              "[input]\nconnector = \"3.5mm\"\n[output]\nconnector = \"3.5mm\"\n"
              "[[section]]\nlength = 1.5\nimpedance = 50\nmaterial = \"Rexolite\"\n"
              "free = [\"length\"]\n");
-  const RunResult run = run_tran(dir.path(), {"--check", "--part", "p.toml"});
+  // Under --design the free values are varied (OPTREG 3): without it the
+  // part is analysed as drawn (OPTREG 0).
+  const RunResult analysed = run_tran(dir.path(), {"--check", "--part", "p.toml"});
+  EXPECT_EQ(analysed.status, 0) << analysed.err;
+  EXPECT_NE(analysed.out.find("p.toml: search: OPTREG 0,"), std::string::npos) << analysed.out;
+  EXPECT_NE(analysed.out.find("p.toml: 1 section, no warnings; model: field\n"), std::string::npos)
+      << analysed.out;
+  const RunResult run = run_tran(dir.path(), {"--check", "--design", "--part", "p.toml"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
             "p.toml:1:1: band 100 to 18000 MHz; report at 100, 19000 MHz\n"
@@ -151,6 +158,10 @@ TEST(PartRun, CheckListsThePartWithItsWarnings) {
             "GHz\n"
             "p.toml:1:1: warning: F(2) = 19000 MHz lies outside the band 100 to 18000 MHz that "
             "is optimised\n"
+            "p.toml: note: --design ignores H1, RED, EPS, LIM and LIM1\n"
+            "p.toml: note: the run would stop: the design takes lines of air under one bore only; "
+            "this part has other bores or fillings (its response, the summary and the report take "
+            "them)\n"
             "p.toml: 1 section, 1 warning; model: field\n");
   EXPECT_FALSE(run.report);
 }

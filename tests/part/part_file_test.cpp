@@ -58,11 +58,12 @@ TEST(PartFile, KeysMapOntoTheProblemAndTheGeometry) {
   EXPECT_NEAR(part.lines[2].inner, 3.5 * std::exp(-50 * std::sqrt(2.5) / eta), 1e-12);
   EXPECT_EQ(p.values.PAR(1), 4.0f);
   EXPECT_EQ(p.values.PAR(2), 2.5f);
-  // free length: mask 1, the search over the masks.
+  // free length: mask 1, for the design over the masks; without a [search]
+  // table the part is analysed as drawn.
   EXPECT_EQ(p.values.MASKA(1), 1.0f);
   EXPECT_EQ(p.values.DMASKA(1), 0.0f);
   EXPECT_EQ(p.values.MASKA(2), 0.0f);
-  EXPECT_EQ(p.controls.OPTREG, 3);
+  EXPECT_EQ(p.controls.OPTREG, 0);
   const PartGeometry& g = part.geometry;
   EXPECT_EQ(g.line[0].outer, 0.0);
   EXPECT_EQ(g.line[1].outer, 0.0);
