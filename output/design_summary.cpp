@@ -74,9 +74,9 @@ std::string structure(int imax) {
 
 // The lowest TE11 cut-off of the lines, given whether or not a frequency
 // reaches it.
-std::string cutoff_line() {
+std::string cutoff_line(const PartGeometry& geometry) {
   if (!(CLF.DIAM1 > 0)) return "TE11 cut-off: not known (no outer diameter, DIAM1 = 0)\n";
-  const std::optional<Cutoff> cutoff = lowest_cutoff();
+  const std::optional<Cutoff> cutoff = lowest_cutoff(CutoffMode::te11, geometry);
   if (!cutoff) return "TE11 cut-off: not known (no line of positive impedance)\n";
   return format_text("TE11 cut-off: %.1f MHz, the lowest of the lines (%s, %g ohm)\n",
                      cutoff->frequency, cutoff->line.c_str(), cutoff->impedance);
@@ -123,13 +123,13 @@ std::string sections(const CircuitModel& model, int imax) {
 
 // What the sections' table takes for granted: the frequency of its
 // electrical lengths, and where the model of the lines ends.
-std::string lines_notes(int imax) {
+std::string lines_notes(int imax, const PartGeometry& geometry) {
   std::string text;
   if (has_band() && imax > 0) {
     text += "elec.: electrical length at " + shortest_text(static_cast<real>(band_centre())) +
             " MHz, the band's centre\n";
   }
-  return text + cutoff_line();
+  return text + cutoff_line(geometry);
 }
 
 // `names` after `head`, in lines of at most 80 columns, the further ones
@@ -296,12 +296,12 @@ std::string frequency_table(CircuitModel& model, const std::optional<SweepSpec>&
   }
   // The TEM model of every line holds only below its higher-order modes, and
   // only for junctions apart.
-  for (const CutoffWarning& warning : cutoff_warnings(F)) {
+  for (const CutoffWarning& warning : cutoff_warnings(F, model.geometry())) {
     if (said.first_time(warning.text)) text += warning.text + "\n";
   }
   if (!F.empty()) {
     for (const InteractionWarning& warning :
-         interaction_warnings(*std::max_element(F.begin(), F.end()))) {
+         interaction_warnings(*std::max_element(F.begin(), F.end()), model.geometry())) {
       text += warning.text + "\n";
     }
   }
@@ -579,7 +579,8 @@ std::string band(CircuitModel& model, const DesignRecord& record, BandSweep& swe
   if (rows.empty()) return "";
   // The band the objective sees lies above a line's first higher-order mode.
   const real top = CLF.FMAX;
-  for (const CutoffWarning& warning : cutoff_warnings(std::span<const real>(&top, 1))) {
+  for (const CutoffWarning& warning :
+       cutoff_warnings(std::span<const real>(&top, 1), model.geometry())) {
     if (said.first_time(warning.text)) rows += warning.text + "\n";
   }
   return band_row("band " + shortest_text(CLF.FMIN) + " to " + shortest_text(CLF.FMAX) + " MHz",
@@ -624,7 +625,7 @@ DesignSummary design_summary(CircuitModel& model, const std::optional<SweepSpec>
   summary.text += search(imax);
   summary.text += sections(model, imax);
   summary.text += '\n';
-  summary.text += lines_notes(imax);
+  summary.text += lines_notes(imax, model.geometry());
   // The blocks apart by an empty line; a block that meets a fault is left
   // out, the others are still given.
   const std::function<std::string()> blocks[] = {

@@ -272,7 +272,8 @@ void export_plot(const ExportRequest& request, CircuitModel& model, std::FILE* e
   std::vector<real> shown;
   shown.reserve(sweep.size());
   for (const ResponsePoint& p : sweep) shown.push_back(p.F);
-  for (const CutoffWarning& warning : cutoff_warnings(shown)) say(err, what + ": " + warning.text);
+  for (const CutoffWarning& warning : cutoff_warnings(shown, model.geometry()))
+    say(err, what + ": " + warning.text);
 }
 
 // Whether `path` ends in ".csv", in any case.

@@ -75,7 +75,7 @@ std::vector<std::string> part_warnings(const PartProblem& part, SearchKind searc
   std::vector<std::string> lines;
   for (const ProblemWarning& w :
        problem_warnings([&part](const RecordItem& item) { return item_in_part(part, item); },
-                        search, conductivity)) {
+                        search, conductivity, part.geometry)) {
     lines.push_back(at_text(part.file, {w.at.line, w.at.column}) + "warning: " + w.text);
   }
   return lines;

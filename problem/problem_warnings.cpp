@@ -106,7 +106,7 @@ std::string without_prefix(std::string text) {
   return text;
 }
 
-void warn_frequencies(Collector& c) {
+void warn_frequencies(Collector& c, const PartGeometry& geometry) {
   if (DRIVER.NEF < 0) {
     c.add(&DRIVER.NEF,
           "NEF = " + std::to_string(DRIVER.NEF) + " is negative: no frequency is listed");
@@ -142,12 +142,13 @@ void warn_frequencies(Collector& c) {
   // works over when it reaches above them.
   std::vector<real> listed;
   for (int k = 1; k <= DRIVER.NEF; ++k) listed.push_back(DRIVER.F(k));
-  for (const CutoffWarning& warning : cutoff_warnings(listed)) {
+  for (const CutoffWarning& warning : cutoff_warnings(listed, geometry)) {
     const int k = static_cast<int>(warning.index) + 1;
     c.add(&DRIVER.F(k), indexed("F", k) + " = " + without_prefix(warning.text));
   }
   if (band) {
-    for (const CutoffWarning& warning : cutoff_warnings(std::span<const real>(&CLF.FMAX, 1))) {
+    for (const CutoffWarning& warning :
+         cutoff_warnings(std::span<const real>(&CLF.FMAX, 1), geometry)) {
       c.add(&CLF.FMAX, "FMAX = " + without_prefix(warning.text));
     }
   }
@@ -155,7 +156,7 @@ void warn_frequencies(Collector& c) {
   real top = band ? CLF.FMAX : 0;
   for (const real f : listed) top = std::max(top, f);
   if (top > 0) {
-    for (const InteractionWarning& warning : interaction_warnings(top)) {
+    for (const InteractionWarning& warning : interaction_warnings(top, geometry)) {
       c.add(&OPT1.PAR(warning.section), without_prefix(warning.text));
     }
   }
@@ -188,7 +189,7 @@ void warn_sections(Collector& c) {
 }  // namespace
 
 std::vector<ProblemWarning> problem_warnings(const ItemSource& source, SearchKind search,
-                                             double conductivity) {
+                                             double conductivity, const PartGeometry& geometry) {
   Collector c(source);
   warn_optimiser(c, search);
   warn_impedance(c, &CLF.R1, "R1", CLF.R1);
@@ -198,7 +199,7 @@ std::vector<ProblemWarning> problem_warnings(const ItemSource& source, SearchKin
     c.add(&CLF.DIAM1,
           "DIAM1 = 0 mm: the conductor loss needs the outer diameter; the run rejects it");
   }
-  warn_frequencies(c);
+  warn_frequencies(c, geometry);
   warn_sections(c);
   return c.take();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "problem/free_format_reader.h"
+#include "structure/part_geometry.h"
 
 namespace tran {
 
@@ -46,6 +47,7 @@ enum class SearchKind { random, design };
 // warned of.
 std::vector<ProblemWarning> problem_warnings(const ItemSource& source,
                                              SearchKind search = SearchKind::random,
-                                             double conductivity = 0);
+                                             double conductivity = 0,
+                                             const PartGeometry& geometry = {});
 
 }  // namespace tran

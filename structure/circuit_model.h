@@ -83,6 +83,12 @@ class CircuitModel {
   // Faults: those of the model's walk (a field model of a part: InputRejected
   // for a line or junction it has no geometry for).
   virtual bool plain_geometry() const { return true; }
+  // The lines' bores and fillings the model was made with (plain for every
+  // "tran.dat" problem and for the classic model).
+  virtual const PartGeometry& geometry() const {
+    static const PartGeometry plain;
+    return plain;
+  }
   virtual double inner_diameter_of_line(const Structure& s, int i) const;
   virtual double outer_diameter_of_line(const Structure& s, int i) const;
   virtual double junction_capacitance(const Structure& s, int j) const;

@@ -48,6 +48,7 @@ class FieldModel final : public CircuitModel {
   }
 
   bool plain_geometry() const override { return setup_.geometry.plain(); }
+  const PartGeometry& geometry() const override { return setup_.geometry; }
 
   double inner_diameter_of_line(const Structure& s, int i) const override {
     if (setup_.geometry.plain()) return CircuitModel::inner_diameter_of_line(s, i);

@@ -73,7 +73,8 @@ std::vector<CutoffWarning> cutoff_warnings(std::span<const real> F, const PartGe
   return warnings;
 }
 
-std::vector<InteractionWarning> interaction_warnings(double f) {
+std::vector<InteractionWarning> interaction_warnings(double f, const PartGeometry& geometry) {
+  if (!geometry.plain()) return {};
   std::vector<InteractionWarning> warnings;
   if (!(CLF.DIAM1 > 0)) return warnings;
   for (int i = 1; i <= COMMQQ.IMAX; ++i) {

@@ -54,6 +54,8 @@ struct InteractionWarning {
   int section = 0;   // 1..IMAX
   std::string text;  // "warning: section 2 (1.5 mm, 40 ohm): ..."
 };
-std::vector<InteractionWarning> interaction_warnings(double f);
+// With a geometry that is not plain, none: the field model cascades close
+// junctions of a part as one network.
+std::vector<InteractionWarning> interaction_warnings(double f, const PartGeometry& geometry = {});
 
 }  // namespace tran
