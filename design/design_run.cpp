@@ -93,9 +93,7 @@ double return_loss(double magnitude) { return -20 * std::log10(magnitude); }
 
 }  // namespace
 
-void prepare_run(const DesignRequest& request, CircuitModel& model) {
-  std::optional<DesignOutcome>& outcome = design_outcome();
-  outcome.reset();
+DesignOutcome prepare_run(const DesignRequest& request, CircuitModel& model) {
   if (request.limits.any()) section_bounds(request.limits, model.kind());  // refuses what cannot be
   if (request.design) {
     if (OPT.OPTREG == 0) {
@@ -128,7 +126,7 @@ void prepare_run(const DesignRequest& request, CircuitModel& model) {
       }
     }
   }
-  outcome = o;
+  return o;
 }
 
 CircuitPhysics physics_of(const CircuitModel& model) {
@@ -167,9 +165,8 @@ MinimaxProblem design_problem(const SectionBounds& bounds) {
   return problem;
 }
 
-void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& screen) {
-  if (!design_outcome()) prepare_run(request, model);
-  DesignOutcome& o = *design_outcome();
+void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& screen,
+                DesignOutcome& o) {
   const SectionBounds bounds = section_bounds(design_limits(request), model.kind());
   Progress progress(screen);
 
@@ -299,11 +296,9 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
   }
 }
 
-void note_final_values(const DesignRequest& request, const CircuitModel& model) {
-  if (design_outcome()) {
-    design_outcome()->final_notes =
-        limit_violations(request.limits, OPT1.PAR, OPT1.DPAR, model.kind());
-  }
+void note_final_values(const DesignRequest& request, const CircuitModel& model,
+                       DesignOutcome& outcome) {
+  outcome.final_notes = limit_violations(request.limits, OPT1.PAR, OPT1.DPAR, model.kind());
 }
 
 }  // namespace tran::design

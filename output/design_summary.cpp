@@ -185,9 +185,8 @@ std::string random_search_line() {
 }
 
 // The search (or the design): its mode, its trials and what it could vary.
-std::string search(int imax) {
+std::string search(int imax, const std::optional<design::DesignOutcome>& outcome) {
   if (OPT.OPTREG == 0) return "search: none (OPTREG = 0): the file's lengths and impedances\n";
-  const auto& outcome = design::design_outcome();
   // The design mode varies what OPTREG and the masks allow, and runs no stage.
   std::string text =
       outcome && outcome->designed
@@ -367,8 +366,7 @@ Worst dense_worst(CircuitModel& model, BandSweep& sweep) {
 
 // The start's and the design's continuous worst in band, as the design
 // mode and --start took them.
-std::string design_rows() {
-  const auto& outcome = design::design_outcome();
+std::string design_rows(const std::optional<design::DesignOutcome>& outcome) {
   if (!outcome) return "";
   std::string rows;
   const auto row = [&rows](const std::string& label, const design::ExactWorst& w) {
@@ -405,8 +403,7 @@ std::string yield_lines(const design::YieldOutcome& y,
 }
 
 // How the values came about, and the values outside the workshop limits.
-std::string design_lines() {
-  const auto& outcome = design::design_outcome();
+std::string design_lines(const std::optional<design::DesignOutcome>& outcome) {
   if (!outcome) return "";
   std::string text;
   const std::string start =
@@ -548,7 +545,7 @@ std::string band(CircuitModel& model, const DesignRecord& record, BandSweep& swe
   std::vector<std::function<std::string()>> row_makers;
   // The six points are the random search's objective; the design mode sees
   // the whole band, which its own rows below give.
-  const auto& outcome = design::design_outcome();
+  const auto& outcome = record.design;
   if (!(outcome && outcome->designed)) {
     row_makers.emplace_back(
         [&] { return worst_row("worst of the 6 objective points", objective_worst(model)); });
@@ -573,7 +570,7 @@ std::string band(CircuitModel& model, const DesignRecord& record, BandSweep& swe
       not_computed.push_back(failed.what);
     }
   }
-  rows += design_rows();
+  rows += design_rows(outcome);
   if (rows.empty()) return "";
   // The band the objective sees lies above a line's first higher-order mode.
   const real top = CLF.FMAX;
@@ -617,9 +614,9 @@ DesignSummary design_summary(CircuitModel& model, const std::optional<SweepSpec>
     summary.text += loss;
   }
   summary.text += "\n";
-  summary.text += design_lines();
+  summary.text += design_lines(record.design);
   summary.text += structure(imax);
-  summary.text += search(imax);
+  summary.text += search(imax, record.design);
   summary.text += sections(model, imax);
   summary.text += '\n';
   summary.text += lines_notes(imax);

@@ -352,7 +352,7 @@ json head(const CircuitModel& model, const JsonRunSettings& settings) {
 
 JsonReport json_design_report(const CircuitModel& model, const JsonRunSettings& settings) {
   json document = head(model, settings);
-  if (const auto& outcome = design::design_outcome()) document["design"] = design_block(*outcome);
+  if (settings.design) document["design"] = design_block(*settings.design);
   document["partial"] =
       "the design alone, written before the report's sweep: the run did not end well";
   return {document.dump(2) + "\n", {}};
@@ -389,7 +389,7 @@ JsonReport json_report(CircuitModel& model, const std::optional<SweepSpec>& swee
       report.not_computed.push_back(std::string("the ") + key + ": " + fault_text(fault));
     }
   }
-  if (const auto& outcome = design::design_outcome()) document["design"] = design_block(*outcome);
+  if (settings.design) document["design"] = design_block(*settings.design);
   if (tolerance) document["tolerance"] = tolerance_block(*tolerance);
   if (CLF.DIAM1 > 0) document["part"] = part_json(part_dimensions(problem_structure(), model));
   if (rounding) document["rounding"] = rounding_json(*rounding);
