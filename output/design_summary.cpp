@@ -344,12 +344,11 @@ Worst objective_worst(CircuitModel& model) {
   return six;
 }
 
-// The band's dense sweep, or what was not computed.
-const std::vector<ResponsePoint>& band_sweep_or_not_computed(CircuitModel& model,
-                                                             BandSweep& sweep) {
+// The figures of the band's dense sweep, or what was not computed.
+const BandSweepFigures& band_figures_or_not_computed(CircuitModel& model, BandSweep& sweep) {
   real at = 0;
   try {
-    return sweep.points(model, at);
+    return sweep.figures(model, at);
   } catch (const Fault& fault) {
     throw NotComputed{"the band sweep at " + shortest_text(at) + " MHz: " + fault_text(fault)};
   }
@@ -357,11 +356,8 @@ const std::vector<ResponsePoint>& band_sweep_or_not_computed(CircuitModel& model
 
 // The worst of the dense sweep of the band.
 Worst dense_worst(CircuitModel& model, BandSweep& sweep) {
-  Worst dense;
-  for (const ResponsePoint& p : band_sweep_or_not_computed(model, sweep)) {
-    dense.take(store(xabs(p.s.S11)), p.F);
-  }
-  return dense;
+  const BandSweepFigures& figures = band_figures_or_not_computed(model, sweep);
+  return Worst{figures.worst, figures.worst_at};
 }
 
 // The start's and the design's continuous worst in band, as the design
@@ -433,18 +429,10 @@ std::string design_lines(const std::optional<design::DesignOutcome>& outcome) {
 // -20 log10 |S21| (dB) of the dense sweep of the band.
 std::string band_insertion_loss(CircuitModel& model, BandSweep& sweep) {
   if (!(model.conductivity() > 0)) return "";
-  double least = 0, most = 0;
-  real at_least = 0, at_most = 0;
-  bool first_point = true;
-  for (const ResponsePoint& p : band_sweep_or_not_computed(model, sweep)) {
-    const double loss = -20 * std::log10(static_cast<double>(store(xabs(p.s.S21))));
-    if (first_point || loss < least) least = loss, at_least = p.F;
-    if (first_point || loss > most) most = loss, at_most = p.F;
-    first_point = false;
-  }
-  return "insertion loss of " + std::to_string(kBandSweepPoints) + " points: " + fixed(least, 4) +
-         " dB at " + shortest_text(at_least) + " MHz to " + fixed(most, 4) + " dB at " +
-         shortest_text(at_most) + " MHz\n";
+  const BandSweepFigures& f = band_figures_or_not_computed(model, sweep);
+  return "insertion loss of " + std::to_string(kBandSweepPoints) +
+         " points: " + fixed(f.least_loss, 4) + " dB at " + shortest_text(f.least_loss_at) +
+         " MHz to " + fixed(f.most_loss, 4) + " dB at " + shortest_text(f.most_loss_at) + " MHz\n";
 }
 
 // The same two for the structure the search started from.
