@@ -69,23 +69,28 @@ bool asks_for_design(const design::DesignRequest& request) {
   return request.design || request.start != design::StartKind::file || request.limits.any();
 }
 
-// The steps of --design, --start and the workshop limits in the run.
-RunSteps run_steps(const Options& options, CircuitModel& model, int threads) {
+// The steps of --design, --start and the workshop limits in the run; what
+// they leave goes to `outcome`.
+RunSteps run_steps(const Options& options, CircuitModel& model, int threads,
+                   std::optional<design::DesignOutcome>& outcome) {
   RunSteps steps;
 #if TRAN_HAVE_DESIGN
   design::DesignRequest request = options.design;
   request.threads = threads;
   if (asks_for_design(request)) {
-    steps.after_reading = [request, &model] { design::prepare_run(request, model); };
+    steps.after_reading = [request, &model, &outcome] {
+      outcome = design::prepare_run(request, model);
+    };
   }
   if (request.design) {
-    steps.instead_of_search = [request, &model](TextScreen& s) {
+    // After the reading, whose step made the outcome.
+    steps.instead_of_search = [request, &model, &outcome](TextScreen& s) {
       if (request.goal == design::DesignGoal::minimax) {
-        design::run_design(request, model, s);
+        design::run_design(request, model, s, *outcome);
       } else if (request.goal == design::DesignGoal::yield) {
-        design::run_yield_design(request, model, s);
+        design::run_yield_design(request, model, s, *outcome);
       } else {
-        design::run_design_goal(request, model, s);
+        design::run_design_goal(request, model, s, *outcome);
       }
     };
   }
@@ -93,15 +98,18 @@ RunSteps run_steps(const Options& options, CircuitModel& model, int threads) {
   (void)options;
   (void)model;
   (void)threads;
+  (void)outcome;
 #endif
   return steps;
 }
 
 // --round: the final values on the machining grid before the report is
-// written, with the worst in band before and after. Values that cannot be
-// rounded stay as they are, and `rounding.error` says why.
+// written, with the worst in band before and after (the design's, in
+// `design`, too). Values that cannot be rounded stay as they are, and
+// `rounding.error` says why.
 void round_final_values(const Options& options, CircuitModel& model, [[maybe_unused]] int threads,
-                        RoundingOutcome& rounding) {
+                        RoundingOutcome& rounding,
+                        [[maybe_unused]] std::optional<design::DesignOutcome>& design) {
   rounding.step = *options.round;
   rounding.before = problem_structure();
   const auto worst = [&model](const Structure& s) -> std::optional<BandFigure> {
@@ -118,7 +126,7 @@ void round_final_values(const Options& options, CircuitModel& model, [[maybe_unu
     if (options.design.design) {
       design::DesignRequest request = options.design;
       request.threads = threads;
-      design::round_design_on_grid(request, model, rounding.step, rounding);
+      design::round_design_on_grid(request, model, rounding.step, rounding, *design);
     } else
 #endif
     {
@@ -152,7 +160,8 @@ std::string model_options(const Options& options) {
 // How the saved problem was made, for its first record: every option that
 // changed the final values or the report, the design's worst in band, and
 // the command that gives the same tran1.dat from the saved problem.
-std::string how_made(const Options& options, const std::optional<RoundingOutcome>& rounding) {
+std::string how_made(const Options& options, const std::optional<RoundingOutcome>& rounding,
+                     const std::optional<design::DesignOutcome>& outcome) {
   std::string text = "written by tran";
   const design::DesignRequest& request = options.design;
   if (request.design) text += " --design";
@@ -176,7 +185,6 @@ std::string how_made(const Options& options, const std::optional<RoundingOutcome
   if (rounding && rounding->error.empty()) {
     text += format_text(", on a grid of %g mm", rounding->step);
   }
-  const auto& outcome = design::design_outcome();
   if (outcome && outcome->final_worst) {
     const double db = -20 * std::log10(outcome->final_worst->magnitude);
     text += format_text("; worst in band %.2f dB at %g MHz", db,
@@ -190,7 +198,7 @@ std::string how_made(const Options& options, const std::optional<RoundingOutcome
 int save_problem(const Options& options, const DesignRecord& record, std::FILE* err) {
   if (!options.save_problem) return 0;
   const std::string& path = *options.save_problem;
-  const std::string made = how_made(options, record.rounding);
+  const std::string made = how_made(options, record.rounding, record.design);
   if (const auto failure = write_whole_file(path, saved_problem_text(made))) {
     std::fprintf(err, "tran: cannot write %s: %s\n", path.c_str(), failure->c_str());
     std::fflush(err);
@@ -206,7 +214,7 @@ int save_problem(const Options& options, const DesignRecord& record, std::FILE* 
 // when it faults.
 class DesignKeeper {
  public:
-  DesignKeeper(const Options& options, const CircuitModel& model, const DesignRecord& record)
+  DesignKeeper(const Options& options, const CircuitModel& model, DesignRecord& record)
       : options_(options), model_(model), record_(record) {}
 
   // The design is in the problem state (on the grid when --round asks for
@@ -214,7 +222,7 @@ class DesignKeeper {
   void design_known(std::FILE* err) {
     known_ = true;
 #if TRAN_HAVE_DESIGN
-    design::note_final_values(options_.design, model_);
+    if (record_.design) design::note_final_values(options_.design, model_, *record_.design);
 #endif
     if (options_.save_problem && !names_standard_stream(*options_.save_problem)) {
       saved_status_ = save_problem(options_, record_, err);
@@ -267,7 +275,7 @@ class DesignKeeper {
   int write_json_part(const std::string& path, std::FILE* err) const {
 #ifdef TRAN_HAVE_JSON
     const JsonRunSettings settings{options_.metal, options_.design.limits,
-                                   options_.views.breakdown_field.value_or(3e6)};
+                                   options_.views.breakdown_field.value_or(3e6), record_.design};
     const std::string text = json_design_report(model_, settings).text;
 #else
     const std::string text;  // the command line refuses --json in this build
@@ -282,7 +290,7 @@ class DesignKeeper {
 
   const Options& options_;
   const CircuitModel& model_;
-  const DesignRecord& record_;
+  DesignRecord& record_;
   bool known_ = false;
   bool saved_ = false;
   int saved_status_ = 0;
@@ -451,7 +459,7 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
   WatchedScreen watched(screen);
   DesignKeeper keeper(options, *model, record);
   try {
-    RunSteps steps = run_steps(options, *model, *threads);
+    RunSteps steps = run_steps(options, *model, *threads, record.design);
     if (part) steps.problem_name = part->file;
     std::optional<Problem> as_read;
     steps.read_problem = [&] {
@@ -460,7 +468,7 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
     };
     if (options.round) {
       steps.after_search = [&] {
-        round_final_values(options, *model, *threads, record.rounding.emplace());
+        round_final_values(options, *model, *threads, record.rounding.emplace(), record.design);
       };
     }
     // The summary's start of the search: the values it starts from, once
@@ -483,7 +491,7 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
     }
     run_program(watched, *model, steps, *threads);
 #if TRAN_HAVE_DESIGN
-    design::note_final_values(options.design, *model);
+    if (record.design) design::note_final_values(options.design, *model, *record.design);
 #endif
   } catch (const Fault& fault) {
     const int status = fault.report(out, err);
@@ -497,7 +505,7 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
   if (status != 0) return status;
   if (part_saved != 0) return part_saved;
   // A goal not met: the best design is in every output, and the run fails.
-  if (const auto& o = design::design_outcome(); saved == 0 && o && o->goal_unmet) {
+  if (const auto& o = record.design; saved == 0 && o && o->goal_unmet) {
     std::fprintf(err, "tran: %s\n", o->goal_unmet->c_str());
     std::fflush(err);
     return 1;

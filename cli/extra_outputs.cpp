@@ -59,10 +59,11 @@ int tolerance_outputs(const Options& options, const CircuitModel& model, int thr
 int json_output(const Options& options, CircuitModel& model, const ToleranceAnalysis* analysis,
                 const DesignRecord& record, BandSweep& band_sweep, std::FILE* out, std::FILE* err) {
 #ifdef TRAN_HAVE_JSON
-  const JsonReport report = json_report(
-      model, options.sweep, analysis,
-      {options.metal, options.design.limits, options.views.breakdown_field.value_or(3e6)},
-      record.rounding ? &*record.rounding : nullptr, &band_sweep);
+  const JsonReport report =
+      json_report(model, options.sweep, analysis,
+                  {options.metal, options.design.limits,
+                   options.views.breakdown_field.value_or(3e6), record.design},
+                  record.rounding ? &*record.rounding : nullptr, &band_sweep);
 #else
   (void)model;
   (void)analysis;
@@ -174,8 +175,9 @@ int write_extra_outputs(const Options& options, CircuitModel& model, const Desig
     });
   }
   const ToleranceAnalysis* tolerance = analysis ? &*analysis : nullptr;
-  const int exports_status =
-      write_exports(export_request(options), model, err, tolerance, &band_sweep);
+  ExportRequest exports = export_request(options);
+  exports.designed = record.design && record.design->designed;
+  const int exports_status = write_exports(exports, model, err, tolerance, &band_sweep);
   const int drawing_status =
       options.drawing
           ? guarded("--drawing", err,

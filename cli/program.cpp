@@ -4,7 +4,6 @@
 #include <string>
 
 #include "base/fault.h"
-#include "design/design_outcome.h"
 #include "io/input_rejected.h"
 #include "optim/control_values.h"
 #include "optim/ffmk.h"
@@ -35,7 +34,6 @@ void run_program(TextScreen& screen, CircuitModel& model) {
 }
 
 void run_program(TextScreen& screen, CircuitModel& model, const RunSteps& steps, int threads) {
-  design::design_outcome().reset();  // nothing of an earlier run in this process
   start_problem_state();
   load_problem_state(steps.read_problem ? steps.read_problem() : read_problem_file());
   model.check_input();

@@ -37,8 +37,9 @@ std::optional<std::string> faulting_frequency(CircuitModel& model) {
 std::vector<std::string> design_check_notes(const DesignRequest& request, CircuitModel& model) {
   std::vector<std::string> notes;
   if (request.design) notes.emplace_back("--design ignores H1, RED, EPS, LIM and LIM1");
+  DesignOutcome outcome;
   try {
-    prepare_run(request, model);
+    outcome = prepare_run(request, model);
   } catch (const InputRejected& refused) {
     // "tran.dat: why": the why, as the run would end.
     std::string why = refused.message();
@@ -46,11 +47,8 @@ std::vector<std::string> design_check_notes(const DesignRequest& request, Circui
     notes.push_back("the run would stop: " + why);
     return notes;
   }
-  const auto& outcome = design_outcome();
-  if (outcome) {
-    for (const std::string& note : outcome->start_notes) {
-      notes.push_back("the start lies outside the limits: " + note);
-    }
+  for (const std::string& note : outcome.start_notes) {
+    notes.push_back("the start lies outside the limits: " + note);
   }
   if (request.design) {
     if (auto note = faulting_frequency(model)) notes.push_back(std::move(*note));

@@ -25,7 +25,7 @@ struct Candidate {
   DesignOutcome outcome;
   double db = -HUGE_VAL;  // the design's worst in band as return loss
 
-  static Candidate taken() {
+  static Candidate taken(const DesignOutcome& outcome) {
     Candidate c;
     c.IMAX = COMMQQ.IMAX;
     c.PAR = OPT1.PAR;
@@ -33,7 +33,7 @@ struct Candidate {
     c.MASKA = OPT1.MASKA;
     c.DMASKA = OPT1.DMASKA;
     c.DIAM2 = CLF.DIAM2;
-    c.outcome = *design_outcome();
+    c.outcome = outcome;
     if (c.outcome.final_worst) c.db = -20 * std::log10(c.outcome.final_worst->magnitude);
     return c;
   }
@@ -60,10 +60,10 @@ Candidate designed(const DesignRequest& request, const WorkshopLimits& limits, C
   DesignRequest r = request;
   r.start = StartKind::file;
   r.limits = limits;
-  prepare_run(r, model);
-  run_design(r, model, screen);
-  starts += design_outcome()->starts;
-  return Candidate::taken();
+  DesignOutcome outcome = prepare_run(r, model);
+  run_design(r, model, screen, outcome);
+  starts += outcome.starts;
+  return Candidate::taken(outcome);
 }
 
 // The n-section Chebyshev transformer (binomial for a band from 0) with
@@ -86,8 +86,10 @@ void put_transformer(int n, const CircuitModel& model) {
   OPT1.DPAR(n + 1) = CLF.R2;
 }
 
-void finish(const Candidate& kept, const DesignRequest& request, const DesignOutcome& first,
-            int starts, std::string line, std::optional<std::string> unmet) {
+// `first`: the run's outcome, prepare_run's on entry (the start), the goal's
+// on return.
+void finish(const Candidate& kept, const DesignRequest& request, DesignOutcome& first, int starts,
+            std::string line, std::optional<std::string> unmet) {
   kept.restore();
   DesignOutcome o = kept.outcome;
   o.start = request.start;
@@ -98,11 +100,11 @@ void finish(const Candidate& kept, const DesignRequest& request, const DesignOut
   o.goal = request.goal;
   o.goal_line = std::move(line);
   o.goal_unmet = std::move(unmet);
-  design_outcome() = o;
+  first = o;
 }
 
-void fewest(const DesignRequest& request, CircuitModel& model, TextScreen& screen) {
-  const DesignOutcome first = *design_outcome();
+void fewest(const DesignRequest& request, CircuitModel& model, TextScreen& screen,
+            DesignOutcome& first) {
   int starts = 0;
   std::optional<Candidate> best, previous;
   for (int n = 1; n <= kMostSections; ++n) {
@@ -128,8 +130,8 @@ void fewest(const DesignRequest& request, CircuitModel& model, TextScreen& scree
                      kMostSections, request.goal_db, best->IMAX, best->db));
 }
 
-void shortest(const DesignRequest& request, CircuitModel& model, TextScreen& screen) {
-  const DesignOutcome first = *design_outcome();
+void shortest(const DesignRequest& request, CircuitModel& model, TextScreen& screen,
+              DesignOutcome& first) {
   int starts = 0;
   const WorkshopLimits floors = design_limits(request);
   // The minimax design within the limits given: the longest part worth
@@ -185,11 +187,12 @@ void shortest(const DesignRequest& request, CircuitModel& model, TextScreen& scr
 
 }  // namespace
 
-void run_design_goal(const DesignRequest& request, CircuitModel& model, TextScreen& screen) {
+void run_design_goal(const DesignRequest& request, CircuitModel& model, TextScreen& screen,
+                     DesignOutcome& outcome) {
   if (request.goal == DesignGoal::fewest) {
-    fewest(request, model, screen);
+    fewest(request, model, screen, outcome);
   } else {
-    shortest(request, model, screen);
+    shortest(request, model, screen, outcome);
   }
 }
 

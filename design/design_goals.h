@@ -4,6 +4,7 @@
 // chosen model), each candidate designed by the minimax (design_run.h).
 #pragma once
 
+#include "design/design_outcome.h"
 #include "design/design_request.h"
 #include "display/text_screen.h"
 #include "structure/circuit_model.h"
@@ -19,8 +20,9 @@ namespace tran::design {
 // from the Chebyshev transformer (every value varied) meets the goal; the
 // problem state then has that many sections.
 // When no design meets the goal, the best one found stays in PAR/DPAR and
-// the outcome's goal_unmet says how close it came. Leaves the outcome as
-// run_design does, with the goal's line.
-void run_design_goal(const DesignRequest& request, CircuitModel& model, TextScreen& screen);
+// the outcome's goal_unmet says how close it came. Leaves `outcome`
+// (prepare_run's) as run_design does, with the goal's line.
+void run_design_goal(const DesignRequest& request, CircuitModel& model, TextScreen& screen,
+                     DesignOutcome& outcome);
 
 }  // namespace tran::design

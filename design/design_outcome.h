@@ -1,6 +1,8 @@
 // What a run with --design, --start or workshop limits leaves for the
-// outputs (the summary, the picture, the saved problem). Header only: the
-// outputs read it without depending on the design's code.
+// outputs (the summary, the JSON document, the picture, the saved problem):
+// a value of the run's record, made by prepare_run and filled in by the
+// design's steps. Header only: the outputs read it without depending on the
+// design's code.
 #pragma once
 
 #include <optional>
@@ -55,12 +57,5 @@ struct DesignOutcome {
   std::optional<std::string> goal_unmet;  // the goal was not met: how close the best came
   std::optional<YieldOutcome> yield;      // --design=yield
 };
-
-// The outcome of the latest run in this process; none for a run without
-// --design, --start or limits.
-inline std::optional<DesignOutcome>& design_outcome() {
-  static std::optional<DesignOutcome> outcome;
-  return outcome;
-}
 
 }  // namespace tran::design

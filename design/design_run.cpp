@@ -93,9 +93,7 @@ double return_loss(double magnitude) { return -20 * std::log10(magnitude); }
 
 }  // namespace
 
-void prepare_run(const DesignRequest& request, CircuitModel& model) {
-  std::optional<DesignOutcome>& outcome = design_outcome();
-  outcome.reset();
+DesignOutcome prepare_run(const DesignRequest& request, CircuitModel& model) {
   // The design's physics (circuit_physics) knows air lines under one bore.
   if (!model.plain_geometry() && (request.design || request.limits.any())) {
     reject(
@@ -134,7 +132,7 @@ void prepare_run(const DesignRequest& request, CircuitModel& model) {
       }
     }
   }
-  outcome = o;
+  return o;
 }
 
 CircuitPhysics physics_of(const CircuitModel& model) {
@@ -173,9 +171,8 @@ MinimaxProblem design_problem(const SectionBounds& bounds) {
   return problem;
 }
 
-void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& screen) {
-  if (!design_outcome()) prepare_run(request, model);
-  DesignOutcome& o = *design_outcome();
+void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& screen,
+                DesignOutcome& o) {
   const SectionBounds bounds = section_bounds(design_limits(request), model.kind());
   Progress progress(screen);
 
@@ -305,11 +302,9 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
   }
 }
 
-void note_final_values(const DesignRequest& request, const CircuitModel& model) {
-  if (design_outcome()) {
-    design_outcome()->final_notes =
-        limit_violations(request.limits, OPT1.PAR, OPT1.DPAR, model.kind());
-  }
+void note_final_values(const DesignRequest& request, const CircuitModel& model,
+                       DesignOutcome& outcome) {
+  outcome.final_notes = limit_violations(request.limits, OPT1.PAR, OPT1.DPAR, model.kind());
 }
 
 }  // namespace tran::design

@@ -22,8 +22,9 @@ namespace tran::design {
 // 0, a band that is not 0 <= FMIN < FMAX or impedances R1, R2 that are not
 // positive; puts the synthesised start of `request.start` into PAR/DPAR
 // (values that the masks hold fixed in mode 3 stay as read; with OPTREG 0
-// every value is replaced); and takes the start's worst in band.
-void prepare_run(const DesignRequest& request, CircuitModel& model);
+// every value is replaced); and takes the start's worst in band. Returns
+// the run's outcome as far as it is known: the start, its notes and worst.
+DesignOutcome prepare_run(const DesignRequest& request, CircuitModel& model);
 
 // The design: varies what OPTREG and the masks allow, within the search's
 // floor of 5 ohm, lengths of 0 or more and the workshop limits, to make the
@@ -32,8 +33,10 @@ void prepare_run(const DesignRequest& request, CircuitModel& model);
 // walk than the start (brought within the limits). On a terminal (`screen`
 // draws) a design that takes over half a second shows its progress on row
 // 11. Faults of the exact walk at the start travel on; a design whose exact
-// walk faults is not taken.
-void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& screen);
+// walk faults is not taken. `outcome` is prepare_run's, which the design
+// completes (its starts, the worsts, the notes on the floors).
+void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& screen,
+                DesignOutcome& outcome);
 
 // The chosen model's physics for the problem state's R1, R2 and DIAM1.
 CircuitPhysics physics_of(const CircuitModel& model);
@@ -45,7 +48,8 @@ CircuitPhysics physics_of(const CircuitModel& model);
 MinimaxProblem design_problem(const SectionBounds& bounds);
 
 // After the run (the design or the search): the final values' notes on the
-// limits, in the outcome.
-void note_final_values(const DesignRequest& request, const CircuitModel& model);
+// limits, in `outcome`.
+void note_final_values(const DesignRequest& request, const CircuitModel& model,
+                       DesignOutcome& outcome);
 
 }  // namespace tran::design

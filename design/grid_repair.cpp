@@ -121,7 +121,7 @@ void descend_on_grid(CircuitModel& model, const std::vector<GridValue>& values, 
 }  // namespace
 
 void round_design_on_grid(const DesignRequest& request, CircuitModel& model, double step,
-                          RoundingOutcome& outcome) {
+                          RoundingOutcome& outcome, DesignOutcome& design) {
   const Structure designed = problem_structure();
   const Structure at_once = on_machining_grid(designed, step, model);
 
@@ -165,11 +165,11 @@ void round_design_on_grid(const DesignRequest& request, CircuitModel& model, dou
   if (!outcome.repaired) kept = at_once;
   OPT1.PAR = kept.PAR;
   OPT1.DPAR = kept.DPAR;
-  if (design_outcome() && design_outcome()->final_worst) {
+  if (design.final_worst) {
     try {
-      design_outcome()->final_worst = exact_band_worst(model, OPT1.PAR, OPT1.DPAR);
+      design.final_worst = exact_band_worst(model, OPT1.PAR, OPT1.DPAR);
     } catch (const Fault&) {
-      design_outcome()->final_worst.reset();
+      design.final_worst.reset();
     }
   }
 }

@@ -7,6 +7,7 @@
 // model's walk over the band's dense sweep, and kept only when better.
 #pragma once
 
+#include "design/design_outcome.h"
 #include "design/design_request.h"
 #include "structure/circuit_model.h"
 #include "structure/machining_grid.h"
@@ -15,9 +16,10 @@ namespace tran::design {
 
 // Rounds the final design in the problem state to the grid
 // `step` (mm): PAR, DPAR and DIAM1 take the kept values, `outcome` the
-// figures (the caller has set step, before and before_worst). GridError
-// before anything changes when a diameter cannot be rounded.
+// figures (the caller has set step, before and before_worst), `design` the
+// kept values' worst in band where it has the design's. GridError before
+// anything changes when a diameter cannot be rounded.
 void round_design_on_grid(const DesignRequest& request, CircuitModel& model, double step,
-                          RoundingOutcome& outcome);
+                          RoundingOutcome& outcome, DesignOutcome& design);
 
 }  // namespace tran::design

@@ -273,11 +273,11 @@ constexpr int kMostEvaluations = 40;  // per solve
 
 }  // namespace
 
-void run_yield_design(const DesignRequest& request, CircuitModel& model, TextScreen& screen) {
+void run_yield_design(const DesignRequest& request, CircuitModel& model, TextScreen& screen,
+                      DesignOutcome& o) {
   DesignRequest minimax_request = request;
   minimax_request.goal = DesignGoal::minimax;
-  run_design(minimax_request, model, screen);
-  DesignOutcome& o = *design_outcome();
+  run_design(minimax_request, model, screen, o);
   o.goal = DesignGoal::yield;
   YieldOutcome y;
   y.goal_db = request.goal_db;

@@ -21,7 +21,9 @@ namespace tran::design {
 // function of narrowing width), by SLSQP with the derivatives of each
 // sample's worst point; a candidate is taken only when more samples pass,
 // so the design is never worse in yield than the minimax design. Leaves the
-// design in PAR/DPAR and the outcome as run_design does, with its yield.
-void run_yield_design(const DesignRequest& request, CircuitModel& model, TextScreen& screen);
+// design in PAR/DPAR and `outcome` (prepare_run's) as run_design does, with
+// its yield.
+void run_yield_design(const DesignRequest& request, CircuitModel& model, TextScreen& screen,
+                      DesignOutcome& outcome);
 
 }  // namespace tran::design

@@ -186,9 +186,8 @@ std::string random_search_line() {
 }
 
 // The search (or the design): its mode, its trials and what it could vary.
-std::string search(int imax) {
+std::string search(int imax, const std::optional<design::DesignOutcome>& outcome) {
   if (OPT.OPTREG == 0) return "search: none (OPTREG = 0): the file's lengths and impedances\n";
-  const auto& outcome = design::design_outcome();
   // The design mode varies what OPTREG and the masks allow, and runs no stage.
   std::string text =
       outcome && outcome->designed
@@ -347,12 +346,11 @@ Worst objective_worst(CircuitModel& model) {
   return six;
 }
 
-// The band's dense sweep, or what was not computed.
-const std::vector<ResponsePoint>& band_sweep_or_not_computed(CircuitModel& model,
-                                                             BandSweep& sweep) {
+// The figures of the band's dense sweep, or what was not computed.
+const BandSweepFigures& band_figures_or_not_computed(CircuitModel& model, BandSweep& sweep) {
   real at = 0;
   try {
-    return sweep.points(model, at);
+    return sweep.figures(model, at);
   } catch (const Fault& fault) {
     throw NotComputed{"the band sweep at " + shortest_text(at) + " MHz: " + fault_text(fault)};
   }
@@ -360,17 +358,13 @@ const std::vector<ResponsePoint>& band_sweep_or_not_computed(CircuitModel& model
 
 // The worst of the dense sweep of the band.
 Worst dense_worst(CircuitModel& model, BandSweep& sweep) {
-  Worst dense;
-  for (const ResponsePoint& p : band_sweep_or_not_computed(model, sweep)) {
-    dense.take(store(xabs(p.s.S11)), p.F);
-  }
-  return dense;
+  const BandSweepFigures& figures = band_figures_or_not_computed(model, sweep);
+  return Worst{figures.worst, figures.worst_at};
 }
 
 // The start's and the design's continuous worst in band, as the design
 // mode and --start took them.
-std::string design_rows() {
-  const auto& outcome = design::design_outcome();
+std::string design_rows(const std::optional<design::DesignOutcome>& outcome) {
   if (!outcome) return "";
   std::string rows;
   const auto row = [&rows](const std::string& label, const design::ExactWorst& w) {
@@ -407,8 +401,7 @@ std::string yield_lines(const design::YieldOutcome& y,
 }
 
 // How the values came about, and the values outside the workshop limits.
-std::string design_lines() {
-  const auto& outcome = design::design_outcome();
+std::string design_lines(const std::optional<design::DesignOutcome>& outcome) {
   if (!outcome) return "";
   std::string text;
   const std::string start =
@@ -438,18 +431,10 @@ std::string design_lines() {
 // -20 log10 |S21| (dB) of the dense sweep of the band.
 std::string band_insertion_loss(CircuitModel& model, BandSweep& sweep) {
   if (!(model.conductivity() > 0)) return "";
-  double least = 0, most = 0;
-  real at_least = 0, at_most = 0;
-  bool first_point = true;
-  for (const ResponsePoint& p : band_sweep_or_not_computed(model, sweep)) {
-    const double loss = -20 * std::log10(static_cast<double>(store(xabs(p.s.S21))));
-    if (first_point || loss < least) least = loss, at_least = p.F;
-    if (first_point || loss > most) most = loss, at_most = p.F;
-    first_point = false;
-  }
-  return "insertion loss of " + std::to_string(kBandSweepPoints) + " points: " + fixed(least, 4) +
-         " dB at " + shortest_text(at_least) + " MHz to " + fixed(most, 4) + " dB at " +
-         shortest_text(at_most) + " MHz\n";
+  const BandSweepFigures& f = band_figures_or_not_computed(model, sweep);
+  return "insertion loss of " + std::to_string(kBandSweepPoints) +
+         " points: " + fixed(f.least_loss, 4) + " dB at " + shortest_text(f.least_loss_at) +
+         " MHz to " + fixed(f.most_loss, 4) + " dB at " + shortest_text(f.most_loss_at) + " MHz\n";
 }
 
 // The same two for the structure the search started from.
@@ -550,7 +535,7 @@ std::string band(CircuitModel& model, const DesignRecord& record, BandSweep& swe
   std::vector<std::function<std::string()>> row_makers;
   // The six points are the random search's objective; the design mode sees
   // the whole band, which its own rows below give.
-  const auto& outcome = design::design_outcome();
+  const auto& outcome = record.design;
   if (!(outcome && outcome->designed)) {
     row_makers.emplace_back(
         [&] { return worst_row("worst of the 6 objective points", objective_worst(model)); });
@@ -575,7 +560,7 @@ std::string band(CircuitModel& model, const DesignRecord& record, BandSweep& swe
       not_computed.push_back(failed.what);
     }
   }
-  rows += design_rows();
+  rows += design_rows(outcome);
   if (rows.empty()) return "";
   // The band the objective sees lies above a line's first higher-order mode.
   const real top = CLF.FMAX;
@@ -620,9 +605,9 @@ DesignSummary design_summary(CircuitModel& model, const std::optional<SweepSpec>
     summary.text += loss;
   }
   summary.text += "\n";
-  summary.text += design_lines();
+  summary.text += design_lines(record.design);
   summary.text += structure(imax);
-  summary.text += search(imax);
+  summary.text += search(imax, record.design);
   summary.text += sections(model, imax);
   summary.text += '\n';
   summary.text += lines_notes(imax, model.geometry());

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "design/design_outcome.h"
 #include "output/band_sweep.h"
 #include "structure/circuit_model.h"
 #include "structure/machining_grid.h"
@@ -46,7 +47,8 @@ struct DesignSummary {
   std::vector<std::string> not_computed;  // per block left out: what met which fault
 };
 
-// What the summary tells beyond the final structure in the problem state.
+// What the summary tells beyond the final structure in the problem state:
+// the run's record, filled by the run and handed to the outputs.
 struct DesignRecord {
   // The warnings on the problem file, as --check gives them: the summary's
   // first lines.
@@ -61,6 +63,9 @@ struct DesignRecord {
   double goal = 20;
   // What --round did to the final values, when asked for.
   std::optional<RoundingOutcome> rounding;
+  // What --design, --start or the workshop limits left (the start, the
+  // design's worsts and notes); none for a run without them.
+  std::optional<design::DesignOutcome> design;
   // The field (V/m) at which the air breaks down, for the power handling.
   double breakdown_field = 3e6;
   // The threads the run's analyses may use (TRAN_THREADS, else every processor).

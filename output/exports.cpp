@@ -12,7 +12,6 @@
 #include "base/fault_text.h"
 #include "base/number_text.h"
 #include "base/version.h"
-#include "design/design_outcome.h"
 #include "io/report_file.h"
 #include "io/whole_file.h"
 #include "output/group_delay_figures.h"
@@ -263,7 +262,7 @@ void export_plot(const ExportRequest& request, CircuitModel& model, std::FILE* e
   const std::optional<ToleranceOverlay> overlay =
       tolerance ? std::optional(tolerance_overlay(*tolerance)) : std::nullopt;
   PlotViews views = plot_views(request.views, sweep, model, what, err);
-  views.designed = design::design_outcome() && design::design_outcome()->designed;
+  views.designed = request.designed;
   write_file(*request.plot,
              response_plot_svg(sweep, objective, band_points, model, overlay ? &*overlay : nullptr,
                                &views),

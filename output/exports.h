@@ -33,6 +33,7 @@ struct ExportRequest {
   std::optional<SweepSpec> sweep;              // frequencies instead of the file's list
   std::optional<std::string> plot;             // SVG file to write
   ViewRequest views;
+  bool designed = false;  // the design mode made the final values (the picture says so)
 };
 
 // After a completed run: writes the Touchstone file (request.touchstone) and

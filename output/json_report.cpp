@@ -107,25 +107,15 @@ json objective_worst(CircuitModel& model) {
 // The band's dense sweep: its worst |S11| and, with the conductor loss, the
 // least and the most insertion loss -20 log10 |S21| (null without).
 std::pair<json, json> dense_sweep(CircuitModel& model, BandSweep& band) {
-  double m = -1, at = 0;
-  double least = 0, most = 0, at_least = 0, at_most = 0;
-  bool first_point = true;
   real fault_at = 0;
-  for (const ResponsePoint& p : band.points(model, fault_at)) {
-    const double s11 = store(xabs(p.s.S11));
-    if (s11 > m) m = s11, at = p.F;
-    const double loss = -20 * std::log10(static_cast<double>(store(xabs(p.s.S21))));
-    if (first_point || loss < least) least = loss, at_least = p.F;
-    if (first_point || loss > most) most = loss, at_most = p.F;
-    first_point = false;
-  }
-  json w = worst(m, at);
+  const BandSweepFigures& f = band.figures(model, fault_at);
+  json w = worst(f.worst, f.worst_at);
   w["points"] = kBandSweepPoints;
   if (!(model.conductivity() > 0)) return {w, nullptr};
-  return {w, json{{"least", value(least)},
-                  {"least_frequency", value(at_least)},
-                  {"most", value(most)},
-                  {"most_frequency", value(at_most)},
+  return {w, json{{"least", value(f.least_loss)},
+                  {"least_frequency", value(f.least_loss_at)},
+                  {"most", value(f.most_loss)},
+                  {"most_frequency", value(f.most_loss_at)},
                   {"points", kBandSweepPoints}}};
 }
 
@@ -354,7 +344,7 @@ json head(const CircuitModel& model, const JsonRunSettings& settings) {
 
 JsonReport json_design_report(const CircuitModel& model, const JsonRunSettings& settings) {
   json document = head(model, settings);
-  if (const auto& outcome = design::design_outcome()) document["design"] = design_block(*outcome);
+  if (settings.design) document["design"] = design_block(*settings.design);
   document["partial"] =
       "the design alone, written before the report's sweep: the run did not end well";
   return {document.dump(2) + "\n", {}};
@@ -391,7 +381,7 @@ JsonReport json_report(CircuitModel& model, const std::optional<SweepSpec>& swee
       report.not_computed.push_back(std::string("the ") + key + ": " + fault_text(fault));
     }
   }
-  if (const auto& outcome = design::design_outcome()) document["design"] = design_block(*outcome);
+  if (settings.design) document["design"] = design_block(*settings.design);
   if (tolerance) document["tolerance"] = tolerance_block(*tolerance);
   if (CLF.DIAM1 > 0) document["part"] = part_json(part_dimensions(problem_structure(), model));
   if (rounding) document["rounding"] = rounding_json(*rounding);

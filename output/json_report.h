@@ -2,10 +2,11 @@
 // scripts: the values at full precision, the keys as README.md lists them.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "design/design_request.h"
+#include "design/design_outcome.h"
 #include "output/band_sweep.h"
 #include "structure/circuit_model.h"
 #include "structure/machining_grid.h"
@@ -24,6 +25,9 @@ struct JsonRunSettings {
   std::string metal;              // the --metal that gave the conductivity, or empty
   design::WorkshopLimits limits;  // the workshop limits given (mm)
   double breakdown_field = 3e6;   // V/m at which the air breaks down, for the power handling
+  // What --design, --start or the workshop limits left: the document's
+  // design block; none without them.
+  std::optional<design::DesignOutcome> design;
 };
 
 // The version of the document's layout: it grows when a key changes meaning

@@ -218,5 +218,45 @@ TEST(DesignOutputs, ALimitBeyondTheWalkIsRefusedByName) {
   EXPECT_FALSE(run.report.has_value());
 }
 
+// Runs one after another in one process (a script's, a test's): each says
+// and writes what the same run alone in its process does, so nothing of a
+// design (its mode line, worsts, notes, goal, the JSON document's design
+// block, the saved problem's header, the picture's note) reaches a later run.
+TEST(DesignOutputs, ARunInOneProcessKeepsNothingOfAnEarlierDesign) {
+  const std::vector<std::string> later = {"--summary", "--json", "l.json", "--save-problem",
+                                          "l.dat",     "--plot", "l.svg"};
+  const std::vector<std::vector<std::string>> earlier = {
+      {"--design", "--summary", "--round", "0.01"},
+      {"--start", "chebyshev", "--min-length", "1", "--summary"},
+      {"--design=shortest", "--goal", "60", "--max-total-length", "60", "--summary"},
+  };
+  const auto files = [](const TempDir& dir) {
+    std::string text;
+    for (const char* name : {"tran1.dat", "l.json", "l.dat", "l.svg"}) {
+      text += std::string(name) + ":\n" + read_file_if_exists(dir.file(name)).value_or("none");
+    }
+    return text;
+  };
+  for (const auto& first : earlier) {
+    SCOPED_TRACE(first[0] + " " + first[1]);
+    TempDir alone_first, alone_later, together;
+    for (const TempDir* dir : {&alone_first, &alone_later, &together}) {
+      write_file(dir->file("tran.dat"), example("optimise-50-to-25"));
+    }
+    const RunResult expected_first = run_tran(alone_first.path(), first);
+    const RunResult expected_later = run_tran(alone_later.path(), later);
+    ASSERT_EQ(expected_later.status, 0) << expected_later.err;
+    const InProcessRun got_first = run_command_line_in_process(together.path(), first);
+    EXPECT_EQ(got_first.status, expected_first.status);
+    EXPECT_EQ(got_first.out, expected_first.out);
+    EXPECT_EQ(got_first.err, expected_first.err);
+    const InProcessRun got_later = run_command_line_in_process(together.path(), later);
+    EXPECT_EQ(got_later.status, 0) << got_later.err;
+    EXPECT_EQ(got_later.out, expected_later.out);
+    EXPECT_EQ(got_later.err, expected_later.err);
+    EXPECT_EQ(files(together), files(alone_later));
+  }
+}
+
 }  // namespace
 }  // namespace tran::testing

@@ -225,16 +225,16 @@ int command_line(std::string_view problem, const std::vector<std::string_view>& 
   return run_command_line(args, screen, false, standard_output.file(), standard_error.file());
 }
 #if TRAN_HAVE_DESIGN
-// The design mode on the problem state, as --design runs it.
-void design(TextScreen& screen) {
+// The design mode on the problem state, as --design runs it: its outcome.
+design::DesignOutcome design(TextScreen& screen) {
   design::DesignRequest request;
   request.threads = g_threads;
   request.design = true;
   const std::unique_ptr<CircuitModel> model = make_circuit_model(ModelKind::classic);
-  design::prepare_run(request, *model);
-  design::run_design(request, *model, screen);
+  design::DesignOutcome outcome = design::prepare_run(request, *model);
+  design::run_design(request, *model, screen, outcome);
+  return outcome;
 }
-const std::optional<design::DesignOutcome>& design_outcome() { return design::design_outcome(); }
 
 #endif
 
@@ -777,12 +777,14 @@ void check_design_command_line(std::string_view text, bool design_known) {
 bool check_design(const Snapshot& prepared) {
   Opt1Block designed[2];
   std::optional<std::string> faults[2];
+  std::optional<design::DesignOutcome> outcome;  // the last design's
   const int threads[] = {1, 4};
   for (int k = 0; k < 2; ++k) {
     restore(prepared);
     adapter::use_search_threads(threads[k]);
     tran::testing::RecordingScreen screen;
-    faults[k] = attempt("design", [&] { adapter::design(screen); });
+    outcome.reset();
+    faults[k] = attempt("design", [&] { outcome = adapter::design(screen); });
     designed[k] = OPT1;
   }
   if (faults[0] != faults[1]) finding("the design ends otherwise on 4 threads than on one");
@@ -790,7 +792,6 @@ bool check_design(const Snapshot& prepared) {
     finding("another design on 4 threads than on one");
   }
   if (faults[0]) return false;
-  const auto& outcome = adapter::design_outcome();
   if (!outcome || !outcome->final_worst || !outcome->start_worst) {
     finding("a design without its worst in band");
   }

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -315,6 +317,47 @@ TEST(DesignSummary, AFaultOfTheSharedBandSweepIsMetByEveryOutput) {
             "TLOSS error\n"
             "tran: --json: the band: cos: TLOSS error\n"
             "tran: --json: the power: cos: TLOSS error\n");
+}
+
+// The figures of the band's dense sweep are worked out once for the run: the
+// summary's row of the band's worst and its line of the insertion loss are
+// the JSON document's figures, formatted.
+TEST(DesignSummary, TheBandsFiguresAreTheJsonDocuments) {
+  TempDir dir;
+  write_file(dir.file("tran.dat"), read_file(source_dir() + "/examples/field-50-to-150/tran.dat"));
+  const RunResult run = run_tran(
+      dir.path(), {"--model", "field", "--metal", "copper", "--summary", "--json", "j.json"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const nlohmann::json band = nlohmann::json::parse(read_file(dir.file("j.json")))["band"];
+  const auto text = [](const char* format, auto... values) {
+    char buffer[200];
+    std::snprintf(buffer, sizeof buffer, format, values...);
+    return std::string(buffer);
+  };
+  const nlohmann::json& worst = band["dense_worst"];
+  const nlohmann::json& loss = band["insertion_loss"];
+  const std::vector<std::string> row = {"worst",
+                                        "of",
+                                        "1001",
+                                        "points",
+                                        text("%.5f", worst["s11"].get<double>()),
+                                        text("%.2f", worst["return_loss"].get<double>()),
+                                        text("%.4f", worst["vswr"].get<double>()),
+                                        text("%g", worst["frequency"].get<double>())};
+  bool found = false;
+  for (const std::string& line : lines_of(run.out)) {
+    if (line.rfind("worst of 1001 points", 0) == 0) {
+      EXPECT_EQ(words(line), row);
+      found = true;
+    }
+  }
+  EXPECT_TRUE(found) << run.out;
+  EXPECT_NE(run.out.find(text("insertion loss of 1001 points: %.4f dB at %g MHz to %.4f dB at %g "
+                              "MHz\n",
+                              loss["least"].get<double>(), loss["least_frequency"].get<double>(),
+                              loss["most"].get<double>(), loss["most_frequency"].get<double>())),
+            std::string::npos)
+      << run.out;
 }
 
 // A structure the walk cannot evaluate where the run itself never walks it

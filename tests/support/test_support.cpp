@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "base/fault.h"
+#include "cli/command_run.h"
 #include "cli/program.h"
 #include "optim/search_threads.h"
 #include "tests/support/recording_screen.h"
@@ -176,6 +177,25 @@ InProcessRun run_in_process(const std::string& problem, ModelKind model, int thr
   run.err = contents(err);
   run.screen = screen.log();
   run.report = read_file_if_exists(dir.file("tran1.dat"));
+  return run;
+}
+
+InProcessRun run_command_line_in_process(const std::string& dir,
+                                         const std::vector<std::string>& args) {
+  const std::vector<std::string_view> views(args.begin(), args.end());
+  RecordingScreen screen;
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  if (out == nullptr || err == nullptr) throw std::runtime_error("tmpfile failed");
+  InProcessRun run;
+  {
+    WorkingDirectory here(dir);
+    run.status = run_command_line(views, screen, false, out, err);
+  }
+  run.out = contents(out);
+  run.err = contents(err);
+  run.screen = screen.log();
+  run.report = read_file_if_exists(dir + "/tran1.dat");
   return run;
 }
 

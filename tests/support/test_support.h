@@ -80,6 +80,12 @@ struct InProcessRun {
 InProcessRun run_in_process(const std::string& problem, ModelKind model = ModelKind::classic,
                             int threads = 0);
 
+// The program with the command line `args` inside this process, in `dir`
+// (which holds its tran.dat and takes its files), with a recording screen:
+// for runs one after another in one process, which must not see each other.
+InProcessRun run_command_line_in_process(const std::string& dir,
+                                         const std::vector<std::string>& args);
+
 // The source tree's root, for the bundled examples.
 std::string source_dir();
 
