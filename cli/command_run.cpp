@@ -355,9 +355,8 @@ std::optional<PartProblem> read_part(const Options& options, std::string& error)
     PartProblem part = read_part_file(*options.part, options.model);
     // A part without a [search] table is analysed as drawn; the design
     // varies what its sections mark free (their masks).
-    const bool free = std::any_of(part.lines.begin(), part.lines.end(), [](const PartLine& l) {
-      return l.free_length || l.free_inner;
-    });
+    const bool free = std::any_of(part.lines.begin(), part.lines.end(),
+                                  [](const PartLine& l) { return l.free_length || l.free_inner; });
     if (options.design.design && part.search_at.line == 0 && free) {
       part.problem.controls.OPTREG = 3;
     }
