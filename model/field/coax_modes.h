@@ -19,6 +19,7 @@
 // Units: radii in mm, angular frequencies in rad/s, capacitances in F.
 #pragma once
 
+#include <cmath>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -32,6 +33,19 @@ namespace tran::field {
 // and outer radius 1: the cut-off wave numbers k b of its TM0n modes. Throws
 // std::invalid_argument for c outside (0, 1).
 std::vector<double> tm0n_roots(double c, int count);
+
+// The radial functions of the TM0n mode of cut-off k (1/mm) of a line of
+// inner radius a, at r (mm):
+//   Phi(r) = J0(k r) Y0(k a) - Y0(k r) J0(k a)  (E_z; 0 at a and at b)
+//   R(r)   = J1(k r) Y0(k a) - Y1(k r) J0(k a)  (E_r and H_phi; -Phi' / k)
+inline double tm0n_phi(double k, double a, double r) {
+  return std::cyl_bessel_j(0.0, k * r) * std::cyl_neumann(0.0, k * a) -
+         std::cyl_neumann(0.0, k * r) * std::cyl_bessel_j(0.0, k * a);
+}
+inline double tm0n_radial(double k, double a, double r) {
+  return std::cyl_bessel_j(1.0, k * r) * std::cyl_neumann(0.0, k * a) -
+         std::cyl_neumann(1.0, k * r) * std::cyl_bessel_j(0.0, k * a);
+}
 
 // Whether this build has the mode matching below (it needs Eigen); without
 // it nothing here but tm0n_roots may be called.

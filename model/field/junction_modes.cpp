@@ -13,20 +13,6 @@ namespace {
 using RMatrix = Eigen::MatrixXd;
 using CMatrix = Eigen::MatrixXcd;
 
-// The radial functions of the TM0n mode of cut-off k (1/mm) of a line of
-// inner radius a, at r (mm):
-//   Phi(r) = J0(k r) Y0(k a) - Y0(k r) J0(k a)  (E_z; 0 at a and at b)
-//   R(r)   = J1(k r) Y0(k a) - Y1(k r) J0(k a)  (E_r and H_phi; -Phi' / k)
-double phi(double k, double a, double r) {
-  return std::cyl_bessel_j(0.0, k * r) * std::cyl_neumann(0.0, k * a) -
-         std::cyl_neumann(0.0, k * r) * std::cyl_bessel_j(0.0, k * a);
-}
-
-double radial(double k, double a, double r) {
-  return std::cyl_bessel_j(1.0, k * r) * std::cyl_neumann(0.0, k * a) -
-         std::cyl_neumann(1.0, k * r) * std::cyl_bessel_j(0.0, k * a);
-}
-
 // The TM modes of one line: cut-offs k (1/mm) and the factors 1 / sqrt(2 pi
 // integral of R^2 r dr) that give each transverse field unit power norm.
 struct LineModes {
@@ -39,7 +25,7 @@ LineModes line_modes(double a, double b, int count) {
   for (const double x : tm0n_roots(a / b, count)) {
     const double k = x / b;
     // With Phi 0 at both ends, the integral of R^2 r is [r^2 (Phi^2 + R^2) / 2].
-    const double rb = radial(k, a, b), ra = radial(k, a, a);
+    const double rb = tm0n_radial(k, a, b), ra = tm0n_radial(k, a, a);
     m.k.push_back(k);
     m.scale.push_back(1 / std::sqrt(2 * kPi * (b * b * rb * rb - a * a * ra * ra) / 2));
   }
@@ -57,7 +43,7 @@ double integral_by_quadrature(const LineModes& p, int i, const LineModes& m, int
   for (int s = 0; s <= n; ++s) {
     const double r = x0 + s * h;
     const double w = s == 0 || s == n ? 1 : (s % 2 ? 4 : 2);
-    sum += w * r * radial(p.k[i], p.a, r) * radial(m.k[j], m.a, r);
+    sum += w * r * tm0n_radial(p.k[i], p.a, r) * tm0n_radial(m.k[j], m.a, r);
   }
   return sum * h / 3;
 }
@@ -77,13 +63,13 @@ RMatrix coupling(const LineModes& ap, const LineModes& line) {
   const double n0 = 1 / std::sqrt(2 * kPi * ln_ap);  // the aperture's TEM field is n0 / r
   std::vector<double> r_hi(n), r_lo(n);              // the aperture's R at its ends
   for (int i = 0; i < n; ++i) {
-    r_hi[i] = radial(ap.k[i], ap.a, ap.b);
-    r_lo[i] = radial(ap.k[i], ap.a, ap.a);
+    r_hi[i] = tm0n_radial(ap.k[i], ap.a, ap.b);
+    r_lo[i] = tm0n_radial(ap.k[i], ap.a, ap.a);
   }
   for (int j = 0; j < m; ++j) {
     const double k2 = line.k[j];
     // The integral of R dr over the aperture is (Phi(a) - Phi(b)) / k.
-    const double phi_a = phi(k2, line.a, ap.a), phi_b = phi(k2, line.a, ap.b);
+    const double phi_a = tm0n_phi(k2, line.a, ap.a), phi_b = tm0n_phi(k2, line.a, ap.b);
     M(0, j + 1) = 2 * kPi * n0 * (phi_a - phi_b) / k2 * line.scale[j];
     for (int i = 0; i < n; ++i) {
       const double k1 = ap.k[i];

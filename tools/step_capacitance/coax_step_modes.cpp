@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "model/field/coax_modes.h"
 #include "model/field/field_model.h"
 
 namespace tran::field {
@@ -22,21 +23,11 @@ struct LineModes {
   std::vector<double> k, norm;
 };
 
-double phi(double k, double a, double r) {
-  return std::cyl_bessel_j(0.0, k * r) * std::cyl_neumann(0.0, k * a) -
-         std::cyl_neumann(0.0, k * r) * std::cyl_bessel_j(0.0, k * a);
-}
-
-double radial(double k, double a, double r) {
-  return std::cyl_bessel_j(1.0, k * r) * std::cyl_neumann(0.0, k * a) -
-         std::cyl_neumann(1.0, k * r) * std::cyl_bessel_j(0.0, k * a);
-}
-
 LineModes line_modes(double a, int count) {
   LineModes m{a, tm0n_roots(a, count), {}};
   for (const double k : m.k) {
     // With Phi 0 at both ends, the integral of R^2 r is [r^2 (Phi^2 + R^2) / 2].
-    const double rb = radial(k, a, 1), ra = radial(k, a, a);
+    const double rb = tm0n_radial(k, a, 1), ra = tm0n_radial(k, a, a);
     m.norm.push_back((rb * rb - a * a * ra * ra) / 2);
   }
   return m;
@@ -57,12 +48,12 @@ Eigen::MatrixXd coupling(const LineModes& narrow, const LineModes& wide) {
   const double n0L = 1 / std::sqrt(2 * kPi * lnL);
   std::vector<double> r1(n1), scale1(n1);
   for (int i = 0; i < n1; ++i) {
-    r1[i] = radial(narrow.k[i], aL, aL);
+    r1[i] = tm0n_radial(narrow.k[i], aL, aL);
     scale1[i] = 1 / std::sqrt(2 * kPi * narrow.norm[i]);
   }
   for (int j = 0; j < n2; ++j) {
     const double k2 = wide.k[j];
-    const double phi2 = phi(k2, aS, aL);
+    const double phi2 = tm0n_phi(k2, aS, aL);
     const double scale2 = 1 / std::sqrt(2 * kPi * wide.norm[j]);
     // The integral of R2 dr over aL..1 is Phi2(aL) / k2.
     M(0, j + 1) = 2 * kPi * n0L * phi2 / k2 * scale2;
