@@ -15,6 +15,7 @@
 #include "output/design_summary.h"
 #include "output/exports.h"
 #include "output/json_report.h"
+#include "output/run_results.h"
 #include "output/tolerance_report.h"
 #include "output/workshop_outputs.h"
 #include "structure/part_dimensions.h"
@@ -57,18 +58,18 @@ int tolerance_outputs(const Options& options, const CircuitModel& model, int thr
 }
 
 int json_output(const Options& options, CircuitModel& model, const ToleranceAnalysis* analysis,
-                const DesignRecord& record, BandSweep& band_sweep, std::FILE* out, std::FILE* err) {
+                const DesignRecord& record, RunResults& results, std::FILE* out, std::FILE* err) {
 #ifdef TRAN_HAVE_JSON
   const JsonReport report =
       json_report(model, options.sweep, analysis,
                   {options.metal, options.design.limits,
                    options.views.breakdown_field.value_or(3e6), record.design},
-                  record.rounding ? &*record.rounding : nullptr, &band_sweep);
+                  record.rounding ? &*record.rounding : nullptr, &results);
 #else
   (void)model;
   (void)analysis;
   (void)record;
-  (void)band_sweep;
+  (void)results;
   const JsonReport report;  // the command line refuses --json in this build
 #endif
   int status = 0;
@@ -138,8 +139,10 @@ int guarded(const char* option, std::FILE* err, Output&& output) {
 int write_extra_outputs(const Options& options, CircuitModel& model, const DesignRecord& record,
                         TextScreen& screen, bool after_bar, std::FILE* out, std::FILE* err) {
   int summary_status = 0;
-  // The band's dense sweep once, for the summary, the JSON document and the picture.
-  BandSweep band_sweep;
+  // The figures the outputs share once: the band's dense sweep (for the
+  // summary, the JSON document and the picture), the capacitances and the
+  // objective's worst (for the summary and the JSON document).
+  RunResults results;
   // The first text on `out` after the bar begins on the line below it: to
   // the start of the bar's row (limited to the window as the bar was), down
   // one line, and clear what the terminal shows below.
@@ -148,7 +151,7 @@ int write_extra_outputs(const Options& options, CircuitModel& model, const Desig
   const std::string below_bar = after_bar && text_out ? "\n\x1b[J" : "";
   if (options.summary) {
     summary_status = guarded("--summary", err, [&] {
-      const DesignSummary design = design_summary(model, options.sweep, record, &band_sweep);
+      const DesignSummary design = design_summary(model, options.sweep, record, &results);
       // Appended piece by piece: GCC 12 at -O3 gives a false -Wrestrict for a + b.
       std::string summary = below_bar;
       summary += design.text;
@@ -177,7 +180,7 @@ int write_extra_outputs(const Options& options, CircuitModel& model, const Desig
   const ToleranceAnalysis* tolerance = analysis ? &*analysis : nullptr;
   ExportRequest exports = export_request(options);
   exports.designed = record.design && record.design->designed;
-  const int exports_status = write_exports(exports, model, err, tolerance, &band_sweep);
+  const int exports_status = write_exports(exports, model, err, tolerance, &results.band_sweep());
   const int drawing_status =
       options.drawing
           ? guarded("--drawing", err,
@@ -190,12 +193,12 @@ int write_extra_outputs(const Options& options, CircuitModel& model, const Desig
     std::fflush(err);
     rounding_status = 1;
   }
-  const int json_status = options.json ? guarded("--json", err,
-                                                 [&] {
-                                                   return json_output(options, model, tolerance,
-                                                                      record, band_sweep, out, err);
-                                                 })
-                                       : 0;
+  const int json_status =
+      options.json
+          ? guarded(
+                "--json", err,
+                [&] { return json_output(options, model, tolerance, record, results, out, err); })
+          : 0;
   for (const int status :
        {summary_status, tolerance_status, exports_status, drawing_status, rounding_status}) {
     if (status != 0) return status;

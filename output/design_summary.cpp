@@ -239,24 +239,21 @@ struct NotComputed {
 // The step capacitance of every junction as the chosen model's walk takes
 // it: the classic walk's call of VCS (the output side's impedance first), or
 // the field model's table.
-std::string capacitances(const CircuitModel& model, int imax) {
+std::string capacitances(const CircuitModel& model, RunResults& results) {
   if (CLF.DIAM1 == 0) return "";
+  int junction = 0;
+  const std::vector<JunctionCapacitance>* junctions = nullptr;
+  try {
+    junctions = &results.capacitances(model, junction);
+  } catch (const Fault& fault) {
+    throw NotComputed{"the step capacitance of junction " + std::to_string(junction) + ": " +
+                      fault_text(fault)};
+  }
   std::string text = first("junction", 8) + right("input side (ohm)", 19) +
                      right("output side (ohm)", 19) + right("capacitance (fF)", 18) + "\n";
-  real AR1 = CLF.R1;
-  const Structure s = problem_structure();
-  for (int i = 1; i <= imax + 1; ++i) {
-    const real AR2 = OPT1.DPAR(i);
-    double C = 0;
-    try {
-      C = model.junction_capacitance(s, i);
-    } catch (const Fault& fault) {
-      throw NotComputed{"the step capacitance of junction " + std::to_string(i) + ": " +
-                        fault_text(fault)};
-    }
-    text += first(std::to_string(i), 8) + right(fixed(AR1, 4), 19) + right(fixed(AR2, 4), 19) +
-            right(fixed(C * 1e15, 3), 18) + "\n";
-    AR1 = AR2;
+  for (const JunctionCapacitance& j : *junctions) {
+    text += first(std::to_string(j.junction), 8) + right(fixed(j.input_side, 4), 19) +
+            right(fixed(j.output_side, 4), 19) + right(fixed(j.capacitance * 1e15, 3), 18) + "\n";
   }
   return text;
 }
@@ -332,18 +329,15 @@ std::string worst_row(const std::string& label, const Worst& w) {
 
 // The worst of the objective's six points (its own frequencies, in its own
 // arithmetic).
-Worst objective_worst(CircuitModel& model) {
-  Worst six;
-  for (int M = 1; M <= kBandPoints; ++M) {
-    const real f = static_cast<real>(model.band_point_frequency(M));
-    try {
-      six.take(model.band_point_reflection(M, OPT1.PAR, OPT1.DPAR), f);
-    } catch (const Fault& fault) {
-      throw NotComputed{"the objective's band point at " + shortest_text(f) +
-                        " MHz: " + fault_text(fault)};
-    }
+Worst objective_worst(CircuitModel& model, RunResults& results) {
+  real at = 0;
+  try {
+    const ObjectiveWorst& six = results.objective_worst(model, at);
+    return Worst{six.worst, six.worst_at};
+  } catch (const Fault& fault) {
+    throw NotComputed{"the objective's band point at " + shortest_text(at) +
+                      " MHz: " + fault_text(fault)};
   }
-  return six;
 }
 
 // The figures of the band's dense sweep, or what was not computed.
@@ -528,8 +522,9 @@ std::string goal_stretch(CircuitModel& model, double goal) {
 // The six points and the dense sweep of the band, for the result and for the
 // start of the search, and the stretch that meets the goal; each row given
 // when its walk succeeds.
-std::string band(CircuitModel& model, const DesignRecord& record, BandSweep& sweep,
+std::string band(CircuitModel& model, const DesignRecord& record, RunResults& results,
                  std::vector<std::string>& not_computed, CutoffsSaid& said) {
+  BandSweep& sweep = results.band_sweep();
   if (!(CLF.FMIN < CLF.FMAX)) return "";
   const std::string dense_label = std::to_string(kBandSweepPoints) + " points";
   std::vector<std::function<std::string()>> row_makers;
@@ -537,8 +532,9 @@ std::string band(CircuitModel& model, const DesignRecord& record, BandSweep& swe
   // the whole band, which its own rows below give.
   const auto& outcome = record.design;
   if (!(outcome && outcome->designed)) {
-    row_makers.emplace_back(
-        [&] { return worst_row("worst of the 6 objective points", objective_worst(model)); });
+    row_makers.emplace_back([&] {
+      return worst_row("worst of the 6 objective points", objective_worst(model, results));
+    });
   }
   row_makers.emplace_back([&] {
     return worst_row("worst of " + dense_label, dense_worst(model, sweep)) +
@@ -586,9 +582,9 @@ std::string view_block(const std::string& what, const std::function<std::string(
 }  // namespace
 
 DesignSummary design_summary(CircuitModel& model, const std::optional<SweepSpec>& sweep,
-                             const DesignRecord& record, BandSweep* band_sweep) {
-  BandSweep own_band_sweep;
-  BandSweep& dense = band_sweep != nullptr ? *band_sweep : own_band_sweep;
+                             const DesignRecord& record, RunResults* run_results) {
+  RunResults own_results;
+  RunResults& results = run_results != nullptr ? *run_results : own_results;
   const int imax = COMMQQ.IMAX;
   DesignSummary summary;
   // What --check warns about stands first, where a reader of the results
@@ -614,10 +610,10 @@ DesignSummary design_summary(CircuitModel& model, const std::optional<SweepSpec>
   // The blocks apart by an empty line; a block that meets a fault is left
   // out, the others are still given.
   const std::function<std::string()> blocks[] = {
-      [&model, imax] { return capacitances(model, imax); },
+      [&model, &results] { return capacitances(model, results); },
       [&model, &sweep, &said] { return frequency_table(model, sweep, said); },
-      [&model, &record, &dense, &summary, &said] {
-        return band(model, record, dense, summary.not_computed, said);
+      [&model, &record, &results, &summary, &said] {
+        return band(model, record, results, summary.not_computed, said);
       },
       [&model, &record] { return has_band() ? goal_stretch(model, record.goal) : ""; },
       [&model, &sweep] {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "design/design_outcome.h"
-#include "output/band_sweep.h"
+#include "output/run_results.h"
 #include "structure/circuit_model.h"
 #include "structure/machining_grid.h"
 #include "structure/structure.h"
@@ -76,9 +76,10 @@ struct DesignRecord {
 // whose computation meets a fault is left out of `text` and named in
 // `not_computed` ("the band sweep at 3e+38 MHz: floating-point error:
 // overflow"); the others are still given.
-// `band_sweep`, when given, is the run's dense sweep of the band, shared
-// with the other outputs; otherwise the summary makes its own.
+// `results`, when given, are the run's shared figures (the band's dense
+// sweep, the capacitances, the objective's worst), computed once for every
+// output; otherwise the summary works out its own.
 DesignSummary design_summary(CircuitModel& model, const std::optional<SweepSpec>& sweep,
-                             const DesignRecord& record = {}, BandSweep* band_sweep = nullptr);
+                             const DesignRecord& record = {}, RunResults* results = nullptr);
 
 }  // namespace tran

@@ -51,19 +51,14 @@ json structure(const CircuitModel& model) {
 }
 
 // The step capacitance (F) of every junction as the chosen model takes it.
-json capacitances(const CircuitModel& model) {
+json capacitances(const CircuitModel& model, RunResults& results) {
   json junctions = json::array();
-  if (CLF.DIAM1 == 0) return junctions;
-  real AR1 = CLF.R1;
-  const Structure s = problem_structure();
-  for (int i = 1; i <= COMMQQ.IMAX + 1; ++i) {
-    const real AR2 = OPT1.DPAR(i);
-    const double C = model.junction_capacitance(s, i);
-    junctions.push_back({{"junction", i},
-                         {"input_side", value(AR1)},
-                         {"output_side", value(AR2)},
-                         {"capacitance", value(C)}});
-    AR1 = AR2;
+  int fault_junction = 0;
+  for (const JunctionCapacitance& j : results.capacitances(model, fault_junction)) {
+    junctions.push_back({{"junction", j.junction},
+                         {"input_side", value(j.input_side)},
+                         {"output_side", value(j.output_side)},
+                         {"capacitance", value(j.capacitance)}});
   }
   return junctions;
 }
@@ -94,14 +89,10 @@ json worst(double s11, double f) {
 }
 
 // The objective's six points, in its own arithmetic.
-json objective_worst(CircuitModel& model) {
-  double m = -1, at = 0;
-  for (int M = 1; M <= kBandPoints; ++M) {
-    const real f = static_cast<real>(model.band_point_frequency(M));
-    const double RM = model.band_point_reflection(M, OPT1.PAR, OPT1.DPAR);
-    if (RM > m) m = RM, at = f;
-  }
-  return worst(m, at);
+json objective_worst(CircuitModel& model, RunResults& results) {
+  real fault_at = 0;
+  const ObjectiveWorst& six = results.objective_worst(model, fault_at);
+  return worst(six.worst, six.worst_at);
 }
 
 // The band's dense sweep: its worst |S11| and, with the conductor loss, the
@@ -352,22 +343,22 @@ JsonReport json_design_report(const CircuitModel& model, const JsonRunSettings& 
 
 JsonReport json_report(CircuitModel& model, const std::optional<SweepSpec>& sweep,
                        const ToleranceAnalysis* tolerance, const JsonRunSettings& settings,
-                       const RoundingOutcome* rounding, BandSweep* band_sweep) {
-  BandSweep own_band_sweep;
-  BandSweep& band = band_sweep != nullptr ? *band_sweep : own_band_sweep;
+                       const RoundingOutcome* rounding, RunResults* run_results) {
+  RunResults own_results;
+  RunResults& results = run_results != nullptr ? *run_results : own_results;
   JsonReport report;
   json document = head(model, settings);
   // Each block apart: one that meets a fault is left out and named.
   const std::pair<const char*, std::function<json()>> blocks[] = {
-      {"capacitances", [&model] { return capacitances(model); }},
+      {"capacitances", [&model, &results] { return capacitances(model, results); }},
       {"frequencies", [&] { return frequencies(model, sweep); }},
       {"band",
-       [&model, &band] {
+       [&model, &results] {
          if (!(CLF.FMIN < CLF.FMAX)) return json(nullptr);
-         const auto [dense_worst, insertion_loss] = dense_sweep(model, band);
+         const auto [dense_worst, insertion_loss] = dense_sweep(model, results.band_sweep());
          return json{{"fmin", value(CLF.FMIN)},
                      {"fmax", value(CLF.FMAX)},
-                     {"objective_worst", objective_worst(model)},
+                     {"objective_worst", objective_worst(model, results)},
                      {"dense_worst", dense_worst},
                      {"insertion_loss", insertion_loss}};
        }},

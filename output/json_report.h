@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "design/design_outcome.h"
-#include "output/band_sweep.h"
+#include "output/run_results.h"
 #include "structure/circuit_model.h"
 #include "structure/machining_grid.h"
 #include "structure/sweep_frequencies.h"
@@ -44,11 +44,12 @@ inline constexpr int kJsonSchemaVersion = 1;
 // `rounding` what --round did. The group delay of S21 (group_delay: at the output
 // frequencies, the band's least and most) and the power handling at the breakdown field
 // (power: per line and the whole part) are blocks of their own.
-// `band_sweep`, when given, is the run's dense sweep of the band, shared with
-// the other outputs.
+// `results`, when given, are the run's shared figures (the band's dense
+// sweep, the capacitances, the objective's worst), computed once for every
+// output; otherwise the document works out its own.
 JsonReport json_report(CircuitModel& model, const std::optional<SweepSpec>& sweep,
                        const ToleranceAnalysis* tolerance, const JsonRunSettings& settings = {},
-                       const RoundingOutcome* rounding = nullptr, BandSweep* band_sweep = nullptr);
+                       const RoundingOutcome* rounding = nullptr, RunResults* results = nullptr);
 
 // The design alone, written as soon as the design mode has it (before the
 // report's sweep, which may fault): the program, the model, the structure and

@@ -319,45 +319,63 @@ TEST(DesignSummary, AFaultOfTheSharedBandSweepIsMetByEveryOutput) {
             "tran: --json: the power: cos: TLOSS error\n");
 }
 
-// The figures of the band's dense sweep are worked out once for the run: the
-// summary's row of the band's worst and its line of the insertion loss are
-// the JSON document's figures, formatted.
+// The figures the summary and the JSON document share are worked out once
+// for the run: the summary's rows of the band's worsts (the dense sweep's and
+// the objective's six points), its line of the insertion loss and its table
+// of step capacitances are the JSON document's figures, formatted.
 TEST(DesignSummary, TheBandsFiguresAreTheJsonDocuments) {
   TempDir dir;
   write_file(dir.file("tran.dat"), read_file(source_dir() + "/examples/field-50-to-150/tran.dat"));
   const RunResult run = run_tran(
       dir.path(), {"--model", "field", "--metal", "copper", "--summary", "--json", "j.json"});
   ASSERT_EQ(run.status, 0) << run.err;
-  const nlohmann::json band = nlohmann::json::parse(read_file(dir.file("j.json")))["band"];
+  const nlohmann::json document = nlohmann::json::parse(read_file(dir.file("j.json")));
+  const nlohmann::json& band = document["band"];
   const auto text = [](const char* format, auto... values) {
     char buffer[200];
     std::snprintf(buffer, sizeof buffer, format, values...);
     return std::string(buffer);
   };
-  const nlohmann::json& worst = band["dense_worst"];
-  const nlohmann::json& loss = band["insertion_loss"];
-  const std::vector<std::string> row = {"worst",
-                                        "of",
-                                        "1001",
-                                        "points",
-                                        text("%.5f", worst["s11"].get<double>()),
-                                        text("%.2f", worst["return_loss"].get<double>()),
-                                        text("%.4f", worst["vswr"].get<double>()),
-                                        text("%g", worst["frequency"].get<double>())};
-  bool found = false;
-  for (const std::string& line : lines_of(run.out)) {
-    if (line.rfind("worst of 1001 points", 0) == 0) {
-      EXPECT_EQ(words(line), row);
-      found = true;
+  // The summary's row that begins with `label`: its words are the label's
+  // and those of the document's `worst`, formatted as the summary gives them.
+  const auto expect_worst_row = [&](const std::string& label, const nlohmann::json& worst) {
+    std::vector<std::string> row = words(label);
+    for (const auto& [format, key] : {std::pair{"%.5f", "s11"},
+                                      {"%.2f", "return_loss"},
+                                      {"%.4f", "vswr"},
+                                      {"%g", "frequency"}}) {
+      row.push_back(text(format, worst[key].get<double>()));
     }
-  }
-  EXPECT_TRUE(found) << run.out;
+    bool found = false;
+    for (const std::string& line : lines_of(run.out)) {
+      if (line.rfind(label, 0) == 0) {
+        EXPECT_EQ(words(line), row);
+        found = true;
+      }
+    }
+    EXPECT_TRUE(found) << label << "\n" << run.out;
+  };
+  expect_worst_row("worst of 1001 points", band["dense_worst"]);
+  expect_worst_row("worst of the 6 objective points", band["objective_worst"]);
+  const nlohmann::json& loss = band["insertion_loss"];
   EXPECT_NE(run.out.find(text("insertion loss of 1001 points: %.4f dB at %g MHz to %.4f dB at %g "
                               "MHz\n",
                               loss["least"].get<double>(), loss["least_frequency"].get<double>(),
                               loss["most"].get<double>(), loss["most_frequency"].get<double>())),
             std::string::npos)
       << run.out;
+  const nlohmann::json& junctions = document["capacitances"];
+  const auto rows = block(run.out, "capacitance (fF)");
+  ASSERT_EQ(rows.size(), junctions.size());
+  ASSERT_EQ(rows.size(), 3u);
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const nlohmann::json& j = junctions[k];
+    EXPECT_EQ(rows[k],
+              (std::vector<std::string>{std::to_string(j["junction"].get<int>()),
+                                        text("%.4f", j["input_side"].get<double>()),
+                                        text("%.4f", j["output_side"].get<double>()),
+                                        text("%.3f", j["capacitance"].get<double>() * 1e15)}));
+  }
 }
 
 // A structure the walk cannot evaluate where the run itself never walks it
