@@ -271,12 +271,19 @@ std::vector<ResponsePoint> response_or_not_computed(CircuitModel& model, const s
 }
 
 std::string frequency_table(CircuitModel& model, const std::optional<SweepSpec>& sweep,
-                            CutoffsSaid& said) {
+                            RunResults& results, CutoffsSaid& said) {
   const std::vector<real> F = output_frequencies(sweep);
   if (F.empty()) return "no frequencies listed\n";
-  const std::vector<ResponsePoint> points = response_or_not_computed(
-      model, F,
-      sweep ? "the response at the --sweep frequencies" : "the response at the listed frequencies");
+  real at = 0;
+  const std::vector<ResponsePoint>* listed = nullptr;
+  try {
+    listed = &results.frequency_points(model, sweep, at);
+  } catch (const Fault& fault) {
+    throw NotComputed{std::string(sweep ? "the response at the --sweep frequencies"
+                                        : "the response at the listed frequencies") +
+                      " at " + shortest_text(at) + " MHz: " + fault_text(fault)};
+  }
+  const std::vector<ResponsePoint>& points = *listed;
   std::string text = sweep ? "at the " + std::to_string(F.size()) + " frequencies of --sweep\n"
                            : "at the listed frequencies\n";
   text += first("frequency (MHz)", 15) + right("return loss (dB)", 18) + right("VSWR", 10) +
@@ -611,7 +618,7 @@ DesignSummary design_summary(CircuitModel& model, const std::optional<SweepSpec>
   // out, the others are still given.
   const std::function<std::string()> blocks[] = {
       [&model, &results] { return capacitances(model, results); },
-      [&model, &sweep, &said] { return frequency_table(model, sweep, said); },
+      [&model, &sweep, &results, &said] { return frequency_table(model, sweep, results, said); },
       [&model, &record, &results, &summary, &said] {
         return band(model, record, results, summary.not_computed, said);
       },

@@ -77,8 +77,8 @@ struct DesignRecord {
 // `not_computed` ("the band sweep at 3e+38 MHz: floating-point error:
 // overflow"); the others are still given.
 // `results`, when given, are the run's shared figures (the band's dense
-// sweep, the capacitances, the objective's worst), computed once for every
-// output; otherwise the summary works out its own.
+// sweep, the capacitances, the objective's worst, the frequency table),
+// computed once for every output; otherwise the summary works out its own.
 DesignSummary design_summary(CircuitModel& model, const std::optional<SweepSpec>& sweep,
                              const DesignRecord& record = {}, RunResults* results = nullptr);
 

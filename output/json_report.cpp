@@ -63,9 +63,10 @@ json capacitances(const CircuitModel& model, RunResults& results) {
   return junctions;
 }
 
-json frequencies(CircuitModel& model, const std::optional<SweepSpec>& sweep) {
+json frequencies(CircuitModel& model, const std::optional<SweepSpec>& sweep, RunResults& results) {
   json rows = json::array();
-  for (const ResponsePoint& p : response_at(model, output_frequencies(sweep))) {
+  real fault_at = 0;
+  for (const ResponsePoint& p : results.frequency_points(model, sweep, fault_at)) {
     const double s11 = store(xabs(p.s.S11));
     const double s21 = store(xabs(p.s.S21));
     rows.push_back({{"frequency", value(p.F)},
@@ -351,7 +352,7 @@ JsonReport json_report(CircuitModel& model, const std::optional<SweepSpec>& swee
   // Each block apart: one that meets a fault is left out and named.
   const std::pair<const char*, std::function<json()>> blocks[] = {
       {"capacitances", [&model, &results] { return capacitances(model, results); }},
-      {"frequencies", [&] { return frequencies(model, sweep); }},
+      {"frequencies", [&] { return frequencies(model, sweep, results); }},
       {"band",
        [&model, &results] {
          if (!(CLF.FMIN < CLF.FMAX)) return json(nullptr);

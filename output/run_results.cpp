@@ -53,4 +53,18 @@ const ObjectiveWorst& RunResults::objective_worst(CircuitModel& model, real& at)
   return *objective_worst_;
 }
 
+const std::vector<ResponsePoint>& RunResults::frequency_points(
+    CircuitModel& model, const std::optional<SweepSpec>& sweep, real& at) {
+  if (!frequency_points_ && !frequency_fault_) {
+    try {
+      frequency_points_ = response_at(model, output_frequencies(sweep), frequency_fault_at_);
+    } catch (const Fault&) {
+      frequency_fault_ = std::current_exception();
+    }
+  }
+  at = frequency_fault_at_;
+  if (frequency_fault_) std::rethrow_exception(frequency_fault_);
+  return *frequency_points_;
+}
+
 }  // namespace tran

@@ -1,7 +1,7 @@
 // The figures a run's outputs share, computed once for all of them: the
-// band's dense sweep, the step capacitances and the worst of the objective's
-// band points. The summary and the JSON document only format them; a fault
-// of a figure is kept, with where it happened, and thrown again to each
+// band's dense sweep, the step capacitances, the worst of the objective's
+// band points and the response at the output frequencies. The summary and the JSON document only
+// format them; a fault of a figure is kept, with where it happened, and thrown again to each
 // output, which says it in its own words.
 #pragma once
 
@@ -12,6 +12,8 @@
 #include "base/numeric.h"
 #include "output/band_sweep.h"
 #include "structure/circuit_model.h"
+#include "structure/response.h"
+#include "structure/sweep_frequencies.h"
 
 namespace tran {
 
@@ -47,6 +49,15 @@ class RunResults {
   // (MHz).
   const ObjectiveWorst& objective_worst(CircuitModel& model, real& at);
 
+  // The response by `model` at the output frequencies of `sweep` (the run's
+  // --sweep, the same on every call; without it the file's list) of the
+  // final structure; none when there is no frequency. Computed on the first
+  // call and kept; a fault is kept and thrown again on every call, with `at`
+  // its frequency (MHz).
+  const std::vector<ResponsePoint>& frequency_points(CircuitModel& model,
+                                                     const std::optional<SweepSpec>& sweep,
+                                                     real& at);
+
  private:
   BandSweep band_sweep_;
   std::optional<std::vector<JunctionCapacitance>> capacitances_;
@@ -55,6 +66,9 @@ class RunResults {
   std::optional<ObjectiveWorst> objective_worst_;
   std::exception_ptr objective_fault_;
   real objective_fault_at_ = 0;
+  std::optional<std::vector<ResponsePoint>> frequency_points_;
+  std::exception_ptr frequency_fault_;
+  real frequency_fault_at_ = 0;
 };
 
 }  // namespace tran

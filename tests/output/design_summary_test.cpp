@@ -302,27 +302,48 @@ TEST(DesignSummary, FaultOfTheRunLeavesNoSummary) {
 }
 
 // The band's dense sweep is computed once for the summary, the JSON document
-// and the picture: its fault is met by each, each saying it in its own words.
+// and the picture, the response at the --sweep frequencies once for the
+// summary and the JSON document: a fault of either is met by each output,
+// each saying it in its own words.
 TEST(DesignSummary, AFaultOfTheSharedBandSweepIsMetByEveryOutput) {
-  const RunResult run = summary_of("0 0 3e38\n0 0 0 0 0\n50 25 1 1 7\n1000\n30 1\n40 1\n0\n",
-                                   {"--json", "j.json", "--plot", "p.svg"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err,
-            "tran: --summary: the objective's band point at 6e+37 MHz: floating-point error: "
-            "overflow\n"
-            "tran: --summary: the band sweep at 3e+35 MHz: cos: TLOSS error\n"
-            "tran: --summary: the goal's sweep at 3.0007262e+35 MHz: cos: TLOSS error\n"
-            "tran: --summary: the power handling (the worst |S11| of the band): cos: TLOSS error\n"
-            "tran: --plot p.svg: the structure cannot be evaluated at these frequencies: cos: "
-            "TLOSS error\n"
-            "tran: --json: the band: cos: TLOSS error\n"
-            "tran: --json: the power: cos: TLOSS error\n");
+  struct Case {
+    std::string problem;
+    std::vector<std::string> options;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"0 0 3e38\n0 0 0 0 0\n50 25 1 1 7\n1000\n30 1\n40 1\n0\n",
+       {"--json", "j.json", "--plot", "p.svg"},
+       "tran: --summary: the objective's band point at 6e+37 MHz: floating-point error: "
+       "overflow\n"
+       "tran: --summary: the band sweep at 3e+35 MHz: cos: TLOSS error\n"
+       "tran: --summary: the goal's sweep at 3.0007262e+35 MHz: cos: TLOSS error\n"
+       "tran: --summary: the power handling (the worst |S11| of the band): cos: TLOSS error\n"
+       "tran: --plot p.svg: the structure cannot be evaluated at these frequencies: cos: "
+       "TLOSS error\n"
+       "tran: --json: the band: cos: TLOSS error\n"
+       "tran: --json: the power: cos: TLOSS error\n"},
+      {"0 0 0\n0 0 0 0 0\n50 25 1 1 7\n1000\n30 1\n40 1\n0\n",
+       {"--sweep", "3e35:3e36:2", "--json", "j.json"},
+       "tran: --summary: the response at the --sweep frequencies at 3e+35 MHz: cos: TLOSS "
+       "error\n"
+       "tran: --summary: the power handling (the worst |S11| of the band): cos: TLOSS error\n"
+       "tran: --json: the frequencies: cos: TLOSS error\n"
+       "tran: --json: the power: cos: TLOSS error\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.problem);
+    const RunResult run = summary_of(c.problem, c.options);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, c.err);
+  }
 }
 
 // The figures the summary and the JSON document share are worked out once
 // for the run: the summary's rows of the band's worsts (the dense sweep's and
-// the objective's six points), its line of the insertion loss and its table
-// of step capacitances are the JSON document's figures, formatted.
+// the objective's six points), its line of the insertion loss, its table of
+// the listed frequencies and its table of step capacitances are the JSON
+// document's figures, formatted.
 TEST(DesignSummary, TheBandsFiguresAreTheJsonDocuments) {
   TempDir dir;
   write_file(dir.file("tran.dat"), read_file(source_dir() + "/examples/field-50-to-150/tran.dat"));
@@ -364,6 +385,20 @@ TEST(DesignSummary, TheBandsFiguresAreTheJsonDocuments) {
                               loss["most"].get<double>(), loss["most_frequency"].get<double>())),
             std::string::npos)
       << run.out;
+  const nlohmann::json& listed = document["frequencies"];
+  const auto frequency_rows = block(run.out, "phase S21 (deg)");
+  ASSERT_EQ(listed.size(), 17u);
+  ASSERT_GE(frequency_rows.size(), listed.size());
+  for (std::size_t k = 0; k < listed.size(); ++k) {
+    const nlohmann::json& p = listed[k];
+    ASSERT_EQ(frequency_rows[k].size(), 5u);
+    EXPECT_EQ(std::stof(frequency_rows[k][0]), p["frequency"].get<float>());
+    EXPECT_EQ(
+        std::vector<std::string>(frequency_rows[k].begin() + 1, frequency_rows[k].end()),
+        (std::vector<std::string>{
+            text("%.2f", p["return_loss"].get<double>()), text("%.4f", p["vswr"].get<double>()),
+            text("%.4f", p["S21_db"].get<double>()), text("%.2f", p["S21_phase"].get<double>())}));
+  }
   const nlohmann::json& junctions = document["capacitances"];
   const auto rows = block(run.out, "capacitance (fF)");
   ASSERT_EQ(rows.size(), junctions.size());
