@@ -25,7 +25,7 @@ std::optional<Cutoff> lowest_part_cutoff(CutoffMode mode, const PartGeometry& g)
     const double f = mode == CutoffMode::te11 ? c.te11 : c.tm01;
     std::string line = i == 0 ? "R1" : i > s.IMAX ? "R2" : "DPAR(" + std::to_string(i) + ")";
     if (r.permittivity != 1) line += format_text(" (filled, er %g)", r.permittivity);
-    if (!lowest || f < lowest->frequency) lowest = Cutoff{f, Z, line};
+    if (!lowest || f < lowest->frequency) lowest = Cutoff{f, Z, line, r.permittivity != 1};
   }
   return lowest;
 }
@@ -57,8 +57,12 @@ std::vector<CutoffWarning> cutoff_warnings(std::span<const real> F, const PartGe
       if (!(F[k] > cutoff->frequency)) continue;
       const char* what =
           mode == CutoffMode::te11
-              ? "TE11 of line %s (%g ohm): a concentric structure does not excite TE11 and the "
-                "model holds for it, but not with any eccentricity or a support bead"
+              ? (cutoff->filled
+                     ? "TE11 of line %s (%g ohm): a concentric structure does not excite TE11 "
+                       "and the model holds for it, but not with any eccentricity"
+                     : "TE11 of line %s (%g ohm): a concentric structure does not excite TE11 "
+                       "and the model holds for it, but not with any eccentricity or a support "
+                       "bead")
               : "TM01 of line %s (%g ohm), which every step excites: the model does not hold "
                 "there";
       char tail[256];

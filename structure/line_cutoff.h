@@ -23,6 +23,7 @@ struct Cutoff {
   double frequency = 0;  // MHz
   double impedance = 0;  // ohm, of the line it belongs to
   std::string line;      // "R1", "DPAR(3)", "R2"
+  bool filled = false;   // the line is filled with a dielectric (a bead)
 };
 
 // None when DIAM1 is 0 or less (no outer diameter to work with) or when no
@@ -37,7 +38,9 @@ std::optional<Cutoff> lowest_cutoff(CutoffMode mode = CutoffMode::te11,
 // cut-off every frequency lies below. `index` is the frequency's place in F.
 // E.g. "warning: 20000 MHz is above 19399.7 MHz, the cut-off of TE11 of line
 // DPAR(1) (50 ohm): a concentric structure does not excite TE11 and the model
-// holds for it, but not with any eccentricity or a support bead".
+// holds for it, but not with any eccentricity or a support bead". A filled
+// line is itself the bead, so its warning ends "... but not with any
+// eccentricity".
 struct CutoffWarning {
   std::size_t index = 0;
   std::string text;

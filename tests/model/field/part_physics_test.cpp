@@ -409,6 +409,8 @@ TEST(PartPhysics, CutoffsOfEachLine) {
   ASSERT_FALSE(warnings.empty());
   EXPECT_EQ(warnings[0].index, 1u);
   EXPECT_NE(warnings[0].text.find("TE11 of line DPAR(1) (filled, er 2.53)"), std::string::npos);
+  // The line is the bead itself: its warning does not add "or a support bead".
+  EXPECT_TRUE(warnings[0].text.ends_with("but not with any eccentricity")) << warnings[0].text;
   reset_problem_state();
 }
 
