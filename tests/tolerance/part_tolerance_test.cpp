@@ -9,10 +9,13 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "model/field/coax_modes.h"
 #include "model/field/line_filling.h"
+#include "plot/part_drawing.h"
 #include "structure/circuit_model.h"
 #include "structure/part_dimensions.h"
 #include "tolerance/machined_part.h"
@@ -160,6 +163,35 @@ TEST(PartDimensions, EachLineByItsOwnBoreAndFilling) {
   EXPECT_EQ(part.output_bore, 3.5);
   EXPECT_FALSE(part.one_bore);
   EXPECT_NEAR(part.output_diameter, 3.5 * std::exp(-50 / kEta0Per2Pi), 1e-6);
+}
+
+// The drawing of a part whose bore steps: each bore over its lines, with its
+// diameter where it begins.
+TEST(PartDimensions, TheDrawingStepsTheBore) {
+  const Adapter a;
+  const PartDimensions part = part_dimensions(a.s, *make_circuit_model(ModelKind::field, a.setup));
+  const DrawingSheet sheet = part_sheet(part, {}, 4);
+  std::vector<std::pair<double, double>> bores;  // x from, radius
+  for (const SheetLine& l : sheet.lines) {
+    if (std::string(l.layer) == kBoreLayer && l.y1 == l.y2) bores.emplace_back(l.x1, l.y1);
+  }
+  std::sort(bores.begin(), bores.end());
+  ASSERT_EQ(bores.size(), 3u);
+  EXPECT_EQ(bores[0].second, 3.5);
+  EXPECT_EQ(bores[1], std::make_pair(8.0, 2.5));
+  EXPECT_EQ(bores[2], std::make_pair(12.0, 1.75));
+  std::vector<std::string> diameters;
+  for (const SheetDimension& d : sheet.dimensions)
+    if (d.vertical) diameters.push_back(d.text);
+  for (const char* d : {"\xC3\x98"
+                        "7.0000",
+                        "\xC3\x98"
+                        "5.0000",
+                        "\xC3\x98"
+                        "3.5000",
+                        "\xC3\x98"
+                        "2.1211"})
+    EXPECT_NE(std::find(diameters.begin(), diameters.end(), d), diameters.end()) << d;
 }
 
 }  // namespace
