@@ -93,11 +93,12 @@ std::string part_tolerance_problem(const Structure& s, const PartGeometry& g,
     if (!(d - bands.diameter > 0)) {
       return section + ": the inner diameter " + mm(d) + " -" + mm(bands.diameter) + " can be 0";
     }
-    const std::string bore = " the outer diameter " + mm(D) + (outer > 0 ? " -" + mm(outer) : "");
     if (!(d + bands.diameter + 2 * bands.eccentricity < D - outer)) {
-      return section + ": the inner diameter " + mm(d) + " +" + mm(bands.diameter) +
-             (bands.eccentricity > 0 ? " offset " + mm(bands.eccentricity) : "") + " can touch" +
-             bore;
+      std::string text = section + ": the inner diameter " + mm(d) + " +" + mm(bands.diameter);
+      if (bands.eccentricity > 0) text += " offset " + mm(bands.eccentricity);
+      text += " can touch the outer diameter " + mm(D);
+      if (outer > 0) text += " -" + mm(outer);
+      return text;
     }
   }
   return {};

@@ -49,6 +49,7 @@ struct Adapter {
 
 std::vector<real> band(int points) {
   std::vector<real> F;
+  F.reserve(static_cast<std::size_t>(points));
   for (int k = 0; k < points; ++k)
     F.push_back(static_cast<real>(100 + (18000.0 - 100) * k / (points - 1)));
   return F;
