@@ -1,6 +1,8 @@
 #include "tolerance/part_sampling.h"
 
+#include <array>
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 #include <utility>
 
@@ -8,42 +10,53 @@
 #include "model/field/filled_line.h"
 #include "structure/field_walk.h"
 #include "structure/part_walk.h"
+#include "tolerance/parallel_jobs.h"
 
 namespace tran {
 
 PartSamplingBasis::PartSamplingBasis(const Structure& nominal, const ModelSetup& setup,
                                      const std::vector<TolerancedValue>& values,
-                                     std::span<const real> F)
+                                     std::span<const real> F, int threads)
     : setup_(setup), F_(F.begin(), F.end()), values_(values.size()), junctions_(nominal.IMAX + 1) {
-  JunctionStore store;
   const PartGeometry& g = setup.geometry;
-  const FieldStructure exact(nominal, g, setup.conductivity, &store);
-  for (int j = 1; j <= junctions_; ++j) C0_[j] = exact.part()->static_capacitance(j);
-  // Each diameter at either limit, the others nominal: the slopes of the
-  // static capacitances.
-  slope_.assign(static_cast<std::size_t>(junctions_ + 1) * values_, 0.0);
-  const std::vector<double> none(values_, 0.0);
-  for (std::size_t v = 0; v < values_; ++v) {
+  // Job 0: the nominal's exact walk, its static capacitances and the
+  // bracket; job 1 + 2 v + side: diameter v at either limit, the others
+  // nominal, for the slopes of the static capacitances. Each job writes its
+  // own place, so the basis is the same on any number of threads.
+  using Capacitances = std::array<double, kMaxSections + 2>;
+  std::vector<Capacitances> limit(2 * values_, Capacitances{});
+  const std::function<JunctionStore()> make_store = [] { return JunctionStore(); };
+  const std::function<void(int, JunctionStore&)> job = [&](int k, JunctionStore& store) {
+    if (k == 0) {
+      const FieldStructure exact(nominal, g, setup.conductivity, &store);
+      for (int j = 1; j <= junctions_; ++j) C0_[j] = exact.part()->static_capacitance(j);
+      std::vector<std::complex<double>> W;
+      walk(nominal, g, C0_, W);
+      bracket_.resize(F_.size());
+      for (std::size_t n = 0; n < F_.size(); ++n) bracket_[n] = exact.at(F_[n]).S11 - W[n];
+      return;
+    }
+    const auto v = static_cast<std::size_t>(k - 1) / 2;
     const TolerancedValue& value = values[v];
     if (value.kind != DimensionKind::inner_diameter && value.kind != DimensionKind::outer_diameter)
-      continue;
-    double C[2][kMaxSections + 2] = {};
-    for (int side = 0; side < 2; ++side) {
-      std::vector<double> deviations = none;
-      deviations[v] = side == 0 ? value.tolerance : -value.tolerance;
-      const MachinedPart m = machined_part(nominal, g, values, deviations);
-      const PartWalk limit(m.structure, m.geometry, 0, store);
-      for (int j = 1; j <= junctions_; ++j) C[side][j] = limit.static_capacitance(j);
-    }
+      return;
+    std::vector<double> deviations(values_, 0.0);
+    deviations[v] = (k - 1) % 2 == 0 ? value.tolerance : -value.tolerance;
+    const MachinedPart m = machined_part(nominal, g, values, deviations);
+    const PartWalk at_limit(m.structure, m.geometry, 0, store);
+    for (int j = 1; j <= junctions_; ++j)
+      limit[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(j)] =
+          at_limit.static_capacitance(j);
+  };
+  run_parallel_jobs(static_cast<int>(1 + 2 * values_), threads, make_store, job);
+  slope_.assign(static_cast<std::size_t>(junctions_ + 1) * values_, 0.0);
+  for (std::size_t v = 0; v < values_; ++v) {
     for (int j = 1; j <= junctions_; ++j) {
-      slope_[static_cast<std::size_t>(j) * values_ + v] =
-          (C[0][j] - C[1][j]) / (2 * value.tolerance);
+      const auto jj = static_cast<std::size_t>(j);
+      slope_[jj * values_ + v] =
+          (limit[2 * v][jj] - limit[2 * v + 1][jj]) / (2 * values[v].tolerance);
     }
   }
-  std::vector<std::complex<double>> W;
-  walk(nominal, g, C0_, W);
-  bracket_.resize(F_.size());
-  for (std::size_t k = 0; k < F_.size(); ++k) bracket_[k] = exact.at(F_[k]).S11 - W[k];
 }
 
 void PartSamplingBasis::walk(const Structure& s, const PartGeometry& g, const double* C,

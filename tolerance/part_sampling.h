@@ -41,10 +41,12 @@ class PartSamplingBasis {
  public:
   // The part `nominal` under `setup` (its geometry not plain) with the
   // toleranced `values` (part_toleranced_values, each of its geometry
-  // makeable: part_tolerance_problem empty), over F (MHz, 0 or more).
-  // Faults: those of the part's walk.
+  // makeable: part_tolerance_problem empty), over F (MHz, 0 or more), its
+  // walks on `threads` threads (the same basis on any number). Faults:
+  // those of the part's walk.
   PartSamplingBasis(const Structure& nominal, const ModelSetup& setup,
-                    const std::vector<TolerancedValue>& values, std::span<const real> F);
+                    const std::vector<TolerancedValue>& values, std::span<const real> F,
+                    int threads = 1);
 
   // |S11| of the machined part `m` (its deviations those of `values`) at
   // every frequency of F into S11, each part rounded to single precision.

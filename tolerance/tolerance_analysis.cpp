@@ -166,7 +166,7 @@ ToleranceAnalysis analyse_tolerances(const Structure& nominal, ModelKind model,
   std::shared_ptr<const PartSamplingBasis> basis;
   try {
     basis = std::make_shared<const PartSamplingBasis>(
-        nominal, setup, toleranced_values(nominal, request.tolerance, model, g), F);
+        nominal, setup, toleranced_values(nominal, request.tolerance, model, g), F, threads);
   } catch (const Fault& fault) {
     throw ToleranceError("the nominal structure's band sweep: " + fault_text(fault));
   }
