@@ -17,6 +17,7 @@
 #include "model/field/line_filling.h"
 #include "plot/part_drawing.h"
 #include "structure/circuit_model.h"
+#include "structure/machining_grid.h"
 #include "structure/part_dimensions.h"
 #include "tolerance/machined_part.h"
 #include "tolerance/part_sampling.h"
@@ -164,6 +165,16 @@ TEST(PartDimensions, EachLineByItsOwnBoreAndFilling) {
   EXPECT_EQ(part.output_bore, 3.5);
   EXPECT_FALSE(part.one_bore);
   EXPECT_NEAR(part.output_diameter, 3.5 * std::exp(-50 / kEta0Per2Pi), 1e-6);
+}
+
+// --round: each line's inner diameter on the grid under its own bore, its
+// impedance by its own filling.
+TEST(PartDimensions, TheGridRoundsEachLineUnderItsOwnBore) {
+  const Adapter a;
+  const Structure m = on_machining_grid(a.s, 0.01, *make_circuit_model(ModelKind::field, a.setup));
+  EXPECT_FLOAT_EQ(m.DPAR(1), static_cast<real>(kEta0Per2Pi / std::sqrt(2.05) * std::log(7 / 2.12)));
+  EXPECT_FLOAT_EQ(m.DPAR(3), static_cast<real>(kEta0Per2Pi * std::log(5 / 2.21)));
+  EXPECT_FLOAT_EQ(m.DPAR(4), static_cast<real>(kEta0Per2Pi * std::log(3.5 / 1.52)));
 }
 
 // The drawing of a part whose bore steps: each bore over its lines, with its
