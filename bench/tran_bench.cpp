@@ -143,6 +143,35 @@ BENCHMARK_CAPTURE(BM_Tolerance, field_one_thread, tran::ModelKind::field, 1)
 BENCHMARK_CAPTURE(BM_Tolerance, field_all_processors, tran::ModelKind::field, 0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+// The tolerance analysis of a nine-section part over 1001 points of 0.1-18
+// GHz: N to 3.5 mm, beads of PTFE, Rexolite and PTFE, bores of 7, 5 and 3.5
+// mm; 1000 samples with every length, inner diameter and bore varied.
+void BM_PartTolerance(benchmark::State& state, int threads) {
+  tran::Structure s{50, 7, 9, {}, {}};
+  const double lengths[] = {3, 4, 4, 3, 4, 4, 2, 4, 4};
+  const double impedances[] = {50, 55, 52, 50, 50, 48, 50, 50, 51, 50};
+  for (int i = 1; i <= 9; ++i) s.PAR(i) = static_cast<tran::real>(lengths[i - 1]);
+  for (int i = 1; i <= 10; ++i) s.DPAR(i) = static_cast<tran::real>(impedances[i - 1]);
+  tran::ModelSetup setup;
+  setup.geometry.line[1].filling = setup.geometry.line[7].filling = {2.08, 4e-4};
+  setup.geometry.line[4].filling = {2.54, 4.8e-4};
+  for (std::size_t i = 5; i <= 10; ++i) setup.geometry.line[i].outer = i < 8 ? 5 : 3.5;
+  std::vector<float> F;
+  F.reserve(1001);
+  for (int k = 0; k <= 1000; ++k) F.push_back(100 + 17.9f * static_cast<float>(k));
+  tran::ToleranceRequest request;
+  request.tolerance = {0.02, 0.02, 0.02};
+  const int count = threads > 0 ? threads : tran::processor_threads();
+  for (auto _ : state) {
+    const auto a =
+        tran::analyse_tolerances(s, tran::ModelKind::field, F, request, count, false, {}, setup);
+    benchmark::DoNotOptimize(a.p50);
+  }
+}
+BENCHMARK_CAPTURE(BM_PartTolerance, one_thread, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PartTolerance, all_processors, 0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 // The samples' part of the above alone: 1000 walks of the nine sections over
 // the 1001 band points in the sampling arithmetic, every length nudged from
 // one walk to the next.

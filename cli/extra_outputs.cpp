@@ -31,15 +31,6 @@ namespace {
 int tolerance_outputs(const Options& options, const CircuitModel& model, int threads,
                       std::optional<ToleranceAnalysis>& analysis, const std::string& prefix,
                       TextScreen& screen, std::FILE* out, std::FILE* err) {
-  if (!model.plain_geometry()) {
-    // The machined samples take the air line's relation of impedance and
-    // diameters; a part's bores and fillings are not yet among them.
-    std::fprintf(err,
-                 "tran: --tolerance: the tolerance analysis takes lines of air under one "
-                 "bore only; this part has other bores or fillings\n");
-    std::fflush(err);
-    return 1;
-  }
   ProgressBar bar(screen, "tolerance analysis ");
   auto outcome = run_tolerance_analysis(
       model, tolerance_request(options), threads, options.plot.has_value(),

@@ -8,8 +8,8 @@ namespace tran {
 
 // The model's objective, made with the model's materials: CELF for the
 // classic model (on threads where the search has them), FieldObjective for
-// the field model. Raises InputRejected for a model made with a geometry that
-// is not plain.
+// the field model, PartObjective for the field model made with a part's
+// geometry (its bores and fillings), each one trial after another.
 SearchObjective model_objective(const CircuitModel& model);
 
 }  // namespace tran

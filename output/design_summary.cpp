@@ -89,16 +89,32 @@ double band_centre() { return (static_cast<double>(CLF.FMIN) + CLF.FMAX) / 2; }
 
 // The electrical length (degrees) of `length` mm at F MHz at the model's wave
 // speed: the classic model's 3e8 m/s (its kInverseWaveSpeed, in rad per mm
-// per 10^6 rad/s), or c for the field model.
-double electrical_degrees(const CircuitModel& model, double length, double F) {
+// per 10^6 rad/s), or c for the field model, over sqrt(er) in line i where
+// the model's geometry fills it.
+double electrical_degrees(const CircuitModel& model, int i, double length, double F) {
   if (model.kind() == ModelKind::classic) return 360 * F * length * kInverseWaveSpeed;
-  return 360 * (F * 1e6) * (length * 1e-3) / field::kSpeedOfLight;
+  const double degrees = 360 * (F * 1e6) * (length * 1e-3) / field::kSpeedOfLight;
+  const field::LineFilling& filling = model.geometry().line[static_cast<std::size_t>(i)].filling;
+  return filling.is_air() ? degrees : degrees * std::sqrt(filling.permittivity);
 }
 
+// Whether a line of the model's geometry has a bore other than DIAM1.
+bool bores_step(const CircuitModel& model, const Structure& s) {
+  for (int i = 0; i <= s.IMAX + 1; ++i) {
+    if (model.outer_diameter_of_line(s, i) != s.DIAM1) return true;
+  }
+  return false;
+}
+
+// Line i's row: its inner diameter (and its bore where the bores step) as
+// the model made with its geometry has them.
 std::string line_row(const CircuitModel& model, const std::string& label, const std::string& length,
-                     real Z, const std::string& degrees = "") {
+                     real Z, int i, const std::string& degrees = "") {
   std::string row = left(label, 14) + right(length, 12) + right(fixed(Z, 4), 17);
-  if (CLF.DIAM1 != 0) row += right(fixed(model.inner_diameter(Z, CLF.DIAM1), 4), 21);
+  const Structure s = problem_structure();
+  if (CLF.DIAM1 != 0) row += right(fixed(model.inner_diameter_of_line(s, i), 4), 21);
+  if (CLF.DIAM1 != 0 && bores_step(model, s))
+    row += right(fixed(model.outer_diameter_of_line(s, i), 4), 11);
   if (has_band() && !degrees.empty()) row += right(degrees, CLF.DIAM1 != 0 ? 12 : 14);
   return row + "\n";
 }
@@ -106,18 +122,20 @@ std::string line_row(const CircuitModel& model, const std::string& label, const 
 std::string sections(const CircuitModel& model, int imax) {
   std::string text = format_text("%-14s%12s%17s", "", "length (mm)", "impedance (ohm)");
   if (CLF.DIAM1 != 0) text += format_text("%21s", "inner diameter (mm)");
+  if (CLF.DIAM1 != 0 && bores_step(model, problem_structure()))
+    text += format_text("%11s", "bore (mm)");
   const bool degrees = has_band() && imax > 0;
   if (degrees) text += CLF.DIAM1 != 0 ? format_text("%12s", "elec. (deg)") : "   elec. (deg)";
   text += '\n';
-  text += line_row(model, "input line", "", CLF.R1);
+  text += line_row(model, "input line", "", CLF.R1, 0);
   double total = 0;
   for (int i = 1; i <= imax; ++i) {
     total += OPT1.PAR(i);
-    const double deg = electrical_degrees(model, OPT1.PAR(i), band_centre());
-    text += line_row(model, "section " + std::to_string(i), fixed(OPT1.PAR(i), 4), OPT1.DPAR(i),
+    const double deg = electrical_degrees(model, i, OPT1.PAR(i), band_centre());
+    text += line_row(model, "section " + std::to_string(i), fixed(OPT1.PAR(i), 4), OPT1.DPAR(i), i,
                      degrees ? fixed(deg, 2) : "");
   }
-  text += line_row(model, "output line", "", CLF.R2);
+  text += line_row(model, "output line", "", CLF.R2, imax + 1);
   return text + left("total length", 14) + right(fixed(total, 4), 12) + "\n";
 }
 

@@ -102,8 +102,7 @@ std::variant<ToleranceAnalysis, std::string> run_tolerance_analysis(
            " MHz is not below FMAX = " + shortest_text(CLF.FMAX) + " MHz";
   }
   try {
-    ModelSetup setup;
-    setup.conductivity = model.conductivity();
+    const ModelSetup setup{model.geometry(), model.conductivity()};
     return analyse_tolerances(problem_structure(), model.kind(), F, request, threads, with_curves,
                               progress, setup);
   } catch (const ToleranceError& error) {

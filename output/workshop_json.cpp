@@ -24,19 +24,24 @@ json figure(const std::optional<BandFigure>& w) {
 json part_json(const PartDimensions& part) {
   json sections = json::array();
   for (const PartSection& p : part.sections) {
-    sections.push_back({{"section", p.section},
-                        {"from", value(p.start)},
-                        {"to", value(p.end)},
-                        {"length", value(p.length)},
-                        {"inner_diameter", value(p.diameter)},
-                        {"impedance", value(p.impedance)}});
+    json section = {{"section", p.section},
+                    {"from", value(p.start)},
+                    {"to", value(p.end)},
+                    {"length", value(p.length)},
+                    {"inner_diameter", value(p.diameter)},
+                    {"impedance", value(p.impedance)}};
+    // A part whose bore steps: each line's own.
+    if (!part.one_bore) section["bore"] = value(p.outer);
+    sections.push_back(section);
   }
-  return {{"reference_face", "input"},
-          {"bore", value(part.bore)},
-          {"input_diameter", value(part.input_diameter)},
-          {"output_diameter", value(part.output_diameter)},
-          {"sections", sections},
-          {"total_length", value(part.total_length)}};
+  json j = {{"reference_face", "input"},
+            {"bore", value(part.bore)},
+            {"input_diameter", value(part.input_diameter)},
+            {"output_diameter", value(part.output_diameter)},
+            {"sections", sections},
+            {"total_length", value(part.total_length)}};
+  if (!part.one_bore) j["output_bore"] = value(part.output_bore);
+  return j;
 }
 
 json rounding_json(const RoundingOutcome& r) {

@@ -41,18 +41,27 @@ int figure_decimals(const std::optional<double>& grid) {
 
 std::string part_table_text(const PartDimensions& part, int decimals) {
   const auto f = [decimals](double mm) { return figure_text(mm, decimals); };
+  // A part whose bore steps: each line's bore beside its inner diameter.
+  const auto bore = [&](double mm) {
+    return part.one_bore ? std::string() : format_text("%8s", f(mm).c_str());
+  };
   std::string text = "the part: positions from the input face (x = 0), mm\n";
-  text += format_text("%-14s%12s%12s%12s%17s\n", "", "from", "to", "length", "inner diameter");
-  text += format_text("%-14s%12s%12s%12s%17s\n", "input line", "", f(0).c_str(), "",
-                      f(part.input_diameter).c_str());
+  text += format_text("%-14s%12s%12s%12s%17s", "", "from", "to", "length", "inner diameter") +
+          (part.one_bore ? "" : "    bore") + "\n";
+  text += format_text("%-14s%12s%12s%12s%17s", "input line", "", f(0).c_str(), "",
+                      f(part.input_diameter).c_str()) +
+          bore(part.bore) + "\n";
   for (const PartSection& p : part.sections) {
-    text += format_text("%-14s%12s%12s%12s%17s\n", ("section " + std::to_string(p.section)).c_str(),
+    text += format_text("%-14s%12s%12s%12s%17s", ("section " + std::to_string(p.section)).c_str(),
                         f(p.start).c_str(), f(p.end).c_str(), f(p.length).c_str(),
-                        f(p.diameter).c_str());
+                        f(p.diameter).c_str()) +
+            bore(p.outer) + "\n";
   }
-  text += format_text("%-14s%12s%12s%12s%17s\n", "output line", f(part.total_length).c_str(), "",
-                      "", f(part.output_diameter).c_str());
-  return text + "bore " + f(part.bore) + ", total length " + f(part.total_length) + "\n";
+  text += format_text("%-14s%12s%12s%12s%17s", "output line", f(part.total_length).c_str(), "", "",
+                      f(part.output_diameter).c_str()) +
+          bore(part.output_bore) + "\n";
+  return text + (part.one_bore ? "bore " + f(part.bore) + ", total" : "total") + " length " +
+         f(part.total_length) + "\n";
 }
 
 std::string rounding_text(const RoundingOutcome& r) {

@@ -96,7 +96,22 @@ DrawingSheet part_sheet(const PartDimensions& part, const DrawingTitle& title, i
 
   // The axis, the bore and the lines at either end.
   sheet.lines.push_back({kAxisLayer, -1.2 * stub, 0, L + 1.2 * stub, 0});
-  sheet.lines.push_back({kBoreLayer, -stub, R, L + stub, R});
+  if (part.one_bore) {
+    sheet.lines.push_back({kBoreLayer, -stub, R, L + stub, R});
+  } else {
+    // A bore that steps: each line's own, and the step's face between two.
+    double x = -stub, r = R;
+    auto to = [&](double end, double next) {
+      if (next == r) return;
+      sheet.lines.push_back({kBoreLayer, x, r, end, r});
+      sheet.lines.push_back({kBoreLayer, end, r, end, next});
+      x = end;
+      r = next;
+    };
+    for (const PartSection& p : part.sections) to(p.start, p.outer / 2);
+    to(L, part.output_bore / 2);
+    sheet.lines.push_back({kBoreLayer, x, r, L + stub, r});
+  }
   const double r_in = part.input_diameter / 2, r_out = part.output_diameter / 2;
   sheet.lines.push_back({kLinesLayer, -stub, r_in, 0, r_in});
   sheet.lines.push_back({kLinesLayer, L, r_out, L + stub, r_out});
@@ -120,6 +135,16 @@ DrawingSheet part_sheet(const PartDimensions& part, const DrawingTitle& title, i
     diameter(sheet, (p.start + p.end) / 2, p.diameter, decimals);
   }
   diameter(sheet, L + 0.5 * stub, part.output_diameter, decimals);
+  if (!part.one_bore) {
+    // Each bore where it begins, an eighth into its first section; the
+    // output line's on the right.
+    double bore = part.bore;
+    for (const PartSection& p : part.sections) {
+      if (p.outer != bore) diameter(sheet, p.start + 0.12 * p.length, p.outer, decimals);
+      bore = p.outer;
+    }
+    if (part.output_bore != bore) diameter(sheet, L + 0.8 * stub, part.output_bore, decimals);
+  }
 
   // Positions from the input face, one level each, the total on top.
   const double face_top = std::max(r_in, n > 0 ? part.sections[0].diameter / 2 : r_out);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/number_text.h"
+#include "model/field/line_filling.h"
 #include "structure/sweep_frequencies.h"
 
 namespace tran {
@@ -14,14 +15,22 @@ double line_impedance(double d, double D, const CircuitModel& model) {
 }
 
 real grid_impedance(const Structure& s, int i, double D, double step, const CircuitModel& model) {
-  const double d = model.inner_diameter(s.DPAR(i), s.DIAM1);
+  // A part's line under a bore of its own or filled: its own diameter and
+  // relation, under its own bore (as the part gives it) or the rounded D.
+  const bool plain = model.plain_geometry();
+  const double d =
+      plain ? model.inner_diameter(s.DPAR(i), s.DIAM1) : model.inner_diameter_of_line(s, i);
+  const double outer = model.outer_diameter_of_line(s, i);
+  const double bore = plain || outer == s.DIAM1 ? D : outer;
   const double rounded = on_grid(d, step);
-  if (!(rounded > 0) || !(rounded < D)) {
+  if (!(rounded > 0) || !(rounded < bore)) {
     throw GridError(
         format_text("section %d: the inner diameter %.6g mm rounds to %.6g mm, ", i, d, rounded) +
         (rounded > 0 ? "the bore" : "nothing"));
   }
-  return static_cast<real>(line_impedance(rounded, D, model));
+  if (plain) return static_cast<real>(line_impedance(rounded, D, model));
+  const field::LineFilling& filling = model.geometry().line[static_cast<std::size_t>(i)].filling;
+  return static_cast<real>(field::filled_line_impedance(rounded, bore, filling));
 }
 
 real grid_length(const Structure& s, int i, double step) {

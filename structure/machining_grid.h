@@ -28,7 +28,11 @@ double on_grid(double x, double step);
 double line_impedance(double d, double D, const CircuitModel& model);
 
 // The impedance of section i's inner diameter rounded to the grid, under the
-// (rounded) bore D; GridError when it rounds to 0 or onto the bore.
+// (rounded) bore D; GridError when it rounds to 0 or onto the bore. A part's
+// line (the model made with a geometry that is not plain): its inner
+// diameter by its own bore and filling (CircuitModel::inner_diameter_of_line),
+// rounded, under its own bore (a bore other than DIAM1 is taken as the part
+// gives it) by the filled line's relation.
 real grid_impedance(const Structure& s, int i, double D, double step, const CircuitModel& model);
 
 // The length of section i whose end, from the input face, is on the grid,

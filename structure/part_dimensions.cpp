@@ -6,8 +6,10 @@ PartDimensions part_dimensions(const Structure& s, const CircuitModel& model) {
   PartDimensions part;
   const double D = s.DIAM1;
   part.bore = D;
-  part.input_diameter = model.inner_diameter(s.R1, D);
-  part.output_diameter = model.inner_diameter(s.DPAR(s.IMAX + 1), D);
+  part.input_diameter = model.inner_diameter_of_line(s, 0);
+  part.output_diameter = model.inner_diameter_of_line(s, s.IMAX + 1);
+  part.output_bore = model.outer_diameter_of_line(s, s.IMAX + 1);
+  part.one_bore = model.outer_diameter_of_line(s, 0) == D && part.output_bore == D;
   double position = 0;
   for (int i = 1; i <= s.IMAX; ++i) {
     PartSection section;
@@ -17,7 +19,9 @@ PartDimensions part_dimensions(const Structure& s, const CircuitModel& model) {
     position += section.length;
     section.end = position;
     section.impedance = s.DPAR(i);
-    section.diameter = model.inner_diameter(s.DPAR(i), D);
+    section.diameter = model.inner_diameter_of_line(s, i);
+    section.outer = model.outer_diameter_of_line(s, i);
+    part.one_bore = part.one_bore && section.outer == D;
     part.sections.push_back(section);
   }
   part.total_length = position;

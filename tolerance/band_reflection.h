@@ -9,6 +9,7 @@
 #include "base/numeric.h"
 #include "structure/circuit_model.h"
 #include "structure/structure.h"
+#include "tolerance/machined_part.h"
 
 namespace tran {
 
@@ -20,6 +21,14 @@ class BandReflection {
   // S11 (as many values as F), port 1 referred to R1. Faults: those of the
   // model's walk (a Fault), at the first frequency where one occurs.
   virtual void reflections(const Structure& s, std::span<const real> F, std::span<real> S11) = 0;
+
+  // The same of a part as machined (its structure under its own bores and
+  // fillings), for the evaluators of a model made with a part's geometry:
+  // the exact one (a model made with the machined geometry) and the part's
+  // sampling one (tolerance/part_sampling.h). Any other raises
+  // std::logic_error: the analysis never hands it a part.
+  virtual void part_reflections(const MachinedPart& m, std::span<const real> F,
+                                std::span<real> S11);
 };
 
 // How the classic model is computed.
@@ -33,7 +42,8 @@ enum class Arithmetic {
   // recurrence on a uniform grid: |S11| within 2e-6 of the exact walk (in
   // practice a few single-precision steps) and about 40 times as fast, for
   // the many walks of a sample. The field model's walk with its step capacitances
-  // looked up once per structure: the same bits as exact.
+  // looked up once per structure: the same bits as exact. A part's samples:
+  // tolerance/part_sampling.h.
   sampling,
 };
 

@@ -12,6 +12,7 @@
 #include "base/reflection_measures.h"
 #include "tolerance/band_reflection.h"
 #include "tolerance/parallel_jobs.h"
+#include "tolerance/part_sampling.h"
 #include "tolerance/tolerance_samples.h"
 
 namespace tran {
@@ -56,6 +57,19 @@ Walk walk_band(BandReflection& evaluator, const Structure& s, std::span<const re
                std::span<real> S11) {
   try {
     evaluator.reflections(s, F, S11);
+    return {};
+  } catch (const Fault& fault) {
+    return {true, fault_text(fault)};
+  }
+}
+
+// The same of `nominal` machined with `deviations`.
+Walk walk_machined(BandReflection& evaluator, const Structure& nominal,
+                   const PartGeometry& geometry, const std::vector<TolerancedValue>& values,
+                   const std::vector<double>& deviations, ModelKind model, std::span<const real> F,
+                   std::span<real> S11) {
+  try {
+    machined_reflections(evaluator, nominal, geometry, values, deviations, model, F, S11);
     return {};
   } catch (const Fault& fault) {
     return {true, fault_text(fault)};
@@ -137,24 +151,45 @@ ToleranceAnalysis analyse_tolerances(const Structure& nominal, ModelKind model,
                                      std::span<const real> F, const ToleranceRequest& request,
                                      int threads, bool with_curves,
                                      const ToleranceProgress& progress, const ModelSetup& setup) {
-  const EvaluatorFactory make = [model, &setup](Arithmetic arithmetic) {
-    return make_band_reflection(model, arithmetic, setup);
+  if (setup.geometry.plain()) {
+    const EvaluatorFactory make = [model, &setup](Arithmetic arithmetic) {
+      return make_band_reflection(model, arithmetic, setup);
+    };
+    return analyse_tolerances(nominal, make, F, request, threads, with_curves, model, progress);
+  }
+  // A part: what its samples share, once, from the nominal's walk.
+  const PartGeometry& g = setup.geometry;
+  if (const std::string problem = tolerance_problem(nominal, request.tolerance, model, g);
+      !problem.empty()) {
+    throw ToleranceError(problem);
+  }
+  std::shared_ptr<const PartSamplingBasis> basis;
+  try {
+    basis = std::make_shared<const PartSamplingBasis>(
+        nominal, setup, toleranced_values(nominal, request.tolerance, model, g), F, threads);
+  } catch (const Fault& fault) {
+    throw ToleranceError("the nominal structure's band sweep: " + fault_text(fault));
+  }
+  const EvaluatorFactory make = [model, &setup, &basis](Arithmetic arithmetic) {
+    if (arithmetic == Arithmetic::sampling) return make_part_sampling(basis);
+    return make_band_reflection(model, Arithmetic::exact, setup);
   };
-  return analyse_tolerances(nominal, make, F, request, threads, with_curves, model, progress);
+  return analyse_tolerances(nominal, make, F, request, threads, with_curves, model, progress, g);
 }
 
 ToleranceAnalysis analyse_tolerances(const Structure& nominal, const EvaluatorFactory& make,
                                      std::span<const real> F, const ToleranceRequest& request,
                                      int threads, bool with_curves, ModelKind model,
-                                     const ToleranceProgress& progress) {
-  if (const std::string problem = tolerance_problem(nominal, request.tolerance, model);
+                                     const ToleranceProgress& progress,
+                                     const PartGeometry& geometry) {
+  if (const std::string problem = tolerance_problem(nominal, request.tolerance, model, geometry);
       !problem.empty()) {
     throw ToleranceError(problem);
   }
   ToleranceAnalysis a;
   a.request = request;
   a.F.assign(F.begin(), F.end());
-  a.values = toleranced_values(nominal, request.tolerance, model);
+  a.values = toleranced_values(nominal, request.tolerance, model, geometry);
   const std::size_t n = F.size();
 
   std::vector<real> S11(n);
@@ -189,7 +224,8 @@ ToleranceAnalysis analyse_tolerances(const Structure& nominal, const EvaluatorFa
       std::vector<double> deviations(a.values.size(), 0.0);
       deviations[l / 2] = (l % 2 == 0 ? 1 : -1) * a.values[l / 2].tolerance;
       const Evaluator exact = make(Arithmetic::exact);
-      limit_walks[l] = walk_band(*exact, machined(nominal, a.values, deviations, model), F, own);
+      limit_walks[l] =
+          walk_machined(*exact, nominal, geometry, a.values, deviations, model, F, own);
       if (!limit_walks[l].failed) limit_worsts[l] = band_worst(F, own);
       return;
     }
@@ -203,7 +239,7 @@ ToleranceAnalysis analyse_tolerances(const Structure& nominal, const EvaluatorFa
       return;
     }
     const SampleWalk w = walk_sample(*sampling, nominal, a.values, a.request, model, F,
-                                     static_cast<std::int32_t>(m), out);
+                                     static_cast<std::int32_t>(m), out, geometry);
     results[m].walk = {w.failed, w.fault};
     results[m].return_loss = w.return_loss;
   };
@@ -228,10 +264,8 @@ ToleranceAnalysis analyse_tolerances(const Structure& nominal, const EvaluatorFa
       for (const real s : S11) a.worst_curve.push_back(return_loss_db(s));
     } else if (!worst->walk.failed) {
       a.worst_index = static_cast<std::int32_t>(worst - results.begin());
-      walk_band(
-          *make_sampling(),
-          machined(nominal, a.values, sample_deviations(a.request, a.values, a.worst_index), model),
-          F, S11);
+      walk_machined(*make_sampling(), nominal, geometry, a.values,
+                    sample_deviations(a.request, a.values, a.worst_index), model, F, S11);
       for (const real s : S11) a.worst_curve.push_back(return_loss_db(s));
     }
   }

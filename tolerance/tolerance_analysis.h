@@ -83,7 +83,10 @@ inline constexpr std::int32_t kCurveSamples = 10000;
 // sample or a limit whose walk faults is counted as failed.
 // `progress`, when given, is told of every sample and limit done, from the
 // thread that did it.
-// The evaluators are made with `setup` (the model's materials).
+// The evaluators are made with `setup` (the model's materials and geometry).
+// A part's geometry (not plain): the part machined (tolerance/machined_part.h),
+// its nominal and limits by the model's exact walk of each machined geometry,
+// its samples by tolerance/part_sampling.h.
 ToleranceAnalysis analyse_tolerances(const Structure& nominal, ModelKind model,
                                      std::span<const real> F, const ToleranceRequest& request,
                                      int threads, bool with_curves,
@@ -92,12 +95,15 @@ ToleranceAnalysis analyse_tolerances(const Structure& nominal, ModelKind model,
 
 // The same with the evaluators made by `make` (for the nominal and the
 // limits with Arithmetic::exact, for the samples with Arithmetic::sampling),
-// replaceable for testing; `model` relates the impedances and diameters.
+// replaceable for testing; `model` relates the impedances and diameters, of
+// the lines of `geometry` when it is not plain (then the evaluators take
+// part_reflections).
 using EvaluatorFactory = std::function<std::unique_ptr<BandReflection>(Arithmetic)>;
 ToleranceAnalysis analyse_tolerances(const Structure& nominal, const EvaluatorFactory& make,
                                      std::span<const real> F, const ToleranceRequest& request,
                                      int threads, bool with_curves,
                                      ModelKind model = ModelKind::classic,
-                                     const ToleranceProgress& progress = {});
+                                     const ToleranceProgress& progress = {},
+                                     const PartGeometry& geometry = PartGeometry{});
 
 }  // namespace tran

@@ -34,11 +34,21 @@ struct SampleWalk {
 };
 
 // Sample `index` of `nominal` machined (values: toleranced_values(nominal,
-// request.tolerance, model), not empty) walked by `sampling` over F (not
-// empty), its |S11| left in S11 (as many values as F).
+// request.tolerance, model, geometry), not empty) walked by `sampling` over F
+// (not empty), its |S11| left in S11 (as many values as F). A geometry that
+// is not plain: the part machined (machined_part) and walked by
+// part_reflections.
 SampleWalk walk_sample(BandReflection& sampling, const Structure& nominal,
                        const std::vector<TolerancedValue>& values, const ToleranceRequest& request,
                        ModelKind model, std::span<const real> F, std::int32_t index,
-                       std::span<real> S11);
+                       std::span<real> S11, const PartGeometry& geometry = PartGeometry{});
+
+// |S11| over F of `nominal` (under `geometry`) machined with `deviations` of
+// `values`, by `evaluator`: the machined structure's reflections, or a
+// part's part_reflections. Faults: the evaluator's.
+void machined_reflections(BandReflection& evaluator, const Structure& nominal,
+                          const PartGeometry& geometry, const std::vector<TolerancedValue>& values,
+                          const std::vector<double>& deviations, ModelKind model,
+                          std::span<const real> F, std::span<real> S11);
 
 }  // namespace tran

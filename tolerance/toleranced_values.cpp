@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/number_text.h"
+#include "tolerance/machined_part.h"
 
 namespace tran {
 
@@ -20,7 +21,10 @@ std::string dimension_name(const TolerancedValue& value) {
   switch (value.kind) {
     case DimensionKind::length: return "length " + std::to_string(value.section);
     case DimensionKind::inner_diameter: return "inner diameter " + std::to_string(value.section);
-    case DimensionKind::outer_diameter: return "outer diameter";
+    case DimensionKind::outer_diameter:
+      if (value.section == 0) return "outer diameter";
+      if (value.last == value.section) return "outer diameter " + std::to_string(value.section);
+      return "outer diameter " + std::to_string(value.section) + "-" + std::to_string(value.last);
     case DimensionKind::position: return "position " + std::to_string(value.section);
     case DimensionKind::eccentricity: return "eccentricity " + std::to_string(value.section);
   }
@@ -28,7 +32,8 @@ std::string dimension_name(const TolerancedValue& value) {
 }
 
 std::vector<TolerancedValue> toleranced_values(const Structure& s, const ToleranceSpec& bands,
-                                               ModelKind model) {
+                                               ModelKind model, const PartGeometry& geometry) {
+  if (!geometry.plain()) return part_toleranced_values(s, geometry, bands);
   std::vector<TolerancedValue> values;
   if (bands.length > 0 && bands.lengths == LengthTolerance::positions) {
     double position = 0;
@@ -57,7 +62,9 @@ std::vector<TolerancedValue> toleranced_values(const Structure& s, const Toleran
   return values;
 }
 
-std::string tolerance_problem(const Structure& s, const ToleranceSpec& bands, ModelKind model) {
+std::string tolerance_problem(const Structure& s, const ToleranceSpec& bands, ModelKind model,
+                              const PartGeometry& geometry) {
+  if (!geometry.plain()) return part_tolerance_problem(s, geometry, bands);
   const double D = s.DIAM1;
   if (!(D > 0)) {
     return "DIAM1 = " + shortest_text(s.DIAM1) +

@@ -26,28 +26,34 @@ enum class DimensionKind { length, inner_diameter, outer_diameter, position, ecc
 // band (mm).
 struct TolerancedValue {
   DimensionKind kind = DimensionKind::length;
-  int section = 0;  // 1..IMAX; 0 for the outer diameter
+  int section = 0;  // 1..IMAX; 0 for the outer diameter of a structure of one bore
   double nominal = 0;
   double tolerance = 0;
+  int last = 0;  // a part's bore (outer diameter) of sections section..last
 };
 
 // "length 3", "inner diameter 3", "outer diameter", "position 3",
-// "eccentricity 3".
+// "eccentricity 3"; a part's bores "outer diameter 2" or "outer diameter
+// 2-4" (the sections under it).
 std::string dimension_name(const TolerancedValue& value);
 
 // The dimensions of `s` with a tolerance above 0, in this order: the length
 // (or the end's position) of every section, the inner diameter of every
 // section, the outer diameter, the eccentricity of every section.
-// `model`: whose relation of impedance and diameters.
+// `model`: whose relation of impedance and diameters. A geometry that is not
+// plain (a part's bores and fillings): part_toleranced_values.
 std::vector<TolerancedValue> toleranced_values(const Structure& s, const ToleranceSpec& bands,
-                                               ModelKind model = ModelKind::classic);
+                                               ModelKind model = ModelKind::classic,
+                                               const PartGeometry& geometry = PartGeometry{});
 
 // Why the tolerances cannot be applied to `s`, or an empty text: they need an
 // outer diameter (DIAM1 > 0) and positive impedances, and no length may
 // become negative, no inner diameter 0 or less, and no inner diameter reach
 // the outer one anywhere in the bands.
+// A geometry that is not plain: part_tolerance_problem.
 std::string tolerance_problem(const Structure& s, const ToleranceSpec& bands,
-                              ModelKind model = ModelKind::classic);
+                              ModelKind model = ModelKind::classic,
+                              const PartGeometry& geometry = PartGeometry{});
 
 // `s` with each of `values` off its nominal value by the matching entry of
 // `deviations` (mm). A section's impedance follows from its inner diameter

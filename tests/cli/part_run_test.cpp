@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,36 @@ TEST(PartRun, APartThatCannotRunStopsBeforeAnyFileIsTouched) {
     EXPECT_FALSE(run.report) << c.name;
     EXPECT_FALSE(fs::exists(dir.file("saved.toml"))) << c.name;
     EXPECT_FALSE(fs::exists(dir.file("tran.dat"))) << c.name;
+  }
+}
+
+// A bead part searched (its impedances and lengths free) and toleranced: the
+// same report and summary on any number of threads.
+TEST(PartRun, ABeadPartIsSearchedAndTolerancedAlikeOnAnyThreads) {
+  const std::string part =
+      "[band]\nfrom = 100\nto = 18000\nfrequencies = [100, 9000, 18000]\n"
+      "[input]\nconnector = \"7mm\"\n[output]\nconnector = \"3.5mm\"\n"
+      "[[section]]\nlength = 3\nimpedance = 45\nmaterial = \"PTFE\"\n"
+      "free = [\"length\", \"inner\"]\n"
+      "[[section]]\nlength = 4\nimpedance = 50\nouter = 5\nfree = [\"length\"]\n"
+      "[search]\nh1 = 0.1\nred = 0.5\neps = 0.06\nlim = 4\nlim1 = 1\n";
+  std::optional<RunResult> first;
+  for (const char* threads : {"1", "3"}) {
+    TempDir dir;
+    write_file(dir.file("p.toml"), part);
+    const RunResult run = run_tran(dir.path(),
+                                   {"--part", "p.toml", "--summary", "--tolerance",
+                                    "0.02,0.02,0.02", "--samples", "50", "--goal", "15"},
+                                   {{"TRAN_THREADS", threads}});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("search: OPTREG = 3, 4 trials"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("outer diameter 2"), std::string::npos) << run.out;
+    if (!first) {
+      first = run;
+      continue;
+    }
+    EXPECT_EQ(run.report, first->report);
+    EXPECT_EQ(run.out, first->out);
   }
 }
 

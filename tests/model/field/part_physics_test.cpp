@@ -7,6 +7,7 @@
 
 #include <Eigen/SparseCholesky>
 #include <Eigen/SparseCore>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -345,8 +346,8 @@ TEST(PartPhysics, StepFaceTakesItsConductorLoss) {
 }
 
 // The field model made with a part's geometry answers by the part's walk
-// (response, group delay, junction capacitances, inner diameters); the
-// search, which has no geometry, refuses it in one line.
+// (response, group delay, junction capacitances, inner diameters), and the
+// search's objective is its band points.
 TEST(PartPhysics, ModelMadeWithAPartHonoursIt) {
   Structure s{50, 7, 1, {}, {}};
   s.PAR(1) = 2;
@@ -369,7 +370,19 @@ TEST(PartPhysics, ModelMadeWithAPartHonoursIt) {
   EXPECT_NEAR(model->junction_capacitance(s, 1), walk.static_capacitance(1), 1e-20);
   EXPECT_GT(model->junction_capacitance(s, 1), 10e-15);  // the undercut's face, about 15.7 fF
   EXPECT_GT(model->group_delay(s, 9000), 2e-3 * std::sqrt(2.05) / field::kSpeedOfLight);
-  EXPECT_THROW(model_objective(*model), InputRejected);
+  start_problem_state();
+  OPT1.PAR = s.PAR;
+  OPT1.DPAR = s.DPAR;
+  CLF.R1 = s.R1;
+  CLF.DIAM1 = s.DIAM1;
+  CLF.FMIN = 100;
+  CLF.FMAX = 18000;
+  COMMQQ.IMAX = s.IMAX;
+  real F = 0, expected_F = 0;
+  model_objective (*model)(F, 100);
+  for (int M = 1; M <= 6; ++M)
+    expected_F = std::max(expected_F, model->band_point_reflection(M, s.PAR, s.DPAR));
+  EXPECT_EQ(F, expected_F);
   EXPECT_TRUE(make_circuit_model(ModelKind::field)->plain_geometry());
 }
 
