@@ -29,8 +29,8 @@ namespace {
 // The analysis asked for by --tolerance, its report on `out` unless the JSON
 // document goes there; a failure is one line on `err` and status 1.
 int tolerance_outputs(const Options& options, const CircuitModel& model, int threads,
-                      std::optional<ToleranceAnalysis>& analysis, const std::string& prefix,
-                      TextScreen& screen, std::FILE* out, std::FILE* err) {
+                      RunResults& results, const std::string& prefix, TextScreen& screen,
+                      std::FILE* out, std::FILE* err) {
   if (!model.plain_geometry()) {
     // The machined samples take the air line's relation of impedance and
     // diameters; a part's bores and fillings are not yet among them.
@@ -41,7 +41,7 @@ int tolerance_outputs(const Options& options, const CircuitModel& model, int thr
     return 1;
   }
   ProgressBar bar(screen, "tolerance analysis ");
-  auto outcome = run_tolerance_analysis(
+  const auto& outcome = results.tolerance_analysis(
       model, tolerance_request(options), threads, options.plot.has_value(),
       [&bar](std::int64_t done, std::int64_t total) { bar.show(done, total); });
   bar.clear();
@@ -50,10 +50,9 @@ int tolerance_outputs(const Options& options, const CircuitModel& model, int thr
     std::fflush(err);
     return 1;
   }
-  analysis = std::move(std::get<ToleranceAnalysis>(outcome));
   if (json_to_standard_output(options)) return 0;
   std::string text = prefix;
-  text += tolerance_report_text(*analysis, model.kind());
+  text += tolerance_report_text(std::get<ToleranceAnalysis>(outcome), model.kind());
   return write_whole(text, out, err);
 }
 
@@ -139,9 +138,9 @@ int guarded(const char* option, std::FILE* err, Output&& output) {
 int write_extra_outputs(const Options& options, CircuitModel& model, const DesignRecord& record,
                         TextScreen& screen, bool after_bar, std::FILE* out, std::FILE* err) {
   int summary_status = 0;
-  // The figures the outputs share once: the band's dense sweep (for the
-  // summary, the JSON document and the picture), the capacitances and the
-  // objective's worst (for the summary and the JSON document).
+  // The figures the outputs share, computed once: the band's dense sweep,
+  // the objective's points, the group delay, the tolerance analysis, ...
+  // (output/run_results.h).
   RunResults results;
   // The first text on `out` after the bar begins on the line below it: to
   // the start of the bar's row (limited to the window as the bar was), down
@@ -168,19 +167,18 @@ int write_extra_outputs(const Options& options, CircuitModel& model, const Desig
     // A summary that could not go to the standard output ends the outputs there.
     if (summary_status != 0 && std::ferror(out)) return summary_status;
   }
-  std::optional<ToleranceAnalysis> analysis;
   int tolerance_status = 0;
   if (options.tolerance) {
     // After the summary, an empty line between the two.
     const std::string prefix = options.summary ? "\n" : below_bar;
     tolerance_status = guarded("--tolerance", err, [&] {
-      return tolerance_outputs(options, model, record.threads, analysis, prefix, screen, out, err);
+      return tolerance_outputs(options, model, record.threads, results, prefix, screen, out, err);
     });
   }
-  const ToleranceAnalysis* tolerance = analysis ? &*analysis : nullptr;
+  const ToleranceAnalysis* tolerance = results.tolerance();
   ExportRequest exports = export_request(options);
   exports.designed = record.design && record.design->designed;
-  const int exports_status = write_exports(exports, model, err, tolerance, &results.band_sweep());
+  const int exports_status = write_exports(exports, model, err, tolerance, &results);
   const int drawing_status =
       options.drawing
           ? guarded("--drawing", err,

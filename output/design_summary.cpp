@@ -258,18 +258,6 @@ std::string capacitances(const CircuitModel& model, RunResults& results) {
   return text;
 }
 
-// The response at F, or what was not computed: a fault names `what` and the
-// frequency.
-std::vector<ResponsePoint> response_or_not_computed(CircuitModel& model, const std::vector<real>& F,
-                                                    const std::string& what) {
-  real at = 0;
-  try {
-    return response_at(model, F, at);
-  } catch (const Fault& fault) {
-    throw NotComputed{what + " at " + shortest_text(at) + " MHz: " + fault_text(fault)};
-  }
-}
-
 std::string frequency_table(CircuitModel& model, const std::optional<SweepSpec>& sweep,
                             RunResults& results, CutoffsSaid& said) {
   const std::vector<real> F = output_frequencies(sweep);
@@ -314,12 +302,6 @@ std::string frequency_table(CircuitModel& model, const std::optional<SweepSpec>&
 struct Worst {
   double magnitude = -1;
   real F = 0;
-  void take(double m, real f) {
-    if (m > magnitude) {
-      magnitude = m;
-      F = f;
-    }
-  }
 };
 
 std::string band_row(const std::string& label, const std::string& magnitude,
@@ -439,90 +421,54 @@ std::string band_insertion_loss(CircuitModel& model, BandSweep& sweep) {
 }
 
 // The same two for the structure the search started from.
-Worst start_objective_worst(CircuitModel& model, const Structure& start) {
-  Worst six;
-  for (int M = 1; M <= kBandPoints; ++M) {
-    const real f = static_cast<real>(model.band_point_frequency(M));
-    try {
-      six.take(model.band_point_reflection(M, start.PAR, start.DPAR), f);
-    } catch (const Fault& fault) {
-      throw NotComputed{"the start's objective point at " + shortest_text(f) +
-                        " MHz: " + fault_text(fault)};
-    }
+Worst start_objective_worst(CircuitModel& model, const Structure& start, RunResults& results) {
+  real at = 0;
+  try {
+    const ObjectiveWorst& six = results.start_objective_worst(model, start, at);
+    return Worst{six.worst, six.worst_at};
+  } catch (const Fault& fault) {
+    throw NotComputed{"the start's objective point at " + shortest_text(at) +
+                      " MHz: " + fault_text(fault)};
   }
-  return six;
 }
 
-Worst start_dense_worst(CircuitModel& model, const Structure& start) {
-  Worst dense;
-  for (const real f : band_sweep_frequencies()) {
-    try {
-      dense.take(store(xabs(model.response(start, f).S11)), f);
-    } catch (const Fault& fault) {
-      throw NotComputed{"the start's band sweep at " + shortest_text(f) +
-                        " MHz: " + fault_text(fault)};
-    }
+Worst start_dense_worst(CircuitModel& model, const Structure& start, RunResults& results) {
+  real at = 0;
+  try {
+    const ObjectiveWorst& dense = results.start_dense_worst(model, start, at);
+    return Worst{dense.worst, dense.worst_at};
+  } catch (const Fault& fault) {
+    throw NotComputed{"the start's band sweep at " + shortest_text(at) +
+                      " MHz: " + fault_text(fault)};
   }
-  return dense;
 }
 
-// The stretch of frequencies around the band's centre where the return loss
-// is `goal` dB or more, looked for on the band widened by its width on each
-// side (not below 0) in steps of a thousandth of the band; where the centre
-// falls short, the widest stretch there.
-std::string goal_stretch(CircuitModel& model, double goal) {
-  const double width = static_cast<double>(CLF.FMAX) - CLF.FMIN;
-  const double lo = std::max(0.0, CLF.FMIN - width);
-  // Frequencies are single values: the stretch ends at the largest.
-  const double hi = std::min<double>(CLF.FMAX + width, std::numeric_limits<real>::max());
-  const auto steps = static_cast<std::int32_t>(std::lround((hi - lo) / (width / 1000)));
-  const std::vector<real> F = sweep_frequencies({lo, hi, steps + 1});
-  const std::vector<ResponsePoint> points = response_or_not_computed(model, F, "the goal's sweep");
-  std::vector<bool> meets(points.size());
-  for (std::size_t k = 0; k < points.size(); ++k) {
-    meets[k] = return_loss_db(store(xabs(points[k].s.S11))) >= goal;
+// The stretch that meets the goal, looked for around the band.
+std::string goal_stretch(CircuitModel& model, double goal, RunResults& results) {
+  real at = 0;
+  const GoalStretch* found = nullptr;
+  try {
+    found = &results.goal_stretch(model, goal, at);
+  } catch (const Fault& fault) {
+    throw NotComputed{"the goal's sweep at " + shortest_text(at) + " MHz: " + fault_text(fault)};
   }
-  // The run of points that meet the goal and hold the point nearest the centre.
-  std::size_t centre = 0;
-  for (std::size_t k = 1; k < points.size(); ++k) {
-    if (std::fabs(points[k].F - band_centre()) < std::fabs(points[centre].F - band_centre())) {
-      centre = k;
-    }
-  }
-  std::size_t first_k = centre, last_k = centre;
-  bool found = meets[centre];
-  if (!found) {
-    for (std::size_t k = 0; k < meets.size();) {
-      if (!meets[k]) {
-        ++k;
-        continue;
-      }
-      std::size_t end = k;
-      while (end + 1 < meets.size() && meets[end + 1]) ++end;
-      if (!found || end - k > last_k - first_k) first_k = k, last_k = end;
-      found = true;
-      k = end + 1;
-    }
-  } else {
-    while (first_k > 0 && meets[first_k - 1]) --first_k;
-    while (last_k + 1 < meets.size() && meets[last_k + 1]) ++last_k;
-  }
+  const GoalStretch& g = *found;
   // The frequencies to the resolution of the grid (a 1 MHz step gives whole
   // MHz), not with the digits of their single values.
-  const int decimals = std::clamp(static_cast<int>(std::ceil(-std::log10(width / 1000))), 0, 9);
+  const int decimals = std::clamp(static_cast<int>(std::ceil(-std::log10(g.width / 1000))), 0, 9);
   const auto grid = [decimals](real f) {
     return std::fabs(f) >= kLargestFixed ? shortest_text(f)
                                          : format_text("%.*f", decimals, static_cast<double>(f));
   };
-  const std::string head = format_text("return loss %g dB or more: ", goal);
-  const std::string where = "\n  (looked for from " + grid(F.front()) + " to " + grid(F.back()) +
-                            " MHz in steps of " + format_text("%.4g", width / 1000) + " MHz)\n";
-  if (!found) return head + "nowhere" + where;
-  const std::string from = grid(points[first_k].F) + (first_k == 0 ? " MHz or below" : "");
-  const std::string to =
-      grid(points[last_k].F) + (last_k + 1 == points.size() ? " MHz or above" : " MHz");
+  const std::string head = format_text("return loss %g dB or more: ", g.goal);
+  const std::string where = "\n  (looked for from " + grid(g.looked_from) + " to " +
+                            grid(g.looked_to) + " MHz in steps of " +
+                            format_text("%.4g", g.width / 1000) + " MHz)\n";
+  if (!g.found) return head + "nowhere" + where;
+  const std::string from = grid(g.from) + (g.from_first ? " MHz or below" : "");
+  const std::string to = grid(g.to) + (g.to_last ? " MHz or above" : " MHz");
   const std::string around =
-      meets[centre] ? " around the band's centre" : ", the widest stretch (not at the centre)";
+      g.at_centre ? " around the band's centre" : ", the widest stretch (not at the centre)";
   return head + from + " to " + to + around + where;
 }
 
@@ -549,10 +495,12 @@ std::string band(CircuitModel& model, const DesignRecord& record, RunResults& re
   });
   if (record.start) {
     row_makers.push_back([&] {
-      return worst_row("start: worst of the 6 points", start_objective_worst(model, *record.start));
+      return worst_row("start: worst of the 6 points",
+                       start_objective_worst(model, *record.start, results));
     });
     row_makers.push_back([&] {
-      return worst_row("start: worst of " + dense_label, start_dense_worst(model, *record.start));
+      return worst_row("start: worst of " + dense_label,
+                       start_dense_worst(model, *record.start, results));
     });
   }
   std::string rows;
@@ -622,16 +570,16 @@ DesignSummary design_summary(CircuitModel& model, const std::optional<SweepSpec>
       [&model, &record, &results, &summary, &said] {
         return band(model, record, results, summary.not_computed, said);
       },
-      [&model, &record] { return has_band() ? goal_stretch(model, record.goal) : ""; },
-      [&model, &sweep] {
-        return view_block("the group delay", [&] {
-          return group_delay_text(group_delay_figures(model, output_frequencies(sweep)));
-        });
+      [&model, &record, &results] {
+        return has_band() ? goal_stretch(model, record.goal, results) : "";
       },
-      [&model, &sweep, &record] {
+      [&model, &sweep, &results] {
+        return view_block("the group delay",
+                          [&] { return group_delay_text(results.group_delay(model, sweep)); });
+      },
+      [&model, &sweep, &record, &results] {
         return view_block("the power handling (the worst |S11| of the band)", [&] {
-          return power_text(
-              power_figures(model, record.breakdown_field, output_frequencies(sweep)));
+          return power_text(results.power(model, record.breakdown_field, sweep));
         });
       }};
   for (const auto& block : blocks) {

@@ -274,8 +274,9 @@ json design_block(const design::DesignOutcome& o) {
 
 // The group delay (s) at the output frequencies and the band's least and
 // most.
-json group_delay_block(const CircuitModel& model, const std::optional<SweepSpec>& sweep) {
-  const DelayFigures d = group_delay_figures(model, output_frequencies(sweep));
+json group_delay_block(const CircuitModel& model, const std::optional<SweepSpec>& sweep,
+                       RunResults& results) {
+  const DelayFigures d = results.group_delay(model, sweep);
   const auto at = [](const DelayAt& p) {
     return json{{"frequency", value(p.F)}, {"delay", value(p.delay)}};
   };
@@ -292,8 +293,9 @@ json group_delay_block(const CircuitModel& model, const std::optional<SweepSpec>
 }
 
 // The power handling (W, V, V/m) per line and for the whole part.
-json power_block(CircuitModel& model, const std::optional<SweepSpec>& sweep, double E) {
-  const PowerFigures p = power_figures(model, E, output_frequencies(sweep));
+json power_block(CircuitModel& model, const std::optional<SweepSpec>& sweep, double E,
+                 RunResults& results) {
+  const PowerFigures& p = results.power(model, E, sweep);
   json lines = json::array();
   for (const LinePower& line : p.lines) {
     lines.push_back({{"line", line.line},
@@ -363,8 +365,8 @@ JsonReport json_report(CircuitModel& model, const std::optional<SweepSpec>& swee
                      {"dense_worst", dense_worst},
                      {"insertion_loss", insertion_loss}};
        }},
-      {"group_delay", [&] { return group_delay_block(model, sweep); }},
-      {"power", [&] { return power_block(model, sweep, settings.breakdown_field); }}};
+      {"group_delay", [&] { return group_delay_block(model, sweep, results); }},
+      {"power", [&] { return power_block(model, sweep, settings.breakdown_field, results); }}};
   for (const auto& [key, block] : blocks) {
     try {
       document[key] = block();

@@ -7,8 +7,6 @@
 #include "base/reflection_measures.h"
 #include "model/coax_breakdown.h"
 #include "structure/problem_state.h"
-#include "structure/response.h"
-#include "structure/sweep_frequencies.h"
 
 namespace tran {
 
@@ -24,13 +22,13 @@ std::string power_in_unit(double watts) {
 
 }  // namespace
 
-PowerFigures power_figures(CircuitModel& model, double E, const std::vector<real>& F) {
+PowerFigures power_figures(const CircuitModel& model, double E,
+                           std::span<const ResponsePoint> judged) {
   PowerFigures p;
   p.breakdown_field = E;
   p.band = CLF.FMIN < CLF.FMAX;
-  const std::vector<real> at = p.band ? band_sweep_frequencies() : F;
   p.worst_s11 = 0;
-  for (const ResponsePoint& r : response_at(model, at)) {
+  for (const ResponsePoint& r : judged) {
     const double m = store(xabs(r.s.S11));
     if (m > p.worst_s11) p.worst_s11 = m, p.worst_at = r.F;
   }
