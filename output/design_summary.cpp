@@ -95,29 +95,28 @@ double electrical_degrees(const CircuitModel& model, double length, double F) {
   return 360 * (F * 1e6) * (length * 1e-3) / field::kSpeedOfLight;
 }
 
-std::string line_row(const CircuitModel& model, const std::string& label, const std::string& length,
-                     real Z, const std::string& degrees = "") {
-  std::string row = left(label, 14) + right(length, 12) + right(fixed(Z, 4), 17);
-  if (CLF.DIAM1 != 0) row += right(fixed(model.inner_diameter(Z, CLF.DIAM1), 4), 21);
+std::string line_row(const LineFigures& line, const std::string& length,
+                     const std::string& degrees = "") {
+  std::string row = left(line.name, 14) + right(length, 12) + right(fixed(line.impedance, 4), 17);
+  if (CLF.DIAM1 != 0) row += right(fixed(line.inner_diameter, 4), 21);
   if (has_band() && !degrees.empty()) row += right(degrees, CLF.DIAM1 != 0 ? 12 : 14);
   return row + "\n";
 }
 
-std::string sections(const CircuitModel& model, int imax) {
+std::string sections(const CircuitModel& model, int imax, const std::vector<LineFigures>& lines) {
   std::string text = format_text("%-14s%12s%17s", "", "length (mm)", "impedance (ohm)");
   if (CLF.DIAM1 != 0) text += format_text("%21s", "inner diameter (mm)");
   const bool degrees = has_band() && imax > 0;
   if (degrees) text += CLF.DIAM1 != 0 ? format_text("%12s", "elec. (deg)") : "   elec. (deg)";
   text += '\n';
-  text += line_row(model, "input line", "", CLF.R1);
+  text += line_row(lines.front(), "");
   double total = 0;
   for (int i = 1; i <= imax; ++i) {
     total += OPT1.PAR(i);
     const double deg = electrical_degrees(model, OPT1.PAR(i), band_centre());
-    text += line_row(model, "section " + std::to_string(i), fixed(OPT1.PAR(i), 4), OPT1.DPAR(i),
-                     degrees ? fixed(deg, 2) : "");
+    text += line_row(lines[i], fixed(OPT1.PAR(i), 4), degrees ? fixed(deg, 2) : "");
   }
-  text += line_row(model, "output line", "", CLF.R2);
+  text += line_row(lines.back(), "");
   return text + left("total length", 14) + right(fixed(total, 4), 12) + "\n";
 }
 
@@ -559,7 +558,7 @@ DesignSummary design_summary(CircuitModel& model, const std::optional<SweepSpec>
   summary.text += design_lines(record.design);
   summary.text += structure(imax);
   summary.text += search(imax, record.design);
-  summary.text += sections(model, imax);
+  summary.text += sections(model, imax, results.lines(model));
   summary.text += '\n';
   summary.text += lines_notes(imax, model.geometry());
   // The blocks apart by an empty line; a block that meets a fault is left

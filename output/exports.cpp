@@ -265,6 +265,9 @@ void export_plot(const ExportRequest& request, CircuitModel& model, std::FILE* e
       tolerance ? std::optional(tolerance_overlay(*tolerance)) : std::nullopt;
   PlotViews views = plot_views(request.views, sweep, model, what, err);
   views.designed = request.designed;
+  for (const LineFigures& line : results.lines(model)) {
+    views.inner_diameters.push_back(line.inner_diameter);
+  }
   write_file(*request.plot,
              response_plot_svg(sweep, objective, band_points, model, overlay ? &*overlay : nullptr,
                                &views),

@@ -32,15 +32,13 @@ json value(double x) { return std::isfinite(x) ? json(x) : json(nullptr); }
 
 json complex(const Complex& z) { return json::array({value(z.re), value(z.im)}); }
 
-json structure(const CircuitModel& model) {
+json structure(const std::vector<LineFigures>& lines) {
   json sections = json::array();
   double total = 0;
   for (int i = 1; i <= COMMQQ.IMAX; ++i) {
     total += OPT1.PAR(i);
     json section = {{"length", value(OPT1.PAR(i))}, {"impedance", value(OPT1.DPAR(i))}};
-    if (CLF.DIAM1 != 0) {
-      section["inner_diameter"] = value(model.inner_diameter(OPT1.DPAR(i), CLF.DIAM1));
-    }
+    if (CLF.DIAM1 != 0) section["inner_diameter"] = value(lines[i].inner_diameter);
     sections.push_back(section);
   }
   return {{"R1", value(CLF.R1)},
@@ -322,7 +320,8 @@ json power_block(CircuitModel& model, const std::optional<SweepSpec>& sweep, dou
 
 // What every document begins with: the program, the schema, the units, the
 // model with its conductor loss, the workshop limits and the structure.
-json head(const CircuitModel& model, const JsonRunSettings& settings) {
+json head(const CircuitModel& model, const JsonRunSettings& settings,
+          const std::vector<LineFigures>& lines) {
   const bool lossy = model.conductivity() > 0;
   return {{"program", std::string("tran ") + program_version()},
           {"schema_version", kJsonSchemaVersion},
@@ -331,13 +330,13 @@ json head(const CircuitModel& model, const JsonRunSettings& settings) {
           {"conductivity", lossy ? value(model.conductivity()) : json(nullptr)},
           {"metal", lossy && !settings.metal.empty() ? json(settings.metal) : json(nullptr)},
           {"workshop_limits", workshop_limits(settings.limits)},
-          {"structure", structure(model)}};
+          {"structure", structure(lines)}};
 }
 
 }  // namespace
 
 JsonReport json_design_report(const CircuitModel& model, const JsonRunSettings& settings) {
-  json document = head(model, settings);
+  json document = head(model, settings, line_figures(model));
   if (settings.design) document["design"] = design_block(*settings.design);
   document["partial"] =
       "the design alone, written before the report's sweep: the run did not end well";
@@ -350,7 +349,7 @@ JsonReport json_report(CircuitModel& model, const std::optional<SweepSpec>& swee
   RunResults own_results;
   RunResults& results = run_results != nullptr ? *run_results : own_results;
   JsonReport report;
-  json document = head(model, settings);
+  json document = head(model, settings, results.lines(model));
   // Each block apart: one that meets a fault is left out and named.
   const std::pair<const char*, std::function<json()>> blocks[] = {
       {"capacitances", [&model, &results] { return capacitances(model, results); }},

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/numeric.h"
-#include "structure/circuit_model.h"
+#include "output/line_figures.h"
 #include "structure/response.h"
 
 namespace tran {
@@ -40,8 +40,9 @@ struct PowerFigures {
 // (1 + |S11|)^2 with the worst |S11| of `judged`: the response over the
 // band's dense sweep (without a band, FMIN < FMAX: at the output
 // frequencies).
-PowerFigures power_figures(const CircuitModel& model, double E,
-                           std::span<const ResponsePoint> judged);
+// `lines`: the structure's lines with their inner diameters.
+PowerFigures power_figures(double E, std::span<const ResponsePoint> judged,
+                           std::span<const LineFigures> lines);
 
 // The summary's block of those figures, with what the formula leaves out.
 std::string power_text(const PowerFigures& p);

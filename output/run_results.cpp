@@ -5,6 +5,11 @@
 
 namespace tran {
 
+const std::vector<LineFigures>& RunResults::lines(const CircuitModel& model) {
+  if (!lines_) lines_ = line_figures(model);
+  return *lines_;
+}
+
 const std::vector<JunctionCapacitance>& RunResults::capacitances(const CircuitModel& model,
                                                                  int& junction) {
   return capacitances_.get(
@@ -72,7 +77,7 @@ const PowerFigures& RunResults::power(CircuitModel& model, double E,
     real at = 0;
     const std::vector<ResponsePoint>& judged =
         CLF.FMIN < CLF.FMAX ? band_sweep_.points(model, at) : frequency_points(model, sweep, at);
-    return power_figures(model, E, judged);
+    return power_figures(E, judged, lines(model));
   });
 }
 

@@ -1,10 +1,9 @@
 // The figures a run's outputs share, computed once for all of them: the
-// band's dense sweep, the step capacitances, the objective's band points and
-// their worst, the response at the output frequencies, the group delay, the
-// power handling, the goal's stretch, the start's worsts and the tolerance
-// analysis. The summary, the JSON document, the picture and the Touchstone
-// file only format them; a fault of a figure is kept, with where it
-// happened, and thrown again to each output, which says it in its own words.
+// band's dense sweep, the lines with their diameters, the step capacitances, the objective's band
+// points and their worst, the response at the output frequencies, the group delay, the power
+// handling, the goal's stretch, the start's worsts and the tolerance analysis. The summary, the
+// JSON document, the picture and the Touchstone file only format them; a fault of a figure is kept,
+// with where it happened, and thrown again to each output, which says it in its own words.
 #pragma once
 
 #include <exception>
@@ -18,6 +17,7 @@
 #include "output/band_sweep.h"
 #include "output/goal_stretch.h"
 #include "output/group_delay_figures.h"
+#include "output/line_figures.h"
 #include "output/power_handling.h"
 #include "structure/circuit_model.h"
 #include "structure/response.h"
@@ -101,6 +101,9 @@ class RunResults {
   // the breakdown field, the start, the request) are the run's, the same on
   // every call.
 
+  // The lines with their inner diameters (output/line_figures.h).
+  const std::vector<LineFigures>& lines(const CircuitModel& model);
+
   // The step capacitance of every junction as `model` takes it; none when
   // DIAM1 is 0; `junction`: the junction that met a fault.
   const std::vector<JunctionCapacitance>& capacitances(const CircuitModel& model, int& junction);
@@ -159,6 +162,7 @@ class RunResults {
 
  private:
   BandSweep band_sweep_;
+  std::optional<std::vector<LineFigures>> lines_;
   Kept<std::vector<JunctionCapacitance>, int> capacitances_;
   Kept<std::vector<ObjectiveBandPoint>> objective_points_;
   Kept<ObjectiveWorst> objective_worst_;
