@@ -315,17 +315,25 @@ std::string worst_row(const std::string& label, const Worst& w) {
                   fixed(vswr(w.magnitude), 4), shortest_text(w.F));
 }
 
+// A worst of the run's results by `get(at)`, or what was not computed: a
+// fault names `what` and the frequency `at` where it happened.
+template <typename Get>
+Worst worst_or_not_computed(const std::string& what, Get get) {
+  real at = 0;
+  try {
+    const ObjectiveWorst& w = get(at);
+    return Worst{w.worst, w.worst_at};
+  } catch (const Fault& fault) {
+    throw NotComputed{what + " at " + shortest_text(at) + " MHz: " + fault_text(fault)};
+  }
+}
+
 // The worst of the objective's six points (its own frequencies, in its own
 // arithmetic).
 Worst objective_worst(CircuitModel& model, RunResults& results) {
-  real at = 0;
-  try {
-    const ObjectiveWorst& six = results.objective_worst(model, at);
-    return Worst{six.worst, six.worst_at};
-  } catch (const Fault& fault) {
-    throw NotComputed{"the objective's band point at " + shortest_text(at) +
-                      " MHz: " + fault_text(fault)};
-  }
+  return worst_or_not_computed(
+      "the objective's band point",
+      [&](real& at) -> const ObjectiveWorst& { return results.objective_worst(model, at); });
 }
 
 // The figures of the band's dense sweep, or what was not computed.
@@ -421,25 +429,16 @@ std::string band_insertion_loss(CircuitModel& model, BandSweep& sweep) {
 
 // The same two for the structure the search started from.
 Worst start_objective_worst(CircuitModel& model, const Structure& start, RunResults& results) {
-  real at = 0;
-  try {
-    const ObjectiveWorst& six = results.start_objective_worst(model, start, at);
-    return Worst{six.worst, six.worst_at};
-  } catch (const Fault& fault) {
-    throw NotComputed{"the start's objective point at " + shortest_text(at) +
-                      " MHz: " + fault_text(fault)};
-  }
+  return worst_or_not_computed("the start's objective point",
+                               [&](real& at) -> const ObjectiveWorst& {
+                                 return results.start_objective_worst(model, start, at);
+                               });
 }
 
 Worst start_dense_worst(CircuitModel& model, const Structure& start, RunResults& results) {
-  real at = 0;
-  try {
-    const ObjectiveWorst& dense = results.start_dense_worst(model, start, at);
-    return Worst{dense.worst, dense.worst_at};
-  } catch (const Fault& fault) {
-    throw NotComputed{"the start's band sweep at " + shortest_text(at) +
-                      " MHz: " + fault_text(fault)};
-  }
+  return worst_or_not_computed("the start's band sweep", [&](real& at) -> const ObjectiveWorst& {
+    return results.start_dense_worst(model, start, at);
+  });
 }
 
 // The stretch that meets the goal, looked for around the band.

@@ -83,6 +83,14 @@ std::string line_with(const std::string& text, const std::string& part) {
   return "";
 }
 
+// Runs the bundled example `name` under `kind`: the problem state then holds
+// its final structure, as when the outputs are written.
+void run_example(const std::string& name, ModelKind kind = ModelKind::classic) {
+  const InProcessRun run =
+      run_in_process(read_file(source_dir() + "/examples/" + name + "/tran.dat"), kind);
+  ASSERT_EQ(run.status, 0) << run.err;
+}
+
 struct AllOutputs {
   std::string summary, json, touchstone, picture, err;
 };
@@ -120,9 +128,7 @@ AllOutputs all_outputs(CircuitModel& model, RunResults& results) {
 TEST(RunResults, TheBandsDelayAndTheObjectivesPointsAreWorkedOutOnceForEveryOutput) {
   for (const ModelKind kind : {ModelKind::classic, ModelKind::field}) {
     SCOPED_TRACE(model_kind_name(kind));
-    const InProcessRun run =
-        run_in_process(read_file(source_dir() + "/examples/optimise-50-to-25/tran.dat"), kind);
-    ASSERT_EQ(run.status, 0) << run.err;
+    run_example("optimise-50-to-25", kind);
     CountingModel model(kind);
     RunResults results;
     const AllOutputs o = all_outputs(model, results);
@@ -147,14 +153,21 @@ TEST(RunResults, TheBandsDelayAndTheObjectivesPointsAreWorkedOutOnceForEveryOutp
     const double least = band["least"]["delay"].get<double>() * 1e12;
     const double most = band["most"]["delay"].get<double>() * 1e12;
     const std::string ps_least = text("%.3f", least), ps_most = text("%.3f", most);
-    EXPECT_NE(line_with(o.summary, "over 1001 points of the band: " + ps_least + " ps at " +
-                                       text("%g", band["least"]["frequency"].get<double>()) +
-                                       " MHz to " + ps_most + " ps at " +
-                                       text("%g", band["most"]["frequency"].get<double>())),
-              "")
-        << o.summary;
-    EXPECT_NE(line_with(o.touchstone, ": " + ps_least + " to " + ps_most + " ps"), "")
-        << o.touchstone;
+    std::string spread = "over 1001 points of the band: ";
+    spread += ps_least;
+    spread += " ps at ";
+    spread += text("%g", band["least"]["frequency"].get<double>());
+    spread += " MHz to ";
+    spread += ps_most;
+    spread += " ps at ";
+    spread += text("%g", band["most"]["frequency"].get<double>());
+    EXPECT_NE(line_with(o.summary, spread), "") << o.summary;
+    std::string comment = ": ";
+    comment += ps_least;
+    comment += " to ";
+    comment += ps_most;
+    comment += " ps";
+    EXPECT_NE(line_with(o.touchstone, comment), "") << o.touchstone;
     const nlohmann::json& six = document["band"]["objective_worst"];
     EXPECT_NE(line_with(o.summary, "worst of the 6 objective points"), "");
     EXPECT_NE(line_with(o.summary, "worst of the 6 objective points")
@@ -167,9 +180,7 @@ TEST(RunResults, TheBandsDelayAndTheObjectivesPointsAreWorkedOutOnceForEveryOutp
 // The power handling's derating takes the band's worst |S11| from the band's
 // one dense sweep, the figure of the summary's and the document's band rows.
 TEST(RunResults, ThePowersWorstIsTheBandsDenseWorst) {
-  const InProcessRun run =
-      run_in_process(read_file(source_dir() + "/examples/optimise-50-to-25/tran.dat"));
-  ASSERT_EQ(run.status, 0) << run.err;
+  run_example("optimise-50-to-25");
   const std::unique_ptr<CircuitModel> model = make_circuit_model(ModelKind::classic);
   RunResults results;
   const AllOutputs o = all_outputs(*model, results);
@@ -187,9 +198,7 @@ TEST(RunResults, ThePowersWorstIsTheBandsDenseWorst) {
 // The tolerance analysis runs once; the run's outputs read it from the
 // results, as it came out, or why it could not run.
 TEST(RunResults, TheToleranceAnalysisRunsOnce) {
-  const InProcessRun run =
-      run_in_process(read_file(source_dir() + "/examples/optimise-50-to-25/tran.dat"));
-  ASSERT_EQ(run.status, 0) << run.err;
+  run_example("optimise-50-to-25");
   const std::unique_ptr<CircuitModel> model = make_circuit_model(ModelKind::classic);
   RunResults results;
   EXPECT_EQ(results.tolerance(), nullptr);
