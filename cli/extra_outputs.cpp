@@ -18,9 +18,7 @@
 #include "output/run_results.h"
 #include "output/tolerance_report.h"
 #include "output/workshop_outputs.h"
-#include "structure/part_dimensions.h"
 #include "structure/problem_state.h"
-#include "structure/structure.h"
 
 namespace tran {
 
@@ -89,7 +87,7 @@ int json_output(const Options& options, CircuitModel& model, const ToleranceAnal
 // The summary's part for the workshop: what --round did, then the table of
 // the drawing's figures (with an outer diameter).
 std::string workshop_summary(const Options& options, const CircuitModel& model,
-                             const DesignRecord& record) {
+                             const DesignRecord& record, RunResults& results) {
   std::string text;
   if (record.rounding) {
     text += "\n";
@@ -100,7 +98,7 @@ std::string workshop_summary(const Options& options, const CircuitModel& model,
   if (CLF.DIAM1 > 0) {
     const bool rounded = record.rounding && record.rounding->error.empty();
     text += "\n";
-    text += part_table_text(part_dimensions(problem_structure(), model),
+    text += part_table_text(results.part(model),
                             figure_decimals(rounded ? options.round : std::nullopt));
   }
   return text;
@@ -108,14 +106,15 @@ std::string workshop_summary(const Options& options, const CircuitModel& model,
 
 // --drawing: the part with the title block's origin, model, tolerance, grid.
 int drawing_output(const Options& options, const CircuitModel& model, const DesignRecord& record,
-                   const ToleranceAnalysis* analysis, std::FILE* err) {
+                   RunResults& results, std::FILE* err) {
+  const ToleranceAnalysis* analysis = results.tolerance();
   const bool rounded = record.rounding && record.rounding->error.empty();
   DrawingTitle title;
   title.command = options.command_line;
   title.model = model.name();
   if (analysis) title.tolerance = tolerance_description(analysis->request);
   if (rounded) title.grid = format_text("%g mm", *options.round);
-  return write_drawing(*options.drawing, model, title,
+  return write_drawing(*options.drawing, results.part(model), title,
                        figure_decimals(rounded ? options.round : std::nullopt), err);
 }
 
@@ -154,7 +153,7 @@ int write_extra_outputs(const Options& options, CircuitModel& model, const Desig
       // Appended piece by piece: GCC 12 at -O3 gives a false -Wrestrict for a + b.
       std::string summary = below_bar;
       summary += design.text;
-      summary += workshop_summary(options, model, record);
+      summary += workshop_summary(options, model, record, results);
       if (const int status = write_whole(summary, out, err); status != 0) return status;
       int status = 0;
       for (const std::string& what : design.not_computed) {
@@ -182,7 +181,7 @@ int write_extra_outputs(const Options& options, CircuitModel& model, const Desig
   const int drawing_status =
       options.drawing
           ? guarded("--drawing", err,
-                    [&] { return drawing_output(options, model, record, tolerance, err); })
+                    [&] { return drawing_output(options, model, record, results, err); })
           : 0;
   int rounding_status = 0;
   if (record.rounding && !record.rounding->error.empty()) {

@@ -376,7 +376,7 @@ JsonReport json_report(CircuitModel& model, const std::optional<SweepSpec>& swee
   }
   if (settings.design) document["design"] = design_block(*settings.design);
   if (tolerance) document["tolerance"] = tolerance_block(*tolerance);
-  if (CLF.DIAM1 > 0) document["part"] = part_json(part_dimensions(problem_structure(), model));
+  if (CLF.DIAM1 > 0) document["part"] = part_json(results.part(model));
   if (rounding) document["rounding"] = rounding_json(*rounding);
   report.text = document.dump(2) + "\n";
   return report;

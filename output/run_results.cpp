@@ -10,6 +10,11 @@ const std::vector<LineFigures>& RunResults::lines(const CircuitModel& model) {
   return *lines_;
 }
 
+const PartDimensions& RunResults::part(const CircuitModel& model) {
+  if (!part_) part_ = part_dimensions(problem_structure(), model);
+  return *part_;
+}
+
 const std::vector<JunctionCapacitance>& RunResults::capacitances(const CircuitModel& model,
                                                                  int& junction) {
   return capacitances_.get(

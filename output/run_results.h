@@ -20,6 +20,7 @@
 #include "output/line_figures.h"
 #include "output/power_handling.h"
 #include "structure/circuit_model.h"
+#include "structure/part_dimensions.h"
 #include "structure/response.h"
 #include "structure/structure.h"
 #include "structure/sweep_frequencies.h"
@@ -104,6 +105,10 @@ class RunResults {
   // The lines with their inner diameters (output/line_figures.h).
   const std::vector<LineFigures>& lines(const CircuitModel& model);
 
+  // The part as the workshop reads it (structure/part_dimensions.h; DIAM1 >
+  // 0): the summary's table, the JSON document's part, the drawing.
+  const PartDimensions& part(const CircuitModel& model);
+
   // The step capacitance of every junction as `model` takes it; none when
   // DIAM1 is 0; `junction`: the junction that met a fault.
   const std::vector<JunctionCapacitance>& capacitances(const CircuitModel& model, int& junction);
@@ -163,6 +168,7 @@ class RunResults {
  private:
   BandSweep band_sweep_;
   std::optional<std::vector<LineFigures>> lines_;
+  std::optional<PartDimensions> part_;
   Kept<std::vector<JunctionCapacitance>, int> capacitances_;
   Kept<std::vector<ObjectiveBandPoint>> objective_points_;
   Kept<ObjectiveWorst> objective_worst_;
