@@ -18,9 +18,7 @@
 #include "output/run_results.h"
 #include "output/tolerance_report.h"
 #include "output/workshop_outputs.h"
-#include "structure/part_dimensions.h"
 #include "structure/problem_state.h"
-#include "structure/structure.h"
 
 namespace tran {
 
@@ -29,10 +27,10 @@ namespace {
 // The analysis asked for by --tolerance, its report on `out` unless the JSON
 // document goes there; a failure is one line on `err` and status 1.
 int tolerance_outputs(const Options& options, const CircuitModel& model, int threads,
-                      std::optional<ToleranceAnalysis>& analysis, const std::string& prefix,
-                      TextScreen& screen, std::FILE* out, std::FILE* err) {
+                      RunResults& results, const std::string& prefix, TextScreen& screen,
+                      std::FILE* out, std::FILE* err) {
   ProgressBar bar(screen, "tolerance analysis ");
-  auto outcome = run_tolerance_analysis(
+  const auto& outcome = results.tolerance_analysis(
       model, tolerance_request(options), threads, options.plot.has_value(),
       [&bar](std::int64_t done, std::int64_t total) { bar.show(done, total); });
   bar.clear();
@@ -41,10 +39,9 @@ int tolerance_outputs(const Options& options, const CircuitModel& model, int thr
     std::fflush(err);
     return 1;
   }
-  analysis = std::move(std::get<ToleranceAnalysis>(outcome));
   if (json_to_standard_output(options)) return 0;
   std::string text = prefix;
-  text += tolerance_report_text(*analysis, model.kind());
+  text += tolerance_report_text(std::get<ToleranceAnalysis>(outcome), model.kind());
   return write_whole(text, out, err);
 }
 
@@ -81,7 +78,7 @@ int json_output(const Options& options, CircuitModel& model, const ToleranceAnal
 // The summary's part for the workshop: what --round did, then the table of
 // the drawing's figures (with an outer diameter).
 std::string workshop_summary(const Options& options, const CircuitModel& model,
-                             const DesignRecord& record) {
+                             const DesignRecord& record, RunResults& results) {
   std::string text;
   if (record.rounding) {
     text += "\n";
@@ -92,7 +89,7 @@ std::string workshop_summary(const Options& options, const CircuitModel& model,
   if (CLF.DIAM1 > 0) {
     const bool rounded = record.rounding && record.rounding->error.empty();
     text += "\n";
-    text += part_table_text(part_dimensions(problem_structure(), model),
+    text += part_table_text(results.part(model),
                             figure_decimals(rounded ? options.round : std::nullopt));
   }
   return text;
@@ -100,14 +97,15 @@ std::string workshop_summary(const Options& options, const CircuitModel& model,
 
 // --drawing: the part with the title block's origin, model, tolerance, grid.
 int drawing_output(const Options& options, const CircuitModel& model, const DesignRecord& record,
-                   const ToleranceAnalysis* analysis, std::FILE* err) {
+                   RunResults& results, std::FILE* err) {
+  const ToleranceAnalysis* analysis = results.tolerance();
   const bool rounded = record.rounding && record.rounding->error.empty();
   DrawingTitle title;
   title.command = options.command_line;
   title.model = model.name();
   if (analysis) title.tolerance = tolerance_description(analysis->request);
   if (rounded) title.grid = format_text("%g mm", *options.round);
-  return write_drawing(*options.drawing, model, title,
+  return write_drawing(*options.drawing, results.part(model), title,
                        figure_decimals(rounded ? options.round : std::nullopt), err);
 }
 
@@ -130,9 +128,9 @@ int guarded(const char* option, std::FILE* err, Output&& output) {
 int write_extra_outputs(const Options& options, CircuitModel& model, const DesignRecord& record,
                         TextScreen& screen, bool after_bar, std::FILE* out, std::FILE* err) {
   int summary_status = 0;
-  // The figures the outputs share once: the band's dense sweep (for the
-  // summary, the JSON document and the picture), the capacitances and the
-  // objective's worst (for the summary and the JSON document).
+  // The figures the outputs share, computed once: the band's dense sweep,
+  // the objective's points, the group delay, the tolerance analysis, ...
+  // (output/run_results.h).
   RunResults results;
   // The first text on `out` after the bar begins on the line below it: to
   // the start of the bar's row (limited to the window as the bar was), down
@@ -146,7 +144,7 @@ int write_extra_outputs(const Options& options, CircuitModel& model, const Desig
       // Appended piece by piece: GCC 12 at -O3 gives a false -Wrestrict for a + b.
       std::string summary = below_bar;
       summary += design.text;
-      summary += workshop_summary(options, model, record);
+      summary += workshop_summary(options, model, record, results);
       if (const int status = write_whole(summary, out, err); status != 0) return status;
       int status = 0;
       for (const std::string& what : design.not_computed) {
@@ -159,23 +157,22 @@ int write_extra_outputs(const Options& options, CircuitModel& model, const Desig
     // A summary that could not go to the standard output ends the outputs there.
     if (summary_status != 0 && std::ferror(out)) return summary_status;
   }
-  std::optional<ToleranceAnalysis> analysis;
   int tolerance_status = 0;
   if (options.tolerance) {
     // After the summary, an empty line between the two.
     const std::string prefix = options.summary ? "\n" : below_bar;
     tolerance_status = guarded("--tolerance", err, [&] {
-      return tolerance_outputs(options, model, record.threads, analysis, prefix, screen, out, err);
+      return tolerance_outputs(options, model, record.threads, results, prefix, screen, out, err);
     });
   }
-  const ToleranceAnalysis* tolerance = analysis ? &*analysis : nullptr;
+  const ToleranceAnalysis* tolerance = results.tolerance();
   ExportRequest exports = export_request(options);
   exports.designed = record.design && record.design->designed;
-  const int exports_status = write_exports(exports, model, err, tolerance, &results.band_sweep());
+  const int exports_status = write_exports(exports, model, err, tolerance, &results);
   const int drawing_status =
       options.drawing
           ? guarded("--drawing", err,
-                    [&] { return drawing_output(options, model, record, tolerance, err); })
+                    [&] { return drawing_output(options, model, record, results, err); })
           : 0;
   int rounding_status = 0;
   if (record.rounding && !record.rounding->error.empty()) {

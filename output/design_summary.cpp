@@ -98,44 +98,31 @@ double electrical_degrees(const CircuitModel& model, int i, double length, doubl
   return filling.is_air() ? degrees : degrees * std::sqrt(filling.permittivity);
 }
 
-// Whether a line of the model's geometry has a bore other than DIAM1.
-bool bores_step(const CircuitModel& model, const Structure& s) {
-  for (int i = 0; i <= s.IMAX + 1; ++i) {
-    if (model.outer_diameter_of_line(s, i) != s.DIAM1) return true;
-  }
-  return false;
-}
-
-// Line i's row: its inner diameter (and its bore where the bores step) as
-// the model made with its geometry has them.
-std::string line_row(const CircuitModel& model, const std::string& label, const std::string& length,
-                     real Z, int i, const std::string& degrees = "") {
-  std::string row = left(label, 14) + right(length, 12) + right(fixed(Z, 4), 17);
-  const Structure s = problem_structure();
-  if (CLF.DIAM1 != 0) row += right(fixed(model.inner_diameter_of_line(s, i), 4), 21);
-  if (CLF.DIAM1 != 0 && bores_step(model, s))
-    row += right(fixed(model.outer_diameter_of_line(s, i), 4), 11);
+std::string line_row(const LineFigures& line, bool bores, const std::string& length,
+                     const std::string& degrees = "") {
+  std::string row = left(line.name, 14) + right(length, 12) + right(fixed(line.impedance, 4), 17);
+  if (CLF.DIAM1 != 0) row += right(fixed(line.inner_diameter, 4), 21);
+  if (CLF.DIAM1 != 0 && bores) row += right(fixed(line.bore, 4), 11);
   if (has_band() && !degrees.empty()) row += right(degrees, CLF.DIAM1 != 0 ? 12 : 14);
   return row + "\n";
 }
 
-std::string sections(const CircuitModel& model, int imax) {
+std::string sections(const CircuitModel& model, int imax, const std::vector<LineFigures>& lines) {
   std::string text = format_text("%-14s%12s%17s", "", "length (mm)", "impedance (ohm)");
   if (CLF.DIAM1 != 0) text += format_text("%21s", "inner diameter (mm)");
-  if (CLF.DIAM1 != 0 && bores_step(model, problem_structure()))
-    text += format_text("%11s", "bore (mm)");
+  const bool bores = bores_step(lines);
+  if (CLF.DIAM1 != 0 && bores) text += format_text("%11s", "bore (mm)");
   const bool degrees = has_band() && imax > 0;
   if (degrees) text += CLF.DIAM1 != 0 ? format_text("%12s", "elec. (deg)") : "   elec. (deg)";
   text += '\n';
-  text += line_row(model, "input line", "", CLF.R1, 0);
+  text += line_row(lines.front(), bores, "");
   double total = 0;
   for (int i = 1; i <= imax; ++i) {
     total += OPT1.PAR(i);
     const double deg = electrical_degrees(model, i, OPT1.PAR(i), band_centre());
-    text += line_row(model, "section " + std::to_string(i), fixed(OPT1.PAR(i), 4), OPT1.DPAR(i), i,
-                     degrees ? fixed(deg, 2) : "");
+    text += line_row(lines[i], bores, fixed(OPT1.PAR(i), 4), degrees ? fixed(deg, 2) : "");
   }
-  text += line_row(model, "output line", "", CLF.R2, imax + 1);
+  text += line_row(lines.back(), bores, "");
   return text + left("total length", 14) + right(fixed(total, 4), 12) + "\n";
 }
 
@@ -276,18 +263,6 @@ std::string capacitances(const CircuitModel& model, RunResults& results) {
   return text;
 }
 
-// The response at F, or what was not computed: a fault names `what` and the
-// frequency.
-std::vector<ResponsePoint> response_or_not_computed(CircuitModel& model, const std::vector<real>& F,
-                                                    const std::string& what) {
-  real at = 0;
-  try {
-    return response_at(model, F, at);
-  } catch (const Fault& fault) {
-    throw NotComputed{what + " at " + shortest_text(at) + " MHz: " + fault_text(fault)};
-  }
-}
-
 std::string frequency_table(CircuitModel& model, const std::optional<SweepSpec>& sweep,
                             RunResults& results, CutoffsSaid& said) {
   const std::vector<real> F = output_frequencies(sweep);
@@ -332,12 +307,6 @@ std::string frequency_table(CircuitModel& model, const std::optional<SweepSpec>&
 struct Worst {
   double magnitude = -1;
   real F = 0;
-  void take(double m, real f) {
-    if (m > magnitude) {
-      magnitude = m;
-      F = f;
-    }
-  }
 };
 
 std::string band_row(const std::string& label, const std::string& magnitude,
@@ -352,17 +321,25 @@ std::string worst_row(const std::string& label, const Worst& w) {
                   fixed(vswr(w.magnitude), 4), shortest_text(w.F));
 }
 
+// A worst of the run's results by `get(at)`, or what was not computed: a
+// fault names `what` and the frequency `at` where it happened.
+template <typename Get>
+Worst worst_or_not_computed(const std::string& what, Get get) {
+  real at = 0;
+  try {
+    const ObjectiveWorst& w = get(at);
+    return Worst{w.worst, w.worst_at};
+  } catch (const Fault& fault) {
+    throw NotComputed{what + " at " + shortest_text(at) + " MHz: " + fault_text(fault)};
+  }
+}
+
 // The worst of the objective's six points (its own frequencies, in its own
 // arithmetic).
 Worst objective_worst(CircuitModel& model, RunResults& results) {
-  real at = 0;
-  try {
-    const ObjectiveWorst& six = results.objective_worst(model, at);
-    return Worst{six.worst, six.worst_at};
-  } catch (const Fault& fault) {
-    throw NotComputed{"the objective's band point at " + shortest_text(at) +
-                      " MHz: " + fault_text(fault)};
-  }
+  return worst_or_not_computed(
+      "the objective's band point",
+      [&](real& at) -> const ObjectiveWorst& { return results.objective_worst(model, at); });
 }
 
 // The figures of the band's dense sweep, or what was not computed.
@@ -457,90 +434,45 @@ std::string band_insertion_loss(CircuitModel& model, BandSweep& sweep) {
 }
 
 // The same two for the structure the search started from.
-Worst start_objective_worst(CircuitModel& model, const Structure& start) {
-  Worst six;
-  for (int M = 1; M <= kBandPoints; ++M) {
-    const real f = static_cast<real>(model.band_point_frequency(M));
-    try {
-      six.take(model.band_point_reflection(M, start.PAR, start.DPAR), f);
-    } catch (const Fault& fault) {
-      throw NotComputed{"the start's objective point at " + shortest_text(f) +
-                        " MHz: " + fault_text(fault)};
-    }
-  }
-  return six;
+Worst start_objective_worst(CircuitModel& model, const Structure& start, RunResults& results) {
+  return worst_or_not_computed("the start's objective point",
+                               [&](real& at) -> const ObjectiveWorst& {
+                                 return results.start_objective_worst(model, start, at);
+                               });
 }
 
-Worst start_dense_worst(CircuitModel& model, const Structure& start) {
-  Worst dense;
-  for (const real f : band_sweep_frequencies()) {
-    try {
-      dense.take(store(xabs(model.response(start, f).S11)), f);
-    } catch (const Fault& fault) {
-      throw NotComputed{"the start's band sweep at " + shortest_text(f) +
-                        " MHz: " + fault_text(fault)};
-    }
-  }
-  return dense;
+Worst start_dense_worst(CircuitModel& model, const Structure& start, RunResults& results) {
+  return worst_or_not_computed("the start's band sweep", [&](real& at) -> const ObjectiveWorst& {
+    return results.start_dense_worst(model, start, at);
+  });
 }
 
-// The stretch of frequencies around the band's centre where the return loss
-// is `goal` dB or more, looked for on the band widened by its width on each
-// side (not below 0) in steps of a thousandth of the band; where the centre
-// falls short, the widest stretch there.
-std::string goal_stretch(CircuitModel& model, double goal) {
-  const double width = static_cast<double>(CLF.FMAX) - CLF.FMIN;
-  const double lo = std::max(0.0, CLF.FMIN - width);
-  // Frequencies are single values: the stretch ends at the largest.
-  const double hi = std::min<double>(CLF.FMAX + width, std::numeric_limits<real>::max());
-  const auto steps = static_cast<std::int32_t>(std::lround((hi - lo) / (width / 1000)));
-  const std::vector<real> F = sweep_frequencies({lo, hi, steps + 1});
-  const std::vector<ResponsePoint> points = response_or_not_computed(model, F, "the goal's sweep");
-  std::vector<bool> meets(points.size());
-  for (std::size_t k = 0; k < points.size(); ++k) {
-    meets[k] = return_loss_db(store(xabs(points[k].s.S11))) >= goal;
+// The stretch that meets the goal, looked for around the band.
+std::string goal_stretch(CircuitModel& model, double goal, RunResults& results) {
+  real at = 0;
+  const GoalStretch* found = nullptr;
+  try {
+    found = &results.goal_stretch(model, goal, at);
+  } catch (const Fault& fault) {
+    throw NotComputed{"the goal's sweep at " + shortest_text(at) + " MHz: " + fault_text(fault)};
   }
-  // The run of points that meet the goal and hold the point nearest the centre.
-  std::size_t centre = 0;
-  for (std::size_t k = 1; k < points.size(); ++k) {
-    if (std::fabs(points[k].F - band_centre()) < std::fabs(points[centre].F - band_centre())) {
-      centre = k;
-    }
-  }
-  std::size_t first_k = centre, last_k = centre;
-  bool found = meets[centre];
-  if (!found) {
-    for (std::size_t k = 0; k < meets.size();) {
-      if (!meets[k]) {
-        ++k;
-        continue;
-      }
-      std::size_t end = k;
-      while (end + 1 < meets.size() && meets[end + 1]) ++end;
-      if (!found || end - k > last_k - first_k) first_k = k, last_k = end;
-      found = true;
-      k = end + 1;
-    }
-  } else {
-    while (first_k > 0 && meets[first_k - 1]) --first_k;
-    while (last_k + 1 < meets.size() && meets[last_k + 1]) ++last_k;
-  }
+  const GoalStretch& g = *found;
   // The frequencies to the resolution of the grid (a 1 MHz step gives whole
   // MHz), not with the digits of their single values.
-  const int decimals = std::clamp(static_cast<int>(std::ceil(-std::log10(width / 1000))), 0, 9);
+  const int decimals = std::clamp(static_cast<int>(std::ceil(-std::log10(g.width / 1000))), 0, 9);
   const auto grid = [decimals](real f) {
     return std::fabs(f) >= kLargestFixed ? shortest_text(f)
                                          : format_text("%.*f", decimals, static_cast<double>(f));
   };
-  const std::string head = format_text("return loss %g dB or more: ", goal);
-  const std::string where = "\n  (looked for from " + grid(F.front()) + " to " + grid(F.back()) +
-                            " MHz in steps of " + format_text("%.4g", width / 1000) + " MHz)\n";
-  if (!found) return head + "nowhere" + where;
-  const std::string from = grid(points[first_k].F) + (first_k == 0 ? " MHz or below" : "");
-  const std::string to =
-      grid(points[last_k].F) + (last_k + 1 == points.size() ? " MHz or above" : " MHz");
+  const std::string head = format_text("return loss %g dB or more: ", g.goal);
+  const std::string where = "\n  (looked for from " + grid(g.looked_from) + " to " +
+                            grid(g.looked_to) + " MHz in steps of " +
+                            format_text("%.4g", g.width / 1000) + " MHz)\n";
+  if (!g.found) return head + "nowhere" + where;
+  const std::string from = grid(g.from) + (g.from_first ? " MHz or below" : "");
+  const std::string to = grid(g.to) + (g.to_last ? " MHz or above" : " MHz");
   const std::string around =
-      meets[centre] ? " around the band's centre" : ", the widest stretch (not at the centre)";
+      g.at_centre ? " around the band's centre" : ", the widest stretch (not at the centre)";
   return head + from + " to " + to + around + where;
 }
 
@@ -567,10 +499,12 @@ std::string band(CircuitModel& model, const DesignRecord& record, RunResults& re
   });
   if (record.start) {
     row_makers.push_back([&] {
-      return worst_row("start: worst of the 6 points", start_objective_worst(model, *record.start));
+      return worst_row("start: worst of the 6 points",
+                       start_objective_worst(model, *record.start, results));
     });
     row_makers.push_back([&] {
-      return worst_row("start: worst of " + dense_label, start_dense_worst(model, *record.start));
+      return worst_row("start: worst of " + dense_label,
+                       start_dense_worst(model, *record.start, results));
     });
   }
   std::string rows;
@@ -629,7 +563,7 @@ DesignSummary design_summary(CircuitModel& model, const std::optional<SweepSpec>
   summary.text += design_lines(record.design);
   summary.text += structure(imax);
   summary.text += search(imax, record.design);
-  summary.text += sections(model, imax);
+  summary.text += sections(model, imax, results.lines(model));
   summary.text += '\n';
   summary.text += lines_notes(imax, model.geometry());
   // The blocks apart by an empty line; a block that meets a fault is left
@@ -640,16 +574,16 @@ DesignSummary design_summary(CircuitModel& model, const std::optional<SweepSpec>
       [&model, &record, &results, &summary, &said] {
         return band(model, record, results, summary.not_computed, said);
       },
-      [&model, &record] { return has_band() ? goal_stretch(model, record.goal) : ""; },
-      [&model, &sweep] {
-        return view_block("the group delay", [&] {
-          return group_delay_text(group_delay_figures(model, output_frequencies(sweep)));
-        });
+      [&model, &record, &results] {
+        return has_band() ? goal_stretch(model, record.goal, results) : "";
       },
-      [&model, &sweep, &record] {
+      [&model, &sweep, &results] {
+        return view_block("the group delay",
+                          [&] { return group_delay_text(results.group_delay(model, sweep)); });
+      },
+      [&model, &sweep, &record, &results] {
         return view_block("the power handling (the worst |S11| of the band)", [&] {
-          return power_text(
-              power_figures(model, record.breakdown_field, output_frequencies(sweep)));
+          return power_text(results.power(model, record.breakdown_field, sweep));
         });
       }};
   for (const auto& block : blocks) {

@@ -76,8 +76,7 @@ struct DesignRecord {
 // whose computation meets a fault is left out of `text` and named in
 // `not_computed` ("the band sweep at 3e+38 MHz: floating-point error:
 // overflow"); the others are still given.
-// `results`, when given, are the run's shared figures (the band's dense
-// sweep, the capacitances, the objective's worst, the frequency table),
+// `results`, when given, are the run's figures (output/run_results.h),
 // computed once for every output; otherwise the summary works out its own.
 DesignSummary design_summary(CircuitModel& model, const std::optional<SweepSpec>& sweep,
                              const DesignRecord& record = {}, RunResults* results = nullptr);

@@ -111,7 +111,8 @@ std::vector<real> touchstone_frequencies(const ExportRequest& request, std::FILE
   return F;
 }
 
-void export_touchstone(const ExportRequest& request, CircuitModel& model, std::FILE* err) {
+void export_touchstone(const ExportRequest& request, CircuitModel& model, std::FILE* err,
+                       RunResults& results) {
   const std::string what = "--touchstone " + *request.touchstone;
   refuse_run_files(*request.touchstone, what, err);
   if (!(CLF.R1 > 0) || !(CLF.R2 > 0)) {
@@ -129,7 +130,8 @@ void export_touchstone(const ExportRequest& request, CircuitModel& model, std::F
   for (const ResponsePoint& p : points) F.push_back(p.F);
   std::string delay;
   try {
-    delay = group_delay_comment(group_delay_figures(model, F));
+    std::vector<DelayAt> listed = delays_at(model, F);
+    delay = group_delay_comment(delay_figures(std::move(listed), results.band_delay(model)));
   } catch (const Fault&) {
     // The band's delay faults where its walk does: the file goes without it.
   }
@@ -164,12 +166,12 @@ std::vector<real> plot_frequencies(const ExportRequest& request, std::FILE* err)
 }
 
 // The six points of the band, with |S11| as the objective computes it.
-std::vector<ObjectivePoint> objective_points(CircuitModel& model) {
+std::vector<ObjectivePoint> objective_points(CircuitModel& model, RunResults& results) {
   std::vector<ObjectivePoint> points;
   if (!(CLF.FMIN < CLF.FMAX)) return points;
-  for (int M = 1; M <= kBandPoints; ++M) {
-    points.push_back(
-        {model.band_point_frequency(M), model.band_point_reflection(M, OPT1.PAR, OPT1.DPAR)});
+  real at = 0;
+  for (const ObjectiveBandPoint& p : results.objective_points(model, at)) {
+    points.push_back({p.F, p.RM});
   }
   return points;
 }
@@ -234,14 +236,14 @@ PlotViews plot_views(const ViewRequest& request, std::span<const ResponsePoint> 
 }
 
 void export_plot(const ExportRequest& request, CircuitModel& model, std::FILE* err,
-                 const ToleranceAnalysis* tolerance, BandSweep& dense) {
+                 const ToleranceAnalysis* tolerance, RunResults& results) {
   const std::string what = "--plot " + *request.plot;
   refuse_run_files(*request.plot, what, err);
   const std::vector<ResponsePoint> sweep =
       response_or_fail(model, plot_frequencies(request, err), what, err);
   std::vector<ObjectivePoint> objective;
   try {
-    objective = objective_points(model);
+    objective = objective_points(model, results);
   } catch (const Fault& fault) {
     fail(err, what + ": the structure cannot be evaluated in the band: " + fault_text(fault));
   }
@@ -253,7 +255,7 @@ void export_plot(const ExportRequest& request, CircuitModel& model, std::FILE* e
   } else {
     real at = 0;
     try {
-      band_points = dense.points(model, at);
+      band_points = results.band_sweep().points(model, at);
     } catch (const Fault& fault) {
       fail(err,
            what + ": the structure cannot be evaluated at these frequencies: " + fault_text(fault));
@@ -263,6 +265,9 @@ void export_plot(const ExportRequest& request, CircuitModel& model, std::FILE* e
       tolerance ? std::optional(tolerance_overlay(*tolerance)) : std::nullopt;
   PlotViews views = plot_views(request.views, sweep, model, what, err);
   views.designed = request.designed;
+  for (const LineFigures& line : results.lines(model)) {
+    views.inner_diameters.push_back(line.inner_diameter);
+  }
   write_file(*request.plot,
              response_plot_svg(sweep, objective, band_points, model, overlay ? &*overlay : nullptr,
                                &views),
@@ -345,20 +350,22 @@ bool attempt(const std::string& what, Export export_one, const ExportRequest& re
 }  // namespace
 
 int write_exports(const ExportRequest& request, CircuitModel& model, std::FILE* err,
-                  const ToleranceAnalysis* tolerance, BandSweep* band_sweep) {
-  BandSweep own_band_sweep;
-  BandSweep& dense = band_sweep != nullptr ? *band_sweep : own_band_sweep;
+                  const ToleranceAnalysis* tolerance, RunResults* run_results) {
+  RunResults own_results;
+  RunResults& results = run_results != nullptr ? *run_results : own_results;
   bool ok = true;
   if (request.touchstone) {
-    ok = attempt("--touchstone " + *request.touchstone, export_touchstone, request, model, err) &&
-         ok;
+    const auto touchstone = [&results](const ExportRequest& r, CircuitModel& m, std::FILE* e) {
+      export_touchstone(r, m, e, results);
+    };
+    ok = attempt("--touchstone " + *request.touchstone, touchstone, request, model, err) && ok;
   }
   if (request.views.tdr) {
     ok = attempt("--tdr " + *request.views.tdr, export_tdr, request, model, err) && ok;
   }
   if (request.plot) {
-    const auto plot = [tolerance, &dense](const ExportRequest& r, CircuitModel& m, std::FILE* e) {
-      export_plot(r, m, e, tolerance, dense);
+    const auto plot = [tolerance, &results](const ExportRequest& r, CircuitModel& m, std::FILE* e) {
+      export_plot(r, m, e, tolerance, results);
     };
     ok = attempt("--plot " + *request.plot, plot, request, model, err) && ok;
   }

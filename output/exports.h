@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "output/band_sweep.h"
+#include "output/run_results.h"
 #include "structure/circuit_model.h"
 #include "structure/sweep_frequencies.h"
 #include "tolerance/tolerance_analysis.h"
@@ -41,11 +41,14 @@ struct ExportRequest {
 // state under `model`; nothing when neither is asked for. A file that cannot be made is
 // reported in one line on `err` and left as it was; the other is still
 // written. Returns the exit status: 0 when every file asked for was written,
-// 1 otherwise. With `tolerance`, the picture shows the samples' spread and
-// the goal, and its table the sensitivities.
-// `band_sweep`, when given, is the run's dense sweep of the band, shared with
-// the other outputs.
+// 1 otherwise. With `tolerance` (the run's, RunResults::tolerance), the
+// picture shows the samples' spread and the goal, and its table the
+// sensitivities.
+// `results`, when given, are the run's figures shared with the other
+// outputs (the band's dense sweep and the objective's points for the
+// picture, the band's group delay for the Touchstone file's comment);
+// otherwise the exports work out their own.
 int write_exports(const ExportRequest& request, CircuitModel& model, std::FILE* err,
-                  const ToleranceAnalysis* tolerance = nullptr, BandSweep* band_sweep = nullptr);
+                  const ToleranceAnalysis* tolerance = nullptr, RunResults* results = nullptr);
 
 }  // namespace tran

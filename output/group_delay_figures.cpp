@@ -1,6 +1,7 @@
 #include "output/group_delay_figures.h"
 
 #include <cmath>
+#include <utility>
 
 #include "base/number_text.h"
 #include "structure/problem_state.h"
@@ -26,10 +27,15 @@ std::vector<double> group_delays(const CircuitModel& model, const std::vector<re
   return delays;
 }
 
-DelayFigures group_delay_figures(const CircuitModel& model, const std::vector<real>& F) {
-  DelayFigures d;
-  const std::vector<double> listed = group_delays(model, F);
-  for (std::size_t k = 0; k < F.size(); ++k) d.listed.push_back({F[k], listed[k]});
+std::vector<DelayAt> delays_at(const CircuitModel& model, const std::vector<real>& F) {
+  std::vector<DelayAt> listed;
+  const std::vector<double> delays = group_delays(model, F);
+  for (std::size_t k = 0; k < F.size(); ++k) listed.push_back({F[k], delays[k]});
+  return listed;
+}
+
+BandDelay band_delay(const CircuitModel& model) {
+  BandDelay d;
   if (!(CLF.FMIN < CLF.FMAX)) return d;
   const std::vector<real> band = band_sweep_frequencies();
   const std::vector<double> delays = group_delays(model, band);
@@ -39,6 +45,10 @@ DelayFigures group_delay_figures(const CircuitModel& model, const std::vector<re
     if (!d.most || delays[k] > d.most->delay) d.most = DelayAt{band[k], delays[k]};
   }
   return d;
+}
+
+DelayFigures delay_figures(std::vector<DelayAt> listed, const BandDelay& band) {
+  return {std::move(listed), band.least, band.most};
 }
 
 std::string group_delay_text(const DelayFigures& d) {

@@ -16,20 +16,31 @@ struct DelayAt {
   double delay = 0;  // s; NaN where the model gives none
 };
 
-struct DelayFigures {
-  std::vector<DelayAt> listed;  // at the output frequencies
-  // Over the band's dense sweep (when FMIN < FMAX): the least and the most
-  // delay and where; the spread is their difference.
+// Over the band's dense sweep (when FMIN < FMAX): the least and the most
+// delay and where (the first point of equal ones); the spread is their
+// difference. None where no point has a delay.
+struct BandDelay {
   std::optional<DelayAt> least, most;
 };
 
+struct DelayFigures {
+  std::vector<DelayAt> listed;         // at the output frequencies
+  std::optional<DelayAt> least, most;  // the band's, as BandDelay
+};
+
 // The group delay (CircuitModel::group_delay) of the structure in the
-// problem state at each of `F` (MHz) and, when FMIN < FMAX, its least and
-// most over the band's dense sweep. Raises the model's faults.
-DelayFigures group_delay_figures(const CircuitModel& model, const std::vector<real>& F);
+// problem state at each of `F` (MHz). Raises the model's faults.
+std::vector<DelayAt> delays_at(const CircuitModel& model, const std::vector<real>& F);
+
+// Its least and most over the band's dense sweep, when FMIN < FMAX (else
+// none). Raises the model's faults.
+BandDelay band_delay(const CircuitModel& model);
 
 // The group delay (s) of the structure in the problem state at each of F.
 std::vector<double> group_delays(const CircuitModel& model, const std::vector<real>& F);
+
+// The delays at the output frequencies with the band's least and most.
+DelayFigures delay_figures(std::vector<DelayAt> listed, const BandDelay& band);
 
 // The summary's block: a row per frequency, then the band's spread.
 std::string group_delay_text(const DelayFigures& d);

@@ -32,15 +32,13 @@ json value(double x) { return std::isfinite(x) ? json(x) : json(nullptr); }
 
 json complex(const Complex& z) { return json::array({value(z.re), value(z.im)}); }
 
-json structure(const CircuitModel& model) {
+json structure(const std::vector<LineFigures>& lines) {
   json sections = json::array();
   double total = 0;
   for (int i = 1; i <= COMMQQ.IMAX; ++i) {
     total += OPT1.PAR(i);
     json section = {{"length", value(OPT1.PAR(i))}, {"impedance", value(OPT1.DPAR(i))}};
-    if (CLF.DIAM1 != 0) {
-      section["inner_diameter"] = value(model.inner_diameter(OPT1.DPAR(i), CLF.DIAM1));
-    }
+    if (CLF.DIAM1 != 0) section["inner_diameter"] = value(lines[i].inner_diameter);
     sections.push_back(section);
   }
   return {{"R1", value(CLF.R1)},
@@ -274,8 +272,9 @@ json design_block(const design::DesignOutcome& o) {
 
 // The group delay (s) at the output frequencies and the band's least and
 // most.
-json group_delay_block(const CircuitModel& model, const std::optional<SweepSpec>& sweep) {
-  const DelayFigures d = group_delay_figures(model, output_frequencies(sweep));
+json group_delay_block(const CircuitModel& model, const std::optional<SweepSpec>& sweep,
+                       RunResults& results) {
+  const DelayFigures d = results.group_delay(model, sweep);
   const auto at = [](const DelayAt& p) {
     return json{{"frequency", value(p.F)}, {"delay", value(p.delay)}};
   };
@@ -292,8 +291,9 @@ json group_delay_block(const CircuitModel& model, const std::optional<SweepSpec>
 }
 
 // The power handling (W, V, V/m) per line and for the whole part.
-json power_block(CircuitModel& model, const std::optional<SweepSpec>& sweep, double E) {
-  const PowerFigures p = power_figures(model, E, output_frequencies(sweep));
+json power_block(CircuitModel& model, const std::optional<SweepSpec>& sweep, double E,
+                 RunResults& results) {
+  const PowerFigures& p = results.power(model, E, sweep);
   json lines = json::array();
   for (const LinePower& line : p.lines) {
     lines.push_back({{"line", line.line},
@@ -320,7 +320,8 @@ json power_block(CircuitModel& model, const std::optional<SweepSpec>& sweep, dou
 
 // What every document begins with: the program, the schema, the units, the
 // model with its conductor loss, the workshop limits and the structure.
-json head(const CircuitModel& model, const JsonRunSettings& settings) {
+json head(const CircuitModel& model, const JsonRunSettings& settings,
+          const std::vector<LineFigures>& lines) {
   const bool lossy = model.conductivity() > 0;
   return {{"program", std::string("tran ") + program_version()},
           {"schema_version", kJsonSchemaVersion},
@@ -329,13 +330,13 @@ json head(const CircuitModel& model, const JsonRunSettings& settings) {
           {"conductivity", lossy ? value(model.conductivity()) : json(nullptr)},
           {"metal", lossy && !settings.metal.empty() ? json(settings.metal) : json(nullptr)},
           {"workshop_limits", workshop_limits(settings.limits)},
-          {"structure", structure(model)}};
+          {"structure", structure(lines)}};
 }
 
 }  // namespace
 
 JsonReport json_design_report(const CircuitModel& model, const JsonRunSettings& settings) {
-  json document = head(model, settings);
+  json document = head(model, settings, line_figures(model));
   if (settings.design) document["design"] = design_block(*settings.design);
   document["partial"] =
       "the design alone, written before the report's sweep: the run did not end well";
@@ -348,7 +349,7 @@ JsonReport json_report(CircuitModel& model, const std::optional<SweepSpec>& swee
   RunResults own_results;
   RunResults& results = run_results != nullptr ? *run_results : own_results;
   JsonReport report;
-  json document = head(model, settings);
+  json document = head(model, settings, results.lines(model));
   // Each block apart: one that meets a fault is left out and named.
   const std::pair<const char*, std::function<json()>> blocks[] = {
       {"capacitances", [&model, &results] { return capacitances(model, results); }},
@@ -363,8 +364,8 @@ JsonReport json_report(CircuitModel& model, const std::optional<SweepSpec>& swee
                      {"dense_worst", dense_worst},
                      {"insertion_loss", insertion_loss}};
        }},
-      {"group_delay", [&] { return group_delay_block(model, sweep); }},
-      {"power", [&] { return power_block(model, sweep, settings.breakdown_field); }}};
+      {"group_delay", [&] { return group_delay_block(model, sweep, results); }},
+      {"power", [&] { return power_block(model, sweep, settings.breakdown_field, results); }}};
   for (const auto& [key, block] : blocks) {
     try {
       document[key] = block();
@@ -375,7 +376,7 @@ JsonReport json_report(CircuitModel& model, const std::optional<SweepSpec>& swee
   }
   if (settings.design) document["design"] = design_block(*settings.design);
   if (tolerance) document["tolerance"] = tolerance_block(*tolerance);
-  if (CLF.DIAM1 > 0) document["part"] = part_json(part_dimensions(problem_structure(), model));
+  if (CLF.DIAM1 > 0) document["part"] = part_json(results.part(model));
   if (rounding) document["rounding"] = rounding_json(*rounding);
   report.text = document.dump(2) + "\n";
   return report;

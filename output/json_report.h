@@ -44,8 +44,7 @@ inline constexpr int kJsonSchemaVersion = 1;
 // `rounding` what --round did. The group delay of S21 (group_delay: at the output
 // frequencies, the band's least and most) and the power handling at the breakdown field
 // (power: per line and the whole part) are blocks of their own.
-// `results`, when given, are the run's shared figures (the band's dense
-// sweep, the capacitances, the objective's worst, the frequency table),
+// `results`, when given, are the run's figures (output/run_results.h),
 // computed once for every output; otherwise the document works out its own.
 JsonReport json_report(CircuitModel& model, const std::optional<SweepSpec>& sweep,
                        const ToleranceAnalysis* tolerance, const JsonRunSettings& settings = {},

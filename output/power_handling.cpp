@@ -7,8 +7,6 @@
 #include "base/reflection_measures.h"
 #include "model/coax_breakdown.h"
 #include "structure/problem_state.h"
-#include "structure/response.h"
-#include "structure/sweep_frequencies.h"
 
 namespace tran {
 
@@ -24,20 +22,21 @@ std::string power_in_unit(double watts) {
 
 }  // namespace
 
-PowerFigures power_figures(CircuitModel& model, double E, const std::vector<real>& F) {
+PowerFigures power_figures(double E, std::span<const ResponsePoint> judged,
+                           std::span<const LineFigures> lines) {
   PowerFigures p;
   p.breakdown_field = E;
   p.band = CLF.FMIN < CLF.FMAX;
-  const std::vector<real> at = p.band ? band_sweep_frequencies() : F;
   p.worst_s11 = 0;
-  for (const ResponsePoint& r : response_at(model, at)) {
+  for (const ResponsePoint& r : judged) {
     const double m = store(xabs(r.s.S11));
     if (m > p.worst_s11) p.worst_s11 = m, p.worst_at = r.F;
   }
   p.derating = mismatch_derating(p.worst_s11);
   if (!(CLF.DIAM1 > 0)) return p;
-  const auto add = [&](const std::string& name, double Z) {
-    LinePower line{name, Z, model.inner_diameter(Z, CLF.DIAM1)};
+  for (const LineFigures& figures : lines) {
+    const double Z = figures.impedance;
+    LinePower line{figures.name, Z, figures.inner_diameter};
     if (Z > 0 && line.inner > 0 && line.inner < CLF.DIAM1) {
       line.voltage = breakdown_voltage(line.inner, CLF.DIAM1, E);
       line.matched = peak_power(line.voltage, Z);
@@ -46,10 +45,7 @@ PowerFigures power_figures(CircuitModel& model, double E, const std::vector<real
     }
     line.derated = line.matched * p.derating;
     p.lines.push_back(line);
-  };
-  add("input line", CLF.R1);
-  for (int i = 1; i <= COMMQQ.IMAX; ++i) add("section " + std::to_string(i), OPT1.DPAR(i));
-  add("output line", CLF.R2);
+  }
   for (std::size_t k = 0; k < p.lines.size(); ++k) {
     const double m = p.lines[k].matched;
     if (std::isfinite(m) && !(m >= p.lines[p.least].matched)) p.least = k;

@@ -2,11 +2,13 @@
 // line and for the whole part (--summary, --json).
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
 #include "base/numeric.h"
-#include "structure/circuit_model.h"
+#include "output/line_figures.h"
+#include "structure/response.h"
 
 namespace tran {
 
@@ -35,9 +37,12 @@ struct PowerFigures {
 // lines under DIAM1 (> 0; otherwise no lines), at the breakdown field `E`
 // (V/m): each line's voltage and peak power from the largest field, on its
 // inner conductor, E = V / (a ln(b / a)), P = V^2 / (2 Z); derated by
-// (1 + |S11|)^2 with the worst |S11| of the band's dense sweep (without a
-// band: of the output frequencies `F`). Raises the walk's faults.
-PowerFigures power_figures(CircuitModel& model, double E, const std::vector<real>& F);
+// (1 + |S11|)^2 with the worst |S11| of `judged`: the response over the
+// band's dense sweep (without a band, FMIN < FMAX: at the output
+// frequencies).
+// `lines`: the structure's lines with their inner diameters.
+PowerFigures power_figures(double E, std::span<const ResponsePoint> judged,
+                           std::span<const LineFigures> lines);
 
 // The summary's block of those figures, with what the formula leaves out.
 std::string power_text(const PowerFigures& p);

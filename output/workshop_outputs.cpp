@@ -6,8 +6,6 @@
 #include "base/number_text.h"
 #include "base/reflection_measures.h"
 #include "io/whole_file.h"
-#include "structure/problem_state.h"
-#include "structure/structure.h"
 #include "structure/sweep_frequencies.h"
 
 namespace tran {
@@ -90,10 +88,9 @@ bool drawing_format_known(const std::string& path) {
   return e == ".svg" || e == ".dxf";
 }
 
-int write_drawing(const std::string& path, const CircuitModel& model, const DrawingTitle& title,
+int write_drawing(const std::string& path, const PartDimensions& part, const DrawingTitle& title,
                   int decimals, std::FILE* err) {
-  const DrawingSheet sheet =
-      part_sheet(part_dimensions(problem_structure(), model), title, decimals);
+  const DrawingSheet sheet = part_sheet(part, title, decimals);
   const std::string content = ending(path) == ".dxf" ? drawing_dxf(sheet) : drawing_svg(sheet);
   if (const auto failure = write_whole_file(path, content)) {
     std::fprintf(err, "tran: cannot write %s: %s\n", path.c_str(), failure->c_str());

@@ -32,10 +32,10 @@ std::string rounding_text(const RoundingOutcome& rounding);
 // (any case).
 bool drawing_format_known(const std::string& path);
 
-// Writes the drawing of the final structure in the problem state (DIAM1 >
-// 0) under `model` to `path`, SVG or DXF by its ending, whole. A failure is
-// one line on `err`; returns 0 when written, else 1.
-int write_drawing(const std::string& path, const CircuitModel& model, const DrawingTitle& title,
+// Writes the drawing of `part` (the final structure, DIAM1 > 0, as the run's
+// RunResults::part gives it) to `path`, SVG or DXF by its ending, whole. A
+// failure is one line on `err`; returns 0 when written, else 1.
+int write_drawing(const std::string& path, const PartDimensions& part, const DrawingTitle& title,
                   int decimals, std::FILE* err);
 
 }  // namespace tran

@@ -102,7 +102,8 @@ std::string response_plot_svg(std::span<const ResponsePoint> sweep,
   draw_title(svg, sweep, model, views && views->designed);
   picture::draw_return_loss_chart(svg, sweep, objective, band_points, tolerance, views);
   draw_smith_chart(svg, sweep, kTop - 16);
-  picture::draw_section_table(svg, model, tolerance);
+  picture::draw_section_table(svg, views ? views->inner_diameters : std::vector<double>{},
+                              tolerance);
   for (std::size_t k = 0; k < panels.size(); ++k) {
     draw_frequency_panel(svg, panels[k],
                          panels_top + kFrequencyPanelHeight * static_cast<double>(k), kLeft, kRight,

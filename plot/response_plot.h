@@ -41,6 +41,10 @@ struct PlotViews {
   double goal = 20;                                // the goal's line (dB), drawn with a band
   std::vector<double> insertion_loss;              // dB per sweep point: its panel; empty: none
   std::vector<double> group_delay;                 // s per sweep point: its panel; empty: none
+  // The inner diameter (mm) of each line 0..IMAX + 1 (the input line, the
+  // sections, the output line) as the model relates it to the impedance:
+  // the section table's column; a line beyond it has none.
+  std::vector<double> inner_diameters;
   // The design mode made the structure: the title says so, and the random
   // search's objective points are not drawn.
   bool designed = false;
@@ -59,7 +63,7 @@ struct PlotViews {
 // count. The label reads "Worst in band" when the sweep covers the band,
 // "Worst of the points shown in the band" when it covers only part of it.
 // The title names `model` when it has a note, and the section table gives
-// the inner diameters as `model` relates them to the impedances.
+// the inner diameters of `views->inner_diameters`.
 // The return-loss axis is `views->range` when given; by default it reaches
 // from 0 (or the lowest return loss) to 20 dB beyond the worst point's
 // return loss or the goal, whichever is higher, rounded up to 10 dB and at

@@ -23,7 +23,7 @@ std::string cost_cell(const std::vector<double>& costs, std::int32_t i) {
 
 }  // namespace
 
-void draw_section_table(SvgWriter& svg, const CircuitModel& model,
+void draw_section_table(SvgWriter& svg, const std::vector<double>& inner_diameters,
                         const ToleranceOverlay* tolerance) {
   const bool diameters = CLF.DIAM1 != 0;
   // Below the legend's second row when the analysis adds one.
@@ -55,7 +55,9 @@ void draw_section_table(SvgWriter& svg, const CircuitModel& model,
     const std::string cells[] = {format_text("%d", i),
                                  format_text("%.4f", double{OPT1.PAR(i)}),
                                  format_text("%.4f", Z),
-                                 format_text("%.4f", model.inner_diameter(Z, CLF.DIAM1)),
+                                 static_cast<std::size_t>(i) < inner_diameters.size()
+                                     ? format_text("%.4f", inner_diameters[i])
+                                     : "",
                                  tolerance ? cost_cell(tolerance->length_cost, i) : "",
                                  tolerance ? cost_cell(tolerance->diameter_cost, i) : ""};
     for (int c = 0; c < shown; ++c) {

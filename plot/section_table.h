@@ -3,9 +3,10 @@
 // analysis, the cost of each dimension.
 #pragma once
 
+#include <vector>
+
 #include "plot/response_plot.h"
 #include "plot/svg_writer.h"
-#include "structure/circuit_model.h"
 
 namespace tran::picture {
 
@@ -13,8 +14,10 @@ namespace tran::picture {
 inline constexpr double kTableX = 80, kTableTop = 622, kTableRow = 17;
 
 // Draws the table of the sections of the problem state (IMAX rows; one line
-// for a single junction), with `tolerance`'s costs when given.
-void draw_section_table(SvgWriter& svg, const CircuitModel& model,
+// for a single junction), each with its inner diameter of `inner_diameters`
+// (per line, PlotViews::inner_diameters), with `tolerance`'s costs when
+// given.
+void draw_section_table(SvgWriter& svg, const std::vector<double>& inner_diameters,
                         const ToleranceOverlay* tolerance);
 
 }  // namespace tran::picture
