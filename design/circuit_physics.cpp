@@ -231,14 +231,6 @@ double cascade_power(const Cascade& w, std::span<double> d_length, std::span<dou
           q % 2 == 0 ? times_shunt(prefix[q], w.y[q / 2]) : times(prefix[q], w.line[q / 2]);
     }
   }
-  for (int q = count - 1; q >= 0; --q) {
-    if constexpr (whole) {
-      suffix[q] = element(q) * suffix[q + 1];
-    } else {
-      suffix[q] =
-          q % 2 == 0 ? shunt_times(w.y[q / 2], suffix[q + 1]) : times(w.line[q / 2], suffix[q + 1]);
-    }
-  }
   const Abcd& m = prefix[count];
 
   const double R1 = w.R1, R2 = w.R2;
@@ -251,6 +243,16 @@ double cascade_power(const Cascade& w, std::span<double> d_length, std::span<dou
   const Cx num = numerator(m), den = denominator(m);
   const Cx inverse = std::conj(den) / std::norm(den);  // 1 / den
   const Cx s11 = num * inverse;
+  if (d_length.empty()) return std::norm(s11);  // no derivatives asked for
+
+  for (int q = count - 1; q >= 0; --q) {
+    if constexpr (whole) {
+      suffix[q] = element(q) * suffix[q + 1];
+    } else {
+      suffix[q] =
+          q % 2 == 0 ? shunt_times(w.y[q / 2], suffix[q + 1]) : times(w.line[q / 2], suffix[q + 1]);
+    }
+  }
   // d|S11|^2 for a change dm of the whole matrix:
   // 2 Re(conj(S11) (dnum - S11 dden) / den).
   const Cx weight = std::conj(s11) * inverse;
@@ -310,7 +312,9 @@ double CircuitPhysics::reflection_power(double f, std::span<double> d_length,
                                         std::span<double> d_impedance) const {
   const int n = lines_.sections;
   if (!valid_) {
-    for (int i = 0; i < n; ++i) d_length[i] = d_impedance[i] = 0;
+    for (std::size_t i = 0; i < d_length.size() && i < static_cast<std::size_t>(n); ++i) {
+      d_length[i] = d_impedance[i] = 0;
+    }
     return NAN;
   }
   Cascade w{lines_, R1_, R2_, omega_per_mhz_ * f, phase_per_mm_mhz_ * f, diameter_ != 0};
@@ -332,7 +336,7 @@ double CircuitPhysics::reflection_power(double f, std::span<double> d_length,
   // magnitude either way); where one is not, the whole products decide, so
   // that every value is theirs to the bit, a zero's sign included.
   const double p = cascade_power<false>(w, d_length, d_impedance);
-  if (all_finite_nonzero(p, d_length, d_impedance, n)) return p;
+  if (all_finite_nonzero(p, d_length, d_impedance, d_length.empty() ? 0 : n)) return p;
   return cascade_power<true>(w, d_length, d_impedance);
 }
 

@@ -44,6 +44,8 @@ class CircuitPhysics {
 
   // The same, with d|S11|^2/d length(i) (1/mm) in d_length and
   // d|S11|^2/d impedance(i) (1/ohm) in d_impedance, i = 0..sections-1.
+  // With empty spans only |S11|^2, the same value as with them (which may
+  // differ from the one above in its last bits).
   double reflection_power(double f, std::span<double> d_length,
                           std::span<double> d_impedance) const;
 

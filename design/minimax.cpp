@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "design/band_maxima.h"
@@ -53,7 +53,9 @@ void band_constraints(unsigned m, double* result, unsigned n, const double* x, d
   s.physics.set(s.scaling.lines(x));
   std::array<double, kMostSections> dL{}, dZ{};
   for (unsigned k = 0; k < m; ++k) {
-    const double p = s.physics.reflection_power(s.frequencies[k], dL, dZ);
+    // Without derivatives when the solver asks for none (its line search).
+    const double p = grad == nullptr ? s.physics.reflection_power(s.frequencies[k], {}, {})
+                                     : s.physics.reflection_power(s.frequencies[k], dL, dZ);
     const bool finite = std::isfinite(p);
     result[k] = (finite ? decibels(p) : 1000.0) - x[nv];
     if (grad == nullptr) continue;
