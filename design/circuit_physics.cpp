@@ -161,7 +161,7 @@ void CircuitPhysics::set(const Lines& lines) {
   }
 }
 
-void CircuitPhysics::capacitances(double f, Capacitances& c) const {
+void CircuitPhysics::capacitances(double f, Capacitances& c, bool derivatives) const {
   const int n = lines_.sections;
   if (physics_ == Physics::classic || diameter_ == 0) {
     for (int k = 0; k <= n; ++k) c.C[k] = C_[k], c.d_in[k] = dC_in_[k], c.d_out[k] = dC_out_[k];
@@ -175,6 +175,7 @@ void CircuitPhysics::capacitances(double f, Capacitances& c) const {
       return field::capacitance_at(step, omega);
     };
     c.C[k] = at(s.at);
+    if (!derivatives) continue;
     c.d_in[k] = (at(s.in_up) - at(s.in_down)) / (2 * s.h_in);
     c.d_out[k] = (at(s.out_up) - at(s.out_down)) / (2 * s.h_out);
   }
@@ -185,7 +186,7 @@ double CircuitPhysics::reflection_power(double f) const {
   const int n = lines_.sections;
   const double omega = omega_per_mhz_ * f;
   Capacitances c;
-  capacitances(f, c);
+  capacitances(f, c, false);
   Abcd m = shunt(omega * c.C[0]);
   for (int i = 0; i < n; ++i) {
     m = m * line(lines_.impedance[i], phase_per_mm_mhz_ * f * lines_.length[i]);
@@ -319,7 +320,7 @@ double CircuitPhysics::reflection_power(double f, std::span<double> d_length,
   }
   Cascade w{lines_, R1_, R2_, omega_per_mhz_ * f, phase_per_mm_mhz_ * f, diameter_ != 0};
   Capacitances caps;
-  capacitances(f, caps);
+  capacitances(f, caps, !d_length.empty());
   for (std::size_t i = 0; i <= static_cast<std::size_t>(n); ++i) {
     w.y[i] = w.omega * caps.C[i];
     w.d_out[i] = caps.d_out[i];

@@ -78,8 +78,9 @@ class CircuitPhysics {
   struct Capacitances {
     std::array<double, kMostSections + 1> C{}, d_in{}, d_out{};
   };
-  // Every junction's capacitance (F) and its derivatives at f (MHz).
-  void capacitances(double f, Capacitances& c) const;
+  // Every junction's capacitance (F) and, with `derivatives`, its
+  // derivatives at f (MHz).
+  void capacitances(double f, Capacitances& c, bool derivatives = true) const;
 };
 
 // The classic step capacitance (F) of the junction from the line Zin to the
