@@ -52,6 +52,11 @@ void band_constraints(unsigned m, double* result, unsigned n, const double* x, d
   const std::size_t nv = n - 1;
   s.physics.set(s.scaling.lines(x));
   std::array<double, kMostSections> dL{}, dZ{};
+  // d value / d x of each variable, the same at every frequency.
+  std::array<double, 2 * kMostSections> slopes{};
+  if (grad != nullptr) {
+    for (std::size_t v = 0; v < nv; ++v) slopes[v] = s.scaling.slope(v, x[v]);
+  }
   for (unsigned k = 0; k < m; ++k) {
     // Without derivatives when the solver asks for none (its line search).
     const double p = grad == nullptr ? s.physics.reflection_power(s.frequencies[k], {}, {})
@@ -63,7 +68,7 @@ void band_constraints(unsigned m, double* result, unsigned n, const double* x, d
     const double scale = kDbPerNeper / std::max(p, 1e-30);
     for (std::size_t v = 0; v < nv; ++v) {
       const Variable& var = s.problem.variables[v];
-      const double d = (s.scaling.is_length(v) ? dL : dZ)[var.section] * s.scaling.slope(v, x[v]);
+      const double d = (s.scaling.is_length(v) ? dL : dZ)[var.section] * slopes[v];
       row[v] = finite && std::isfinite(d) ? scale * d : 0;
     }
     row[nv] = -1;
