@@ -53,7 +53,7 @@ void band_constraints(unsigned m, double* result, unsigned n, const double* x, d
   s.physics.set(s.scaling.lines(x));
   std::array<double, kMostSections> dL{}, dZ{};
   // d value / d x of each variable, the same at every frequency.
-  std::array<double, 2 * kMostSections> slopes{};
+  std::array<double, static_cast<std::size_t>(2 * kMostSections)> slopes{};
   if (grad != nullptr) {
     for (std::size_t v = 0; v < nv; ++v) slopes[v] = s.scaling.slope(v, x[v]);
   }
