@@ -7,7 +7,8 @@
 //   build/bench/tran_bench                 all figures
 //   build/bench/tran_bench --benchmark_filter=Run/heavy9
 //   build/bench/tran_bench --benchmark_filter=Design/heavy9
-//   build/bench/tran_bench --benchmark_filter=DesignGoal   (shortest, fewest, yield)
+//   build/bench/tran_bench --benchmark_filter=DesignGoal   (shortest, fewest, yield; wide9's
+//   shortest)
 //
 // Each whole run is measured with the search on one thread and on one thread
 // per processor; the processors are those the bench may run on, so
@@ -315,21 +316,28 @@ void register_runs() {
         BM_Design(s, problem, {"--design", "--model", model}, 1);
       })->Unit(benchmark::kMillisecond);
     }
-    if (TRAN_HAVE_DESIGN && problem.filename() == "heavy9") {
+    std::vector<std::pair<std::string, std::vector<std::string>>> goals;
+    if (problem.filename() == "heavy9") {
       // The goals on the nine sections (minimax 55.72 dB): the shortest part
       // and the fewest sections meeting 40 dB on one processor, and the
       // highest yield at 33 dB of 1000 samples machined to +-0.02 mm on all.
-      const std::vector<std::pair<std::string, std::vector<std::string>>> goals = {
-          {"shortest", {"--design=shortest", "--goal", "40"}},
-          {"fewest", {"--design=fewest", "--goal", "40"}},
-          {"yield", {"--design=yield", "--goal", "33", "--tolerance", "0.02,0.02"}}};
+      goals = {{"shortest", {"--design=shortest", "--goal", "40"}},
+               {"fewest", {"--design=fewest", "--goal", "40"}},
+               {"yield", {"--design=yield", "--goal", "33", "--tolerance", "0.02,0.02"}}};
+    } else if (problem.filename() == "wide9") {
+      // Nine sections 50 to 150 ohm over 2-18 GHz without step capacitances:
+      // the shortest part meeting 15 dB (35.23 mm), with the many budget
+      // steps of a wide band.
+      goals = {{"shortest", {"--design=shortest", "--goal", "15"}}};
+    }
+    if (TRAN_HAVE_DESIGN && !goals.empty()) {
       // Named, not bound: clang 14 captures no structured binding.
       for (const auto& entry : goals) {
         const std::string& goal = entry.first;
         const std::vector<std::string>& args = entry.second;
         const int threads = goal == "yield" ? 0 : 1;
-        const std::string name =
-            "DesignGoal/heavy9/" + goal + (threads == 1 ? "/one_thread" : "/all_processors");
+        const std::string name = "DesignGoal/" + problem.filename().string() + "/" + goal +
+                                 (threads == 1 ? "/one_thread" : "/all_processors");
         benchmark::RegisterBenchmark(
             name.c_str(),
             [problem, args, threads](benchmark::State& s) { BM_Design(s, problem, args, threads); })

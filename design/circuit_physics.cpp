@@ -49,6 +49,38 @@ Abcd line(double Z, double theta) {
   return {c, j * (Z * s), j * (s / Z), c};
 }
 
+// The products with a line-like element {c, j zs, j sz, c} (c, zs, sz real)
+// and with a shunt {1, 0, j y, 1}, without the complex products' terms of
+// their parts that are zero: the same values as the whole products (only an
+// exact zero may differ in its sign).
+struct LineLike {
+  double c = 1, zs = 0, sz = 0;
+};
+Abcd times(const Abcd& x, const LineLike& e) {
+  return {{x.a.real() * e.c - x.b.imag() * e.sz, x.a.imag() * e.c + x.b.real() * e.sz},
+          {x.b.real() * e.c - x.a.imag() * e.zs, x.a.real() * e.zs + x.b.imag() * e.c},
+          {x.c.real() * e.c - x.d.imag() * e.sz, x.c.imag() * e.c + x.d.real() * e.sz},
+          {x.d.real() * e.c - x.c.imag() * e.zs, x.c.real() * e.zs + x.d.imag() * e.c}};
+}
+Abcd times(const LineLike& e, const Abcd& x) {
+  return {{e.c * x.a.real() - e.zs * x.c.imag(), e.c * x.a.imag() + e.zs * x.c.real()},
+          {e.c * x.b.real() - e.zs * x.d.imag(), e.c * x.b.imag() + e.zs * x.d.real()},
+          {e.c * x.c.real() - e.sz * x.a.imag(), e.c * x.c.imag() + e.sz * x.a.real()},
+          {e.c * x.d.real() - e.sz * x.b.imag(), e.c * x.d.imag() + e.sz * x.b.real()}};
+}
+Abcd times_shunt(const Abcd& x, double y) {
+  return {{x.a.real() - x.b.imag() * y, x.a.imag() + x.b.real() * y},
+          x.b,
+          {x.c.real() - x.d.imag() * y, x.c.imag() + x.d.real() * y},
+          x.d};
+}
+Abcd shunt_times(double y, const Abcd& x) {
+  return {x.a,
+          x.b,
+          {x.c.real() - y * x.a.imag(), x.c.imag() + y * x.a.real()},
+          {x.d.real() - y * x.b.imag(), x.d.imag() + y * x.b.real()}};
+}
+
 // The classic model's PI, as its frequencies use it.
 constexpr double kClassicPi = 3.141592f;
 
@@ -129,7 +161,7 @@ void CircuitPhysics::set(const Lines& lines) {
   }
 }
 
-void CircuitPhysics::capacitances(double f, Capacitances& c) const {
+void CircuitPhysics::capacitances(double f, Capacitances& c, bool derivatives) const {
   const int n = lines_.sections;
   if (physics_ == Physics::classic || diameter_ == 0) {
     for (int k = 0; k <= n; ++k) c.C[k] = C_[k], c.d_in[k] = dC_in_[k], c.d_out[k] = dC_out_[k];
@@ -143,6 +175,7 @@ void CircuitPhysics::capacitances(double f, Capacitances& c) const {
       return field::capacitance_at(step, omega);
     };
     c.C[k] = at(s.at);
+    if (!derivatives) continue;
     c.d_in[k] = (at(s.in_up) - at(s.in_down)) / (2 * s.h_in);
     c.d_out[k] = (at(s.out_up) - at(s.out_down)) / (2 * s.h_out);
   }
@@ -153,7 +186,7 @@ double CircuitPhysics::reflection_power(double f) const {
   const int n = lines_.sections;
   const double omega = omega_per_mhz_ * f;
   Capacitances c;
-  capacitances(f, c);
+  capacitances(f, c, false);
   Abcd m = shunt(omega * c.C[0]);
   for (int i = 0; i < n; ++i) {
     m = m * line(lines_.impedance[i], phase_per_mm_mhz_ * f * lines_.length[i]);
@@ -164,42 +197,63 @@ double CircuitPhysics::reflection_power(double f) const {
   return std::norm(num) / std::norm(den);
 }
 
-double CircuitPhysics::reflection_power(double f, std::span<double> d_length,
-                                        std::span<double> d_impedance) const {
-  const int n = lines_.sections;
-  if (!valid_) {
-    for (int i = 0; i < n; ++i) d_length[i] = d_impedance[i] = 0;
-    return NAN;
-  }
-  const int count = 2 * n + 1;  // shunt 0, line 0, shunt 1, ..., line n-1, shunt n
-  const double omega = omega_per_mhz_ * f;
-  const double k = phase_per_mm_mhz_ * f;
-  std::array<Abcd, 2 * kMostSections + 1> e;
+namespace {
+
+// The inputs of the cascade with its derivatives at one frequency: element
+// 2i is the shunt of susceptance y[i], element 2i + 1 line i.
+struct Cascade {
+  const Lines& lines;
+  double R1, R2, omega, k;
+  bool shunts_vary;  // the step capacitances vary with the impedances (an outer diameter)
+  std::array<double, kMostSections + 1> y{}, d_out{}, d_in{};  // S; F/ohm
+  std::array<LineLike, kMostSections> line{};
   std::array<double, kMostSections> cosine{}, sine{};
-  Capacitances caps;
-  capacitances(f, caps);
-  for (std::size_t i = 0; i <= static_cast<std::size_t>(n); ++i)
-    e[2 * i] = shunt(omega * caps.C[i]);
-  for (int i = 0; i < n; ++i) {
-    const double Z = lines_.impedance[i], theta = k * lines_.length[i];
-    cosine[i] = std::cos(theta);
-    sine[i] = std::sin(theta);
-    e[2 * i + 1] = {cosine[i], j * (Z * sine[i]), j * (sine[i] / Z), cosine[i]};
-  }
+};
+
+// |S11|^2 and its derivatives by the prefix and suffix products of the
+// elements: with whole complex products (`whole`), or without the terms of
+// the elements' zero parts, whose values differ from those only where one is
+// an exact zero (its sign) or not finite.
+template <bool whole>
+double cascade_power(const Cascade& w, std::span<double> d_length, std::span<double> d_impedance) {
+  const int n = w.lines.sections;
+  const int count = 2 * n + 1;  // shunt 0, line 0, shunt 1, ..., line n-1, shunt n
+  const auto element = [&w](int q) {
+    if (q % 2 == 0) return shunt(w.y[q / 2]);
+    const LineLike& e = w.line[q / 2];
+    return Abcd{e.c, j * e.zs, j * e.sz, e.c};
+  };
   std::array<Abcd, 2 * kMostSections + 2> prefix, suffix;  // identities
-  for (int q = 0; q < count; ++q) prefix[q + 1] = prefix[q] * e[q];
-  for (int q = count - 1; q >= 0; --q) suffix[q] = e[q] * suffix[q + 1];
+  for (int q = 0; q < count; ++q) {
+    if constexpr (whole) {
+      prefix[q + 1] = prefix[q] * element(q);
+    } else {
+      prefix[q + 1] =
+          q % 2 == 0 ? times_shunt(prefix[q], w.y[q / 2]) : times(prefix[q], w.line[q / 2]);
+    }
+  }
   const Abcd& m = prefix[count];
 
-  const auto numerator = [this](const Abcd& x) {
-    return x.a * R2_ + x.b - x.c * (R1_ * R2_) - x.d * R1_;
+  const double R1 = w.R1, R2 = w.R2;
+  const auto numerator = [R1, R2](const Abcd& x) {
+    return x.a * R2 + x.b - x.c * (R1 * R2) - x.d * R1;
   };
-  const auto denominator = [this](const Abcd& x) {
-    return x.a * R2_ + x.b + x.c * (R1_ * R2_) + x.d * R1_;
+  const auto denominator = [R1, R2](const Abcd& x) {
+    return x.a * R2 + x.b + x.c * (R1 * R2) + x.d * R1;
   };
   const Cx num = numerator(m), den = denominator(m);
   const Cx inverse = std::conj(den) / std::norm(den);  // 1 / den
   const Cx s11 = num * inverse;
+  if (d_length.empty()) return std::norm(s11);  // no derivatives asked for
+
+  for (int q = count - 1; q >= 0; --q) {
+    if constexpr (whole) {
+      suffix[q] = element(q) * suffix[q + 1];
+    } else {
+      suffix[q] =
+          q % 2 == 0 ? shunt_times(w.y[q / 2], suffix[q + 1]) : times(w.line[q / 2], suffix[q + 1]);
+    }
+  }
   // d|S11|^2 for a change dm of the whole matrix:
   // 2 Re(conj(S11) (dnum - S11 dden) / den).
   const Cx weight = std::conj(s11) * inverse;
@@ -209,30 +263,82 @@ double CircuitPhysics::reflection_power(double f, std::span<double> d_length,
   // The whole matrix's change for a change of element q: prefix de suffix;
   // for a shunt, whose change is only its c, an outer product.
   const auto through = [&](int q, const Abcd& de) { return prefix[q] * de * suffix[q + 1]; };
+  const auto through_line = [&](int q, const LineLike& de) {
+    return times(prefix[q], de) * suffix[q + 1];
+  };
   const auto through_shunt = [&](int q, double dC) {
-    const Cx dc = j * (omega * dC);
+    const Cx dc = j * (w.omega * dC);
     const Abcd& P = prefix[q];
     const Abcd& S = suffix[q + 1];
     const Cx pb = P.b * dc, pd = P.d * dc;
     return Abcd{pb * S.a, pb * S.b, pd * S.a, pd * S.b};
   };
 
+  const double k = w.k;
   for (int i = 0; i < n; ++i) {
-    const double Z = lines_.impedance[i];
-    const double c = cosine[i], s = sine[i];
-    const Abcd by_length{-s * k, j * (Z * c * k), j * (c / Z * k), -s * k};
-    d_length[i] = power_change(through(2 * i + 1, by_length));
-
-    const Abcd by_z{0, j * s, -j * (s / (Z * Z)), 0};
-    Abcd total = through(2 * i + 1, by_z);
-    if (diameter_ != 0) {
-      const Abcd a = through_shunt(2 * i, caps.d_out[i]);
-      const Abcd b = through_shunt(2 * i + 2, caps.d_in[i + 1]);
+    const double Z = w.lines.impedance[i];
+    const double c = w.cosine[i], s = w.sine[i];
+    Abcd total;
+    if constexpr (whole) {
+      const Abcd by_length{-s * k, j * (Z * c * k), j * (c / Z * k), -s * k};
+      d_length[i] = power_change(through(2 * i + 1, by_length));
+      const Abcd by_z{0, j * s, -j * (s / (Z * Z)), 0};
+      total = through(2 * i + 1, by_z);
+    } else {
+      d_length[i] = power_change(through_line(2 * i + 1, {-s * k, Z * c * k, c / Z * k}));
+      total = through_line(2 * i + 1, {0, s, -(s / (Z * Z))});
+    }
+    if (w.shunts_vary) {
+      const Abcd a = through_shunt(2 * i, w.d_out[i]);
+      const Abcd b = through_shunt(2 * i + 2, w.d_in[i + 1]);
       total = {total.a + a.a + b.a, total.b + a.b + b.b, total.c + a.c + b.c, total.d + a.d + b.d};
     }
     d_impedance[i] = power_change(total);
   }
   return std::norm(s11);
+}
+
+// Whether every value is finite and not zero.
+bool all_finite_nonzero(double p, std::span<const double> a, std::span<const double> b, int n) {
+  bool all = std::isfinite(p) && p != 0;
+  for (int i = 0; i < n; ++i) {
+    all = all && std::isfinite(a[i]) && a[i] != 0 && std::isfinite(b[i]) && b[i] != 0;
+  }
+  return all;
+}
+
+}  // namespace
+
+double CircuitPhysics::reflection_power(double f, std::span<double> d_length,
+                                        std::span<double> d_impedance) const {
+  const int n = lines_.sections;
+  if (!valid_) {
+    for (std::size_t i = 0; i < d_length.size() && i < static_cast<std::size_t>(n); ++i) {
+      d_length[i] = d_impedance[i] = 0;
+    }
+    return NAN;
+  }
+  Cascade w{lines_, R1_, R2_, omega_per_mhz_ * f, phase_per_mm_mhz_ * f, diameter_ != 0};
+  Capacitances caps;
+  capacitances(f, caps, !d_length.empty());
+  for (std::size_t i = 0; i <= static_cast<std::size_t>(n); ++i) {
+    w.y[i] = w.omega * caps.C[i];
+    w.d_out[i] = caps.d_out[i];
+    w.d_in[i] = caps.d_in[i];
+  }
+  for (int i = 0; i < n; ++i) {
+    const double Z = lines_.impedance[i], theta = w.k * lines_.length[i];
+    w.cosine[i] = std::cos(theta);
+    w.sine[i] = std::sin(theta);
+    w.line[i] = {w.cosine[i], Z * w.sine[i], w.sine[i] / Z};
+  }
+  // The products without the zero parts' terms give the whole products'
+  // values wherever a value is finite and not zero (those have the same
+  // magnitude either way); where one is not, the whole products decide, so
+  // that every value is theirs to the bit, a zero's sign included.
+  const double p = cascade_power<false>(w, d_length, d_impedance);
+  if (all_finite_nonzero(p, d_length, d_impedance, d_length.empty() ? 0 : n)) return p;
+  return cascade_power<true>(w, d_length, d_impedance);
 }
 
 }  // namespace tran::design

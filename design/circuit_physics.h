@@ -44,6 +44,8 @@ class CircuitPhysics {
 
   // The same, with d|S11|^2/d length(i) (1/mm) in d_length and
   // d|S11|^2/d impedance(i) (1/ohm) in d_impedance, i = 0..sections-1.
+  // With empty spans only |S11|^2, the same value as with them (which may
+  // differ from the one above in its last bits).
   double reflection_power(double f, std::span<double> d_length,
                           std::span<double> d_impedance) const;
 
@@ -76,8 +78,9 @@ class CircuitPhysics {
   struct Capacitances {
     std::array<double, kMostSections + 1> C{}, d_in{}, d_out{};
   };
-  // Every junction's capacitance (F) and its derivatives at f (MHz).
-  void capacitances(double f, Capacitances& c) const;
+  // Every junction's capacitance (F) and, with `derivatives`, its
+  // derivatives at f (MHz).
+  void capacitances(double f, Capacitances& c, bool derivatives = true) const;
 };
 
 // The classic step capacitance (F) of the junction from the line Zin to the

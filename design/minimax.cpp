@@ -1,7 +1,9 @@
 #include "design/minimax.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "design/band_maxima.h"
@@ -50,8 +52,15 @@ void band_constraints(unsigned m, double* result, unsigned n, const double* x, d
   const std::size_t nv = n - 1;
   s.physics.set(s.scaling.lines(x));
   std::array<double, kMostSections> dL{}, dZ{};
+  // d value / d x of each variable, the same at every frequency.
+  std::array<double, static_cast<std::size_t>(2 * kMostSections)> slopes{};
+  if (grad != nullptr) {
+    for (std::size_t v = 0; v < nv; ++v) slopes[v] = s.scaling.slope(v, x[v]);
+  }
   for (unsigned k = 0; k < m; ++k) {
-    const double p = s.physics.reflection_power(s.frequencies[k], dL, dZ);
+    // Without derivatives when the solver asks for none (its line search).
+    const double p = grad == nullptr ? s.physics.reflection_power(s.frequencies[k], {}, {})
+                                     : s.physics.reflection_power(s.frequencies[k], dL, dZ);
     const bool finite = std::isfinite(p);
     result[k] = (finite ? decibels(p) : 1000.0) - x[nv];
     if (grad == nullptr) continue;
@@ -59,7 +68,7 @@ void band_constraints(unsigned m, double* result, unsigned n, const double* x, d
     const double scale = kDbPerNeper / std::max(p, 1e-30);
     for (std::size_t v = 0; v < nv; ++v) {
       const Variable& var = s.problem.variables[v];
-      const double d = (s.scaling.is_length(v) ? dL : dZ)[var.section] * s.scaling.slope(v, x[v]);
+      const double d = (s.scaling.is_length(v) ? dL : dZ)[var.section] * slopes[v];
       row[v] = finite && std::isfinite(d) ? scale * d : 0;
     }
     row[nv] = -1;
@@ -194,18 +203,74 @@ void add_frequency(std::vector<double>& set, double f, double gap) {
 
 }  // namespace
 
-MinimaxResult band_worst(CircuitPhysics& physics, const Lines& lines, double fmin, double fmax) {
+namespace {
+
+// The band's maxima of a structure by `physics`, located as band_worst
+// locates them.
+std::vector<BandPeak> located_maxima(CircuitPhysics& physics, const Lines& lines, double fmin,
+                                     double fmax) {
   physics.set(lines);
   const auto g = [&physics](double f) { return physics.reflection_power(f); };
   const int samples = band_samples(fmin, fmax, total_length(lines));
-  const BandPeak worst = worst_of(band_maxima(g, fmin, fmax, samples, 1e-7 * (fmax - fmin)));
+  return band_maxima(g, fmin, fmax, samples, 1e-7 * (fmax - fmin));
+}
+
+MinimaxResult worst_of_maxima(const Lines& lines, const std::vector<BandPeak>& maxima) {
+  const BandPeak worst = worst_of(maxima);
   // No maximum: a structure without a response (NaN), the worst of all.
   return {lines, worst.value >= 0 ? worst.value : INFINITY, worst.f};
 }
 
+bool same_lines(const Lines& a, const Lines& b) {
+  if (a.sections != b.sections) return false;
+  for (int i = 0; i < a.sections; ++i) {
+    if (std::bit_cast<std::uint64_t>(a.length[i]) != std::bit_cast<std::uint64_t>(b.length[i]) ||
+        std::bit_cast<std::uint64_t>(a.impedance[i]) !=
+            std::bit_cast<std::uint64_t>(b.impedance[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The maxima of the structure located last in one design, kept: a solve's
+// design is located once for its judgement, then again as the next round's
+// maxima and its start's epigraph value. Keyed by the structure's values bit
+// for bit (the physics and the band are the design's own throughout).
+class KnownMaxima {
+ public:
+  KnownMaxima(CircuitPhysics& physics, double fmin, double fmax)
+      : physics_(physics), fmin_(fmin), fmax_(fmax) {}
+
+  const std::vector<BandPeak>& of(const Lines& lines) {
+    if (!known_ || !same_lines(lines, lines_)) {
+      known_ = false;  // until located: a fault travels on and keeps nothing
+      maxima_ = located_maxima(physics_, lines, fmin_, fmax_);
+      lines_ = lines;
+      known_ = true;
+    }
+    return maxima_;
+  }
+  MinimaxResult worst(const Lines& lines) { return worst_of_maxima(lines, of(lines)); }
+
+ private:
+  CircuitPhysics& physics_;
+  double fmin_, fmax_;
+  bool known_ = false;
+  Lines lines_;
+  std::vector<BandPeak> maxima_;
+};
+
+}  // namespace
+
+MinimaxResult band_worst(CircuitPhysics& physics, const Lines& lines, double fmin, double fmax) {
+  return worst_of_maxima(lines, located_maxima(physics, lines, fmin, fmax));
+}
+
 MinimaxResult minimax(CircuitPhysics& physics, const MinimaxProblem& problem) {
   const Lines start = within_bounds(problem);
-  MinimaxResult best = band_worst(physics, start, problem.fmin, problem.fmax);
+  KnownMaxima known(physics, problem.fmin, problem.fmax);
+  MinimaxResult best = known.worst(start);
   // A start whose junctions stand too close is beaten by any design that
   // keeps them apart.
   const double start_power = best.worst_power;
@@ -242,10 +307,7 @@ MinimaxResult minimax(CircuitPhysics& physics, const MinimaxProblem& problem) {
     // The maxima of the latest design, and the grid points away from them:
     // a grid point next to a maximum would only make the active
     // constraints nearly alike.
-    physics.set(current);
-    const int samples = band_samples(problem.fmin, problem.fmax, total_length(current));
-    const auto g = [&physics](double f) { return physics.reflection_power(f); };
-    std::vector<BandPeak> maxima = band_maxima(g, problem.fmin, problem.fmax, samples, 1e-7 * band);
+    std::vector<BandPeak> maxima = known.of(current);
     if (maxima.size() > kMostMaxima) {
       // Lines far longer than the band's wavelengths ripple more often than
       // a solve can take: the highest maxima.
@@ -291,14 +353,11 @@ MinimaxResult minimax(CircuitPhysics& physics, const MinimaxProblem& problem) {
     opt.check(nlopt_set_ftol_abs(opt.handle(), 1e-9), "the tolerance of t");  // dB
     opt.check(nlopt_set_maxeval(opt.handle(), 400), "the most evaluations");
     for (std::size_t v = 0; v < nv; ++v) x[v] = std::clamp(x[v], lower[v], upper[v]);
-    x[nv] =
-        decibels(
-            band_worst(physics, scaling.lines(x.data()), problem.fmin, problem.fmax).worst_power) +
-        0.01;
+    x[nv] = decibels(known.worst(scaling.lines(x.data())).worst_power) + 0.01;
     opt.optimize(x);  // every end with a point is judged below
 
     current = scaling.lines(x.data());
-    const MinimaxResult found = band_worst(physics, current, problem.fmin, problem.fmax);
+    const MinimaxResult found = known.worst(current);
     const bool feasible = (!problem.max_total_length ||
                            total_length(current) <= *problem.max_total_length * (1 + 1e-12)) &&
                           keeps_decay_floor(problem, current);

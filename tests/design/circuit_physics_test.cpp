@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "structure/field_walk.h"
 #include "structure/junction_walk.h"
@@ -100,6 +102,30 @@ TEST(CircuitPhysics, DerivativesAreThoseOfTheResponse) {
           EXPECT_NEAR(derivative, difference, 1e-6 * std::fabs(difference) + 1e-12)
               << (length ? "length " : "impedance ") << i << " at " << f << " MHz";
         }
+      }
+    }
+  }
+}
+
+// The solver's line search takes the value without derivatives: the same
+// bits as with them, also where the cascade meets exact zeros (a section of
+// no length, the band's edge at 0 MHz).
+TEST(CircuitPhysics, TheValueAloneIsTheValueWithDerivatives) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CircuitPhysics physics(c.physics, c.R1, c.R2, c.diameter);
+    Lines lines = lines_of(c);
+    for (const bool zero_length : {false, true}) {
+      if (zero_length && c.n > 1) lines.length[1] = 0;
+      physics.set(lines);
+      for (const double f : {0.0, 800.0, 2600.0, 17000.0}) {
+        std::array<double, kMostSections> dL{}, dZ{};
+        const double with = physics.reflection_power(f, dL, dZ);
+        const double alone = physics.reflection_power(f, {}, {});
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(with), std::bit_cast<std::uint64_t>(alone))
+            << f << " MHz" << (zero_length ? ", a section of no length" : "");
+        // And the plain value within rounding of it.
+        EXPECT_NEAR(physics.reflection_power(f), with, 1e-14);
       }
     }
   }
