@@ -41,7 +41,8 @@ int tolerance_outputs(const Options& options, const CircuitModel& model, int thr
   }
   if (json_to_standard_output(options)) return 0;
   std::string text = prefix;
-  text += tolerance_report_text(std::get<ToleranceAnalysis>(outcome), model.kind());
+  text +=
+      tolerance_report_text(std::get<ToleranceAnalysis>(outcome), model.kind(), model.geometry());
   return write_whole(text, out, err);
 }
 

@@ -217,6 +217,7 @@ PlotViews plot_views(const ViewRequest& request, std::span<const ResponsePoint> 
   PlotViews views;
   views.range = request.plot_range;
   views.goal = request.goal;
+  views.geometry = model.geometry();
   if (model.conductivity() > 0) {
     for (const ResponsePoint& p : sweep) {
       views.insertion_loss.push_back(-20 * std::log10(static_cast<double>(store(xabs(p.s.S21)))));

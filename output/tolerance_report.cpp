@@ -63,11 +63,11 @@ std::string tolerances(const ToleranceSpec& t, Distribution distribution) {
 }
 
 // An eccentric inner conductor couples to TE11, which neither model holds.
-std::string eccentricity_warning(const ToleranceAnalysis& a) {
+std::string eccentricity_warning(const ToleranceAnalysis& a, const PartGeometry& geometry) {
   if (!(a.request.tolerance.eccentricity > 0)) return "";
   std::string text =
       "warning: an eccentric inner conductor excites TE11, which the model leaves out";
-  if (const auto cutoff = lowest_cutoff(CutoffMode::te11)) {
+  if (const auto cutoff = lowest_cutoff(CutoffMode::te11, geometry)) {
     text += "; above " + shortest_text(static_cast<real>(cutoff->frequency)) +
             " MHz, its cut-off in line " + cutoff->line + ", the figures do not hold";
     if (a.F.back() > cutoff->frequency) text += " (the band reaches it)";
@@ -120,10 +120,11 @@ std::string tolerance_description(const ToleranceRequest& request) {
   return tolerances(request.tolerance, request.distribution);
 }
 
-std::string tolerance_report_text(const ToleranceAnalysis& a, ModelKind model) {
+std::string tolerance_report_text(const ToleranceAnalysis& a, ModelKind model,
+                                  const PartGeometry& geometry) {
   const ToleranceRequest& r = a.request;
   std::string text = "tolerance analysis: " + tolerances(r.tolerance, r.distribution) + "\n" +
-                     eccentricity_warning(a);
+                     eccentricity_warning(a, geometry);
   text += std::to_string(r.samples) + " samples (seed " + std::to_string(r.seed) + ", " +
           model_kind_name(model) + " model); worst return loss over " + std::to_string(a.F.size()) +
           " points of " + shortest_text(a.F.front()) + " to " + shortest_text(a.F.back()) +

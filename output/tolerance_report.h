@@ -32,7 +32,9 @@ std::string yield_interval_text(const Interval& interval);
 // The report on the standard output: the tolerances and the sample, the
 // nominal and the spread of the samples' worst return loss over the band,
 // the yield at the goal with its interval, the failed samples, and the
-// sensitivities, costliest first.
-std::string tolerance_report_text(const ToleranceAnalysis& analysis, ModelKind model);
+// sensitivities, costliest first. The eccentricity warning names the lowest
+// TE11 cut-off among the lines of `geometry`.
+std::string tolerance_report_text(const ToleranceAnalysis& analysis, ModelKind model,
+                                  const PartGeometry& geometry = PartGeometry{});
 
 }  // namespace tran

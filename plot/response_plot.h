@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "structure/circuit_model.h"
+#include "structure/part_geometry.h"
 #include "structure/response.h"
 
 namespace tran {
@@ -48,6 +49,8 @@ struct PlotViews {
   // The design mode made the structure: the title says so, and the random
   // search's objective points are not drawn.
   bool designed = false;
+  // The lines' bores and fillings, whose lowest TE11 cut-off the chart marks.
+  PartGeometry geometry;
 };
 
 // The SVG document: return loss over `sweep` (at least one point, increasing

@@ -86,7 +86,8 @@ class ReturnLossPlot {
     goal_ = tolerance ? tolerance->goal : views ? views->goal : 20;
     if (views && views->range) range_ = views->range;
     cap_ = range_ ? range_->second : default_top();
-    if (const std::optional<Cutoff> c = lowest_cutoff();
+    if (const std::optional<Cutoff> c =
+            lowest_cutoff(CutoffMode::te11, views ? views->geometry : PartGeometry{});
         c && c->frequency <= sweep.back().F && c->frequency >= sweep.front().F) {
       cutoff_ = c;
     }

@@ -233,5 +233,25 @@ TEST(PartRun, APartSavedAgainGivesItsReport) {
       std::string::npos);
 }
 
+// The Rexolite bead's own TE11 (27.8 GHz, below the air line's 38.8 GHz) is
+// the cut-off every output names: the warning, the picture's mark and the
+// tolerance analysis's eccentricity warning.
+TEST(PartRun, EveryOutputNamesTheBeadsCutOff) {
+  TempDir dir;
+  write_file(dir.file("p.toml"),
+             read_file(source_dir() + "/examples/rexolite-bead-3.5mm/part.toml"));
+  const RunResult run =
+      run_tran(dir.path(), {"--part", "p.toml", "--plot", "p.svg", "--tolerance", "0.01,0.01",
+                            "--eccentricity", "0.01", "--samples", "20"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string line = "line DPAR(1) (filled, er 2.54)";
+  EXPECT_NE(run.err.find("27819.2 MHz, the cut-off of TE11 of " + line), std::string::npos)
+      << run.err;
+  EXPECT_NE(read_file(dir.file("p.svg")).find("TE11 cut-off, 27819.2 MHz (" + line + ")"),
+            std::string::npos);
+  EXPECT_NE(run.out.find("above 27819.242 MHz, its cut-off in " + line), std::string::npos)
+      << run.out;
+}
+
 }  // namespace
 }  // namespace tran::testing
