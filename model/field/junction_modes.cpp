@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "model/field/coax_modes.h"
 #include "model/field/tm_mode_store.h"
@@ -210,18 +211,24 @@ Eigen::VectorXcd admittances(const std::vector<double>& kc, double er, double k)
   return y;
 }
 
-// W += M diag(w) M^T, over the columns of M whose weight is not 0 (the
-// real part of a line's admittances is 0 for every evanescent TM mode).
-void add_weighted_gram(RMatrix& W, const RMatrix& M, const Eigen::VectorXd& w) {
-  for (Eigen::Index j = 0; j < M.cols(); ++j) {
-    if (w(j) == 0) continue;
-    // A run of columns of weights not 0 at once.
-    Eigen::Index end = j + 1;
-    while (end < M.cols() && w(end) != 0) ++end;
-    const auto block = M.middleCols(j, end - j);
-    W.noalias() += (block * w.segment(j, end - j).asDiagonal()) * block.transpose();
-    j = end;
+// M1 diag(w1) M1^T + M2 diag(w2) M2^T for weights w >= 0 (the real and the
+// imaginary parts of the lines' admittances are), over the columns whose
+// weight is not 0 (the real part is 0 for every evanescent TM mode): one
+// symmetric rank update by the columns scaled by sqrt(w).
+RMatrix weighted_gram(const RMatrix& M1, const Eigen::VectorXd& w1, const RMatrix& M2,
+                      const Eigen::VectorXd& w2) {
+  const Eigen::Index n = M1.rows();
+  RMatrix G(n, M1.cols() + M2.cols());
+  Eigen::Index used = 0;
+  for (const auto& [M, w] : {std::pair{&M1, &w1}, std::pair{&M2, &w2}}) {
+    for (Eigen::Index j = 0; j < M->cols(); ++j) {
+      if ((*w)(j) != 0) G.col(used++) = M->col(j) * std::sqrt((*w)(j));
+    }
   }
+  RMatrix W = RMatrix::Zero(n, n);
+  W.selfadjointView<Eigen::Lower>().rankUpdate(G.leftCols(used));
+  W.triangularView<Eigen::StrictlyUpper>() = W.transpose();
+  return W;
 }
 
 // The solution e of (Wr + j Wi) e = r. While every TM mode is evanescent,
@@ -276,11 +283,8 @@ Gsm junction_gsm(const JunctionModes::Impl& d, double k, const std::vector<Eigen
   // Y2 a2, W = M1 Y1 M1^T + M2 Y2 M2^T (the magnetic field continuous over
   // the aperture); each line's voltages are M^T e.
   const Eigen::Index n = M1.rows();
-  RMatrix Wr = RMatrix::Zero(n, n), Wi = RMatrix::Zero(n, n);
-  add_weighted_gram(Wr, M1, y1.real());
-  add_weighted_gram(Wr, M2, y2.real());
-  add_weighted_gram(Wi, M1, y1.imag());
-  add_weighted_gram(Wi, M2, y2.imag());
+  const RMatrix Wr = weighted_gram(M1, y1.real(), M2, y2.real());
+  const RMatrix Wi = weighted_gram(M1, y1.imag(), M2, y2.imag());
   const auto n1 = static_cast<Eigen::Index>(one.size()), n2 = static_cast<Eigen::Index>(two.size());
   // The incident waves of both ports at once, and the voltages of both
   // lines' modes they give.
