@@ -71,7 +71,7 @@ std::shared_ptr<const field::JunctionModes> JunctionStore::junction(const field:
   // when full rather than kept without end.
   if (entries_.size() >= 256) entries_.clear();
   auto modes = std::make_shared<const field::JunctionModes>(left, right, kJunctionModes, left_modes,
-                                                            right_modes);
+                                                            right_modes, &lines_);
   entries_.push_back({left, right, left_modes, right_modes, modes});
   return modes;
 }

@@ -22,6 +22,7 @@
 
 #include "model/field/coax_modes.h"
 #include "model/field/field_model.h"
+#include "model/field/tm_mode_store.h"
 #include "structure/part_geometry.h"
 #include "structure/structure.h"
 
@@ -49,6 +50,7 @@ class JunctionStore {
     std::shared_ptr<const field::JunctionModes> modes;
   };
   std::vector<Entry> entries_;
+  field::TmModeStore lines_;  // the TM modes of the junctions' lines
 };
 
 // The cross-section (radii mm, permittivity) of line i (0 input, 1..IMAX,

@@ -25,7 +25,10 @@ double cross_product(double x, double c) {
 // The lowest root of J1'(x) = 0: TE11 of the hollow tube.
 constexpr double kHollowRoot = 1.8411837813406593;
 
-// The TM0n condition for k b = x with c = a / b: zero at the cut-offs.
+// The TM0n condition for k b = x with c = a / b: zero at the cut-offs. The
+// TM01 cut-off of the air lines (their warnings, the design's decay floor)
+// keeps the standard library's functions, so its figures stay as they were;
+// the mode matching's roots (tm0n_roots) take those of tm0n_phi.
 double tm_condition(double x, double c) {
   return std::cyl_bessel_j(0.0, x * c) * std::cyl_neumann(0.0, x) -
          std::cyl_neumann(0.0, x * c) * std::cyl_bessel_j(0.0, x);
@@ -87,7 +90,7 @@ std::vector<double> tm0n_roots(double c, int count) {
   // hollow tube's) for every c; a scan in steps of a sixteenth of that
   // spacing meets each sign change alone.
   const double h = kPi / (1 - c) / 16;
-  const auto f = [c](double kb) { return tm_condition(kb, c); };
+  const auto f = [c](double kb) { return -tm0n_phi(kb, c, 1); };
   double from = std::min(2.0, kPi / (1 - c) / 2);
   while (static_cast<int>(roots.size()) < count) {
     // The next root lies about 16 steps on; past the first, the spacing is

@@ -19,6 +19,8 @@
 // Units: radii in mm, angular frequencies in rad/s, capacitances in F.
 #pragma once
 
+#include <math.h>  // j0, y0, j1, y1
+
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -28,23 +30,33 @@
 
 namespace tran::field {
 
+class TmModeStore;
+
 // The first `count` roots x (ascending) of the TM0n condition
 // J0(x c) Y0(x) - Y0(x c) J0(x) = 0 of the line with inner radius c (0 < c < 1)
 // and outer radius 1: the cut-off wave numbers k b of its TM0n modes. Throws
 // std::invalid_argument for c outside (0, 1).
 std::vector<double> tm0n_roots(double c, int count);
 
+// The Bessel functions of orders 0 and 1 that the mode matching takes, from
+// the C library (j0, y0, j1, y1 of POSIX): within 3e-16 of the exact values
+// at the arguments it meets (up to a few hundred; tests/model/field/
+// part_physics_test.cpp), where std::cyl_bessel_j and std::cyl_neumann are
+// off by 1e-14 at 100, and eight times as fast.
+inline double bessel_j0(double x) { return ::j0(x); }
+inline double bessel_y0(double x) { return ::y0(x); }
+inline double bessel_j1(double x) { return ::j1(x); }
+inline double bessel_y1(double x) { return ::y1(x); }
+
 // The radial functions of the TM0n mode of cut-off k (1/mm) of a line of
 // inner radius a, at r (mm):
 //   Phi(r) = J0(k r) Y0(k a) - Y0(k r) J0(k a)  (E_z; 0 at a and at b)
 //   R(r)   = J1(k r) Y0(k a) - Y1(k r) J0(k a)  (E_r and H_phi; -Phi' / k)
 inline double tm0n_phi(double k, double a, double r) {
-  return std::cyl_bessel_j(0.0, k * r) * std::cyl_neumann(0.0, k * a) -
-         std::cyl_neumann(0.0, k * r) * std::cyl_bessel_j(0.0, k * a);
+  return bessel_j0(k * r) * bessel_y0(k * a) - bessel_y0(k * r) * bessel_j0(k * a);
 }
 inline double tm0n_radial(double k, double a, double r) {
-  return std::cyl_bessel_j(1.0, k * r) * std::cyl_neumann(0.0, k * a) -
-         std::cyl_neumann(1.0, k * r) * std::cyl_bessel_j(0.0, k * a);
+  return bessel_j1(k * r) * bessel_y0(k * a) - bessel_y1(k * r) * bessel_j0(k * a);
 }
 
 // Whether this build has the mode matching below (it needs Eigen); without
@@ -72,7 +84,7 @@ struct CoaxRegion {
 class JunctionModes {
  public:
   JunctionModes(const CoaxRegion& left, const CoaxRegion& right, int modes, int left_modes = 0,
-                int right_modes = 0);
+                int right_modes = 0, TmModeStore* store = nullptr);
 
   // The TM modes each line gets at a junction of `modes` aperture modes
   // without counts given: {left, right}.

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "model/field/coax_modes.h"
+#include "model/field/tm_mode_store.h"
 
 namespace tran::field {
 
@@ -13,29 +15,10 @@ namespace {
 using RMatrix = Eigen::MatrixXd;
 using CMatrix = Eigen::MatrixXcd;
 
-// The TM modes of one line: cut-offs k (1/mm) and the factors 1 / sqrt(2 pi
-// integral of R^2 r dr) that give each transverse field unit power norm.
-struct LineModes {
-  double a = 0, b = 0;
-  std::vector<double> k, scale;
-};
-
-LineModes line_modes(double a, double b, int count) {
-  LineModes m{a, b, {}, {}};
-  for (const double x : tm0n_roots(a / b, count)) {
-    const double k = x / b;
-    // With Phi 0 at both ends, the integral of R^2 r is [r^2 (Phi^2 + R^2) / 2].
-    const double rb = tm0n_radial(k, a, b), ra = tm0n_radial(k, a, a);
-    m.k.push_back(k);
-    m.scale.push_back(1 / std::sqrt(2 * kPi * (b * b * rb * rb - a * a * ra * ra) / 2));
-  }
-  return m;
-}
-
 // The integral of r R_p R_m over x0..x1 by Simpson's rule, for the rare pair
 // of modes whose cut-offs coincide (Lommel's form divides by their
 // difference).
-double integral_by_quadrature(const LineModes& p, int i, const LineModes& m, int j, double x0,
+double integral_by_quadrature(const TmModes& p, int i, const TmModes& m, int j, double x0,
                               double x1) {
   const int n = 4000;
   const double h = (x1 - x0) / n;
@@ -53,7 +36,7 @@ double integral_by_quadrature(const LineModes& p, int i, const LineModes& m, int
 // modes), integrated over the aperture: the line's modal voltages are M^T
 // times the aperture's. The aperture's TM fields are orthogonal to any TEM
 // field 1/r over the aperture, so column 0 has only its first row.
-RMatrix coupling(const LineModes& ap, const LineModes& line) {
+RMatrix coupling(const TmModes& ap, const TmModes& line) {
   const int n = static_cast<int>(ap.k.size()), m = static_cast<int>(line.k.size());
   // The line is the aperture: its modes are orthonormal, whatever their counts.
   if (ap.a == line.a && ap.b == line.b) return RMatrix::Identity(n + 1, m + 1);
@@ -113,14 +96,14 @@ bool mode_matching_built() { return true; }
 
 struct JunctionModes::Impl {
   CoaxRegion left, right;
-  LineModes aperture, line[2];
+  TmModes aperture, line[2];
   RMatrix M[2];  // the couplings of the aperture with each line
   double er[2] = {1, 1};
   double ln_aperture = 0;
 };
 
 JunctionModes::JunctionModes(const CoaxRegion& left, const CoaxRegion& right, int modes,
-                             int left_modes, int right_modes) {
+                             int left_modes, int right_modes, TmModeStore* store) {
   check_region(left);
   check_region(right);
   if (modes < 1) throw std::invalid_argument("junction modes: fewer than one mode");
@@ -129,6 +112,9 @@ JunctionModes::JunctionModes(const CoaxRegion& left, const CoaxRegion& right, in
   auto impl = std::make_shared<Impl>();
   impl->left = left;
   impl->right = right;
+  auto line_modes = [store](double a, double b, int count) {
+    return store ? store->modes(a, b, count) : tm_modes(a, b, count);
+  };
   impl->aperture = line_modes(a, b, modes);
   impl->ln_aperture = std::log(b / a);
   const CoaxRegion* regions[2] = {&left, &right};
@@ -225,34 +211,106 @@ Eigen::VectorXcd admittances(const std::vector<double>& kc, double er, double k)
   return y;
 }
 
-// The blocks of the modes `one` of the left line and `two` of the right
-// (indices, TEM 0).
-CMatrix columns(const CMatrix& m, const std::vector<Eigen::Index>& index) {
-  CMatrix c(m.rows(), static_cast<Eigen::Index>(index.size()));
-  for (std::size_t x = 0; x < index.size(); ++x)
-    c.col(static_cast<Eigen::Index>(x)) = m.col(index[x]);
-  return c;
+// M1 diag(w1) M1^T + M2 diag(w2) M2^T for weights w >= 0 (the real and the
+// imaginary parts of the lines' admittances are), over the columns whose
+// weight is not 0 (the real part is 0 for every evanescent TM mode): one
+// symmetric rank update by the columns scaled by sqrt(w).
+RMatrix weighted_gram(const RMatrix& M1, const Eigen::VectorXd& w1, const RMatrix& M2,
+                      const Eigen::VectorXd& w2) {
+  const Eigen::Index n = M1.rows();
+  RMatrix G(n, M1.cols() + M2.cols());
+  Eigen::Index used = 0;
+  for (const auto& [M, w] : {std::pair{&M1, &w1}, std::pair{&M2, &w2}}) {
+    for (Eigen::Index j = 0; j < M->cols(); ++j) {
+      if ((*w)(j) != 0) G.col(used++) = M->col(j) * std::sqrt((*w)(j));
+    }
+  }
+  RMatrix W = RMatrix::Zero(n, n);
+  W.selfadjointView<Eigen::Lower>().rankUpdate(G.leftCols(used));
+  W.triangularView<Eigen::StrictlyUpper>() = W.transpose();
+  return W;
 }
 
+// The solution e of (Wr + j Wi) e = r. While every TM mode is evanescent,
+// the real part is the TEM modes' alone, w00 at (0, 0), and the TM block B
+// of Wi is positive definite (the TM modes' susceptances): the TEM entry is
+// eliminated through B's real Cholesky factors, with q = B^-1 b (b the rest
+// of Wi's first column) and U = B^-1 r', r' the TM rows of r:
+//   e0 = (r0 - b^T U) / (w00 + j (Wi00 - b^T q)),  e' = -j U - q e0
+// (at low frequencies Wi is small beside w00, and this form keeps them
+// apart). Otherwise (a mode propagates) the complex LU.
+CMatrix aperture_field(const RMatrix& Wr, const RMatrix& Wi, const CMatrix& r, bool evanescent) {
+  const Eigen::Index n = Wr.rows(), m = n - 1;
+  if (evanescent && m > 0) {
+    const Eigen::LLT<RMatrix> llt(Wi.bottomRightCorner(m, m));
+    if (llt.info() == Eigen::Success) {
+      // q, then the real and the imaginary parts of U, in one solve.
+      const Eigen::Index c = r.cols();
+      const Eigen::VectorXd b = Wi.col(0).tail(m);
+      RMatrix x(m, 2 * c + 1);
+      x.col(0) = b;
+      x.middleCols(1, c) = r.real().bottomRows(m);
+      x.rightCols(c) = r.imag().bottomRows(m);
+      llt.solveInPlace(x);
+      const Eigen::VectorXd q = x.col(0);
+      CMatrix U(m, c);
+      U.real() = x.middleCols(1, c);
+      U.imag() = x.rightCols(c);
+      const Cplx s(Wr(0, 0), Wi(0, 0) - b.dot(q));
+      CMatrix e(n, c);
+      e.row(0) = (r.row(0) - b.cast<Cplx>().transpose() * U) / s;
+      e.bottomRows(m) = Cplx(0, -1) * U - q.cast<Cplx>() * e.row(0);
+      return e;
+    }
+  }
+  CMatrix W(n, n);
+  W.real() = Wr;
+  W.imag() = Wi;
+  return Eigen::PartialPivLU<CMatrix>(W).solve(r);
+}
+
+// The generalised scattering matrix of the modes `one` of the left line and
+// `two` of the right (indices, TEM 0). M is real and the admittances complex:
+// the aperture's matrix is formed from its real and imaginary parts by real
+// products, and each line's voltages taken by real-by-complex ones.
 Gsm junction_gsm(const JunctionModes::Impl& d, double k, const std::vector<Eigen::Index>& one,
                  const std::vector<Eigen::Index>& two) {
-  const CMatrix M1 = d.M[0].cast<Cplx>(), M2 = d.M[1].cast<Cplx>();
+  const RMatrix& M1 = d.M[0];
+  const RMatrix& M2 = d.M[1];
   const Eigen::VectorXcd y1 = admittances(d.line[0].k, d.er[0], k);
   const Eigen::VectorXcd y2 = admittances(d.line[1].k, d.er[1], k);
   // The aperture's field e from the incident waves: W e = 2 M1 Y1 a1 + 2 M2
   // Y2 a2, W = M1 Y1 M1^T + M2 Y2 M2^T (the magnetic field continuous over
   // the aperture); each line's voltages are M^T e.
-  const CMatrix MY1 = M1 * y1.asDiagonal(), MY2 = M2 * y2.asDiagonal();
-  const Eigen::PartialPivLU<CMatrix> lu(CMatrix(MY1 * M1.transpose() + MY2 * M2.transpose()));
-  const CMatrix e1 = lu.solve(CMatrix(2.0 * columns(MY1, one)));
-  const CMatrix e2 = lu.solve(CMatrix(2.0 * columns(MY2, two)));
-  const CMatrix M1t = columns(M1, one).transpose(), M2t = columns(M2, two).transpose();
+  const Eigen::Index n = M1.rows();
+  const RMatrix Wr = weighted_gram(M1, y1.real(), M2, y2.real());
+  const RMatrix Wi = weighted_gram(M1, y1.imag(), M2, y2.imag());
   const auto n1 = static_cast<Eigen::Index>(one.size()), n2 = static_cast<Eigen::Index>(two.size());
+  // The incident waves of both ports at once, and the voltages of both
+  // lines' modes they give.
+  CMatrix incident(n, n1 + n2);
+  RMatrix project(n1 + n2, n);
+  for (Eigen::Index x = 0; x < n1; ++x) {
+    const Eigen::Index j = one[static_cast<std::size_t>(x)];
+    incident.col(x) = M1.col(j).cast<Cplx>() * (2.0 * y1(j));
+    project.row(x) = M1.col(j).transpose();
+  }
+  for (Eigen::Index x = 0; x < n2; ++x) {
+    const Eigen::Index j = two[static_cast<std::size_t>(x)];
+    incident.col(n1 + x) = M2.col(j).cast<Cplx>() * (2.0 * y2(j));
+    project.row(n1 + x) = M2.col(j).transpose();
+  }
+  // Every TM mode evanescent: the admittances of both lines' TM modes are
+  // imaginary.
+  const bool evanescent = (y1.real().tail(y1.size() - 1).array() == 0).all() &&
+                          (y2.real().tail(y2.size() - 1).array() == 0).all();
+  const CMatrix e = aperture_field(Wr, Wi, incident, evanescent);
+  const CMatrix v = project * e;
   Gsm g;
-  g.s11 = M1t * e1 - CMatrix::Identity(n1, n1);
-  g.s12 = M1t * e2;
-  g.s21 = M2t * e1;
-  g.s22 = M2t * e2 - CMatrix::Identity(n2, n2);
+  g.s11 = v.topLeftCorner(n1, n1) - CMatrix::Identity(n1, n1);
+  g.s12 = v.topRightCorner(n1, n2);
+  g.s21 = v.bottomLeftCorner(n2, n1);
+  g.s22 = v.bottomRightCorner(n2, n2) - CMatrix::Identity(n2, n2);
   return g;
 }
 
@@ -275,7 +333,7 @@ FieldTwoPort coupled_junctions(const std::vector<const JunctionModes*>& chain,
     const JunctionModes::Impl &A = chain[t - 1]->impl(), &B = chain[t]->impl();
     if (!(A.right == B.left) || A.line[1].k.size() != B.line[0].k.size() || !(lengths[t - 1] >= 0))
       throw std::invalid_argument("coupled junctions: the section between them differs");
-    const LineModes& q = A.line[1];
+    const TmModes& q = A.line[1];
     const double L = lengths[t - 1];
     std::vector<Cplx> di{std::exp(-gammas[t - 1] * L * 1e-3)};
     for (std::size_t i = 0; i < q.k.size(); ++i) {

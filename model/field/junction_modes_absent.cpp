@@ -18,7 +18,9 @@ struct JunctionModes::Impl {
   CoaxRegion left, right;
 };
 
-JunctionModes::JunctionModes(const CoaxRegion&, const CoaxRegion&, int, int, int) { absent(); }
+JunctionModes::JunctionModes(const CoaxRegion&, const CoaxRegion&, int, int, int, TmModeStore*) {
+  absent();
+}
 std::pair<int, int> JunctionModes::line_modes_for(const CoaxRegion&, const CoaxRegion&, int) {
   absent();
 }

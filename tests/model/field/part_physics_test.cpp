@@ -9,6 +9,8 @@
 #include <Eigen/SparseCore>
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "io/input_rejected.h"
@@ -16,6 +18,7 @@
 #include "model/field/field_model.h"
 #include "model/field/filled_line.h"
 #include "model/field/line_filling.h"
+#include "model/field/tm_mode_store.h"
 #include "optim/model_objective.h"
 #include "structure/circuit_model.h"
 #include "structure/field_walk.h"
@@ -325,6 +328,53 @@ TEST(PartPhysics, PartWalkInterpolatesItsJunctionsAndAddsTheFacesLoss) {
     EXPECT_NEAR(std::norm(b.S11) + std::norm(b.S21), 1, 0.01) << f;  // only the PTFE's loss
   }
   EXPECT_LT(largest, 1e-6);
+}
+
+// The Bessel functions of the mode matching against 30-digit values
+// (mpmath 1.3): within 3e-16 (about a unit in the last place) where the
+// lines' modes take them.
+TEST(PartPhysics, BesselFunctionsOfTheModes) {
+  struct Case {
+    double x, j0, y0, j1, y1;
+  };
+  for (const Case& c : {
+           Case{0.7, 0.88120088860740529545, -0.19066492933739511643, 0.32899574154005892959,
+                -1.1032498719076334312},
+           Case{3.0, -0.26005195490193343762, 0.37685001001279038197, 0.33905895852593645893,
+                0.32467442479179997844},
+           Case{20.0, 0.16702466434058315473, 0.062640596809383831162, 0.066833124175850045579,
+                -0.16551161436252129586},
+           Case{99.0, -0.05447423527049907344, -0.058847076763805432723, -0.059122942553074067037,
+                0.054177730033470982783},
+           Case{300.0, -0.033298554876305668007, -0.031831889730003398015, -0.031887431377499950314,
+                0.033245548121310216056},
+       }) {
+    EXPECT_NEAR(field::bessel_j0(c.x), c.j0, 3e-16) << c.x;
+    EXPECT_NEAR(field::bessel_y0(c.x), c.y0, 3e-16) << c.x;
+    EXPECT_NEAR(field::bessel_j1(c.x), c.j1, 3e-16) << c.x;
+    EXPECT_NEAR(field::bessel_y1(c.x), c.y1, 3e-16) << c.x;
+  }
+}
+
+// The modes a store keeps are those solved afresh, bit for bit: more of a
+// line's modes after fewer, another line of the same radius ratio (its
+// roots shared), and the junctions made with the store.
+TEST(PartPhysics, KeptModesAreTheModesSolved) {
+  field::TmModeStore store;
+  auto same = [](const field::TmModes& x, const field::TmModes& y) {
+    return x.a == y.a && x.b == y.b && x.k == y.k && x.scale == y.scale;
+  };
+  for (const int count : {5, 20, 8, 31}) {
+    EXPECT_TRUE(same(store.modes(1.52, 3.5, count), field::tm_modes(1.52, 3.5, count))) << count;
+    EXPECT_TRUE(same(store.modes(0.76, 1.75, count), field::tm_modes(0.76, 1.75, count))) << count;
+  }
+  EXPECT_THROW(store.modes(3.5, 3.5, 4), std::invalid_argument);
+  const CoaxRegion air{1.52, 3.5, 1}, ptfe{1.0, 3.5, 2.05}, narrow{0.76, 1.75, 1};
+  for (const auto& [left, right] : {std::pair{air, ptfe}, std::pair{ptfe, narrow}}) {
+    const field::JunctionModes kept(left, right, 20, 0, 0, &store), solved(left, right, 20);
+    for (const double f : {0.0, 6e9, 18e9, 60e9})
+      EXPECT_EQ(kept.capacitance(2 * kPi * f), solved.capacitance(2 * kPi * f)) << f;
+  }
 }
 
 // Copper on a single inner step (no line lengths: all the loss is the
