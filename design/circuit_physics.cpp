@@ -1,5 +1,6 @@
 #include "design/circuit_physics.h"
 
+#include <bit>
 #include <cmath>
 #include <complex>
 
@@ -88,8 +89,40 @@ CircuitPhysics::CircuitPhysics(Physics physics, double R1, double R2, double dia
   }
 }
 
+CircuitPhysics::CircuitPhysics(double R1, double R2, const PartLines& part, double fmax)
+    : CircuitPhysics(Physics::field, R1, R2, part.outer[0]) {
+  part_ = part;
+  for (int i = 0; i < part.sections; ++i) {
+    root_permittivity_[static_cast<std::size_t>(i)] =
+        std::sqrt(part.permittivity[static_cast<std::size_t>(i) + 1]);
+  }
+  omega_top_ = omega_per_mhz_ * fmax;
+}
+
 double CircuitPhysics::quarter_wave(double f) const {
   return (field::kPi / 2) / (phase_per_mm_mhz_ * f);
+}
+
+double CircuitPhysics::quarter_wave(double f, int i) const {
+  const double q = quarter_wave(f);
+  return part_ ? q / root_permittivity_[static_cast<std::size_t>(i)] : q;
+}
+
+const PartStep& CircuitPhysics::node_step(const PartLineSide& in, const PartLineSide& out) {
+  const auto node = [](double Z) {
+    return static_cast<std::int64_t>(std::lround(std::log(Z) / kImpedanceNode));
+  };
+  const auto bits = [](double v) { return std::bit_cast<std::int64_t>(v); };
+  const NodeKey key{node(in.Z),      node(out.Z),           bits(in.outer),
+                    bits(out.outer), bits(in.permittivity), bits(out.permittivity)};
+  auto it = node_steps_.find(key);
+  if (it == node_steps_.end()) {
+    PartLineSide at_in = in, at_out = out;
+    at_in.Z = std::exp(static_cast<double>(key[0]) * kImpedanceNode);
+    at_out.Z = std::exp(static_cast<double>(key[1]) * kImpedanceNode);
+    it = node_steps_.emplace(key, PartStep(at_in, at_out, omega_top_, false)).first;
+  }
+  return it->second;
 }
 
 void CircuitPhysics::set(const Lines& lines) {
@@ -102,6 +135,17 @@ void CircuitPhysics::set(const Lines& lines) {
              lines.impedance[i] > 0;
   }
   if (!valid_) return;
+  if (part_) {
+    for (int k = 0; k <= n; ++k) {
+      const auto side = [&](int line) {
+        const double Z = line == 0 ? R1_ : line == n + 1 ? R2_ : lines.impedance[line - 1];
+        const auto l = static_cast<std::size_t>(line);
+        return PartLineSide{Z, part_->outer[l], part_->permittivity[l]};
+      };
+      part_steps_[static_cast<std::size_t>(k)] = node_step(side(k), side(k + 1));
+    }
+    return;
+  }
   for (int k = 0; k <= n; ++k) {
     C_[k] = dC_in_[k] = dC_out_[k] = 0;
     if (diameter_ == 0) continue;
@@ -131,6 +175,16 @@ void CircuitPhysics::set(const Lines& lines) {
 
 void CircuitPhysics::capacitances(double f, Capacitances& c) const {
   const int n = lines_.sections;
+  if (part_) {
+    const double omega = omega_per_mhz_ * f;
+    for (int k = 0; k <= n; ++k) {
+      const double Zin = k == 0 ? R1_ : lines_.impedance[k - 1];
+      const double Zout = k == n ? R2_ : lines_.impedance[k];
+      const PartStep::At at = part_steps_[static_cast<std::size_t>(k)].near(omega, Zin, Zout);
+      c.C[k] = at.C, c.d_in[k] = at.d_in, c.d_out[k] = at.d_out;
+    }
+    return;
+  }
   if (physics_ == Physics::classic || diameter_ == 0) {
     for (int k = 0; k <= n; ++k) c.C[k] = C_[k], c.d_in[k] = dC_in_[k], c.d_out[k] = dC_out_[k];
     return;
@@ -156,7 +210,8 @@ double CircuitPhysics::reflection_power(double f) const {
   capacitances(f, c);
   Abcd m = shunt(omega * c.C[0]);
   for (int i = 0; i < n; ++i) {
-    m = m * line(lines_.impedance[i], phase_per_mm_mhz_ * f * lines_.length[i]);
+    const double k = part_ ? phase_per_mm_mhz_ * f * root_permittivity_[i] : phase_per_mm_mhz_ * f;
+    m = m * line(lines_.impedance[i], k * lines_.length[i]);
     m = m * shunt(omega * c.C[i + 1]);
   }
   const Cx num = m.a * R2_ + m.b - m.c * (R1_ * R2_) - m.d * R1_;
@@ -180,8 +235,11 @@ double CircuitPhysics::reflection_power(double f, std::span<double> d_length,
   capacitances(f, caps);
   for (std::size_t i = 0; i <= static_cast<std::size_t>(n); ++i)
     e[2 * i] = shunt(omega * caps.C[i]);
+  // Each section's wave number (rad/mm): that in air, or a part's in its filling.
+  std::array<double, kMostSections> wave{};
+  for (int i = 0; i < n; ++i) wave[i] = part_ ? k * root_permittivity_[i] : k;
   for (int i = 0; i < n; ++i) {
-    const double Z = lines_.impedance[i], theta = k * lines_.length[i];
+    const double Z = lines_.impedance[i], theta = wave[i] * lines_.length[i];
     cosine[i] = std::cos(theta);
     sine[i] = std::sin(theta);
     e[2 * i + 1] = {cosine[i], j * (Z * sine[i]), j * (sine[i] / Z), cosine[i]};
@@ -220,7 +278,8 @@ double CircuitPhysics::reflection_power(double f, std::span<double> d_length,
   for (int i = 0; i < n; ++i) {
     const double Z = lines_.impedance[i];
     const double c = cosine[i], s = sine[i];
-    const Abcd by_length{-s * k, j * (Z * c * k), j * (c / Z * k), -s * k};
+    const double ki = wave[i];
+    const Abcd by_length{-s * ki, j * (Z * c * ki), j * (c / Z * ki), -s * ki};
     d_length[i] = power_change(through(2 * i + 1, by_length));
 
     const Abcd by_z{0, j * s, -j * (s / (Z * Z)), 0};
