@@ -96,7 +96,7 @@ CircuitPhysics::CircuitPhysics(double R1, double R2, const PartLines& part, doub
     root_permittivity_[static_cast<std::size_t>(i)] =
         std::sqrt(part.permittivity[static_cast<std::size_t>(i) + 1]);
   }
-  omega_top_ = omega_per_mhz_ * fmax;
+  nodes_ = std::make_shared<PartJunctionNodes>(omega_per_mhz_ * fmax);
 }
 
 double CircuitPhysics::quarter_wave(double f) const {
@@ -106,23 +106,6 @@ double CircuitPhysics::quarter_wave(double f) const {
 double CircuitPhysics::quarter_wave(double f, int i) const {
   const double q = quarter_wave(f);
   return part_ ? q / root_permittivity_[static_cast<std::size_t>(i)] : q;
-}
-
-const PartStep& CircuitPhysics::node_step(const PartLineSide& in, const PartLineSide& out) {
-  const auto node = [](double Z) {
-    return static_cast<std::int64_t>(std::lround(std::log(Z) / kImpedanceNode));
-  };
-  const auto bits = [](double v) { return std::bit_cast<std::int64_t>(v); };
-  const NodeKey key{node(in.Z),      node(out.Z),           bits(in.outer),
-                    bits(out.outer), bits(in.permittivity), bits(out.permittivity)};
-  auto it = node_steps_.find(key);
-  if (it == node_steps_.end()) {
-    PartLineSide at_in = in, at_out = out;
-    at_in.Z = std::exp(static_cast<double>(key[0]) * kImpedanceNode);
-    at_out.Z = std::exp(static_cast<double>(key[1]) * kImpedanceNode);
-    it = node_steps_.emplace(key, PartStep(at_in, at_out, omega_top_, false)).first;
-  }
-  return it->second;
 }
 
 void CircuitPhysics::set(const Lines& lines) {
@@ -135,22 +118,27 @@ void CircuitPhysics::set(const Lines& lines) {
              lines.impedance[i] > 0;
   }
   if (!valid_) return;
-  if (part_) {
-    for (int k = 0; k <= n; ++k) {
+  for (int k = 0; k <= n; ++k) {
+    const auto kk = static_cast<std::size_t>(k);
+    if (part_) {
+      // An inner step in air under one bore: the table, as below.
       const auto side = [&](int line) {
         const double Z = line == 0 ? R1_ : line == n + 1 ? R2_ : lines.impedance[line - 1];
         const auto l = static_cast<std::size_t>(line);
         return PartLineSide{Z, part_->outer[l], part_->permittivity[l]};
       };
-      part_steps_[static_cast<std::size_t>(k)] = node_step(side(k), side(k + 1));
+      const PartLineSide in = side(k), out = side(k + 1);
+      table_[kk] = in.permittivity == 1 && out.permittivity == 1 && in.outer == out.outer;
+      if (!table_[kk]) {
+        cells_[kk] = nodes_->cell(in, out);
+        continue;
+      }
     }
-    return;
-  }
-  for (int k = 0; k <= n; ++k) {
     C_[k] = dC_in_[k] = dC_out_[k] = 0;
     if (diameter_ == 0) continue;
     const double Zin = k == 0 ? R1_ : lines.impedance[k - 1];
     const double Zout = k == n ? R2_ : lines.impedance[k];
+    const double D = part_ ? part_->outer[kk] : diameter_;
     if (physics_ == Physics::classic) {
       const StepCapacitance s = classic_step_capacitance(Zin, Zout, diameter_);
       C_[k] = s.C;
@@ -162,11 +150,11 @@ void CircuitPhysics::set(const Lines& lines) {
       // differences are exact enough to steer by).
       const double hi = 1e-6 * Zin, ho = 1e-6 * Zout;
       FieldSteps& f = field_steps_[k];
-      f.at = field::field_step(Zin, Zout, diameter_);
-      f.in_up = field::field_step(Zin + hi, Zout, diameter_);
-      f.in_down = field::field_step(Zin - hi, Zout, diameter_);
-      f.out_up = field::field_step(Zin, Zout + ho, diameter_);
-      f.out_down = field::field_step(Zin, Zout - ho, diameter_);
+      f.at = field::field_step(Zin, Zout, D);
+      f.in_up = field::field_step(Zin + hi, Zout, D);
+      f.in_down = field::field_step(Zin - hi, Zout, D);
+      f.out_up = field::field_step(Zin, Zout + ho, D);
+      f.out_down = field::field_step(Zin, Zout - ho, D);
       f.h_in = hi;
       f.h_out = ho;
     }
@@ -175,16 +163,6 @@ void CircuitPhysics::set(const Lines& lines) {
 
 void CircuitPhysics::capacitances(double f, Capacitances& c) const {
   const int n = lines_.sections;
-  if (part_) {
-    const double omega = omega_per_mhz_ * f;
-    for (int k = 0; k <= n; ++k) {
-      const double Zin = k == 0 ? R1_ : lines_.impedance[k - 1];
-      const double Zout = k == n ? R2_ : lines_.impedance[k];
-      const PartStep::At at = part_steps_[static_cast<std::size_t>(k)].near(omega, Zin, Zout);
-      c.C[k] = at.C, c.d_in[k] = at.d_in, c.d_out[k] = at.d_out;
-    }
-    return;
-  }
   if (physics_ == Physics::classic || diameter_ == 0) {
     for (int k = 0; k <= n; ++k) c.C[k] = C_[k], c.d_in[k] = dC_in_[k], c.d_out[k] = dC_out_[k];
     return;
@@ -192,6 +170,11 @@ void CircuitPhysics::capacitances(double f, Capacitances& c) const {
   // The field model's step capacitance rises with the frequency.
   const double omega = 2 * field::kPi * f * 1e6;
   for (int k = 0; k <= n; ++k) {
+    if (part_ && !table_[static_cast<std::size_t>(k)]) {
+      const StepAt at = cells_[static_cast<std::size_t>(k)].at(omega);
+      c.C[k] = at.C, c.d_in[k] = at.d_in, c.d_out[k] = at.d_out;
+      continue;
+    }
     const FieldSteps& s = field_steps_[k];
     const auto at = [omega](const field::FieldStep& step) {
       return field::capacitance_at(step, omega);

@@ -9,8 +9,7 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
-#include <map>
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -96,17 +95,14 @@ class CircuitPhysics {
     double h_in = 0, h_out = 0;
   };
   std::array<FieldSteps, kMostSections + 1> field_steps_{};
-  // A part: its lines, sqrt(er) of each section, the band's top (rad/s), the
-  // junctions solved at their nodes (by the nodes of both impedances and
-  // the bits of the bores and permittivities), each junction's of the
-  // structure set.
+  // A part: its lines, sqrt(er) of each section, the junctions solved at
+  // their nodes (shared by the copies), and of the structure set which
+  // junctions take the table (the others their cell).
   std::optional<PartLines> part_;
   std::array<double, kMostSections> root_permittivity_{};
-  double omega_top_ = 0;
-  using NodeKey = std::array<std::int64_t, 6>;
-  std::map<NodeKey, PartStep> node_steps_;
-  std::array<PartStep, kMostSections + 1> part_steps_{};
-  const PartStep& node_step(const PartLineSide& in, const PartLineSide& out);
+  std::shared_ptr<PartJunctionNodes> nodes_;
+  std::array<bool, kMostSections + 1> table_{};
+  std::array<JunctionCell, kMostSections + 1> cells_{};
   struct Capacitances {
     std::array<double, kMostSections + 1> C{}, d_in{}, d_out{};
   };

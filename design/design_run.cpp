@@ -101,6 +101,8 @@ void check_part_design(const DesignRequest& request) {
 
 // The spread starts of a restricted run or one under binding limits.
 constexpr int kSpreadStarts = 24;
+// Fewer for a part, each of whose new junctions is a mode matching.
+constexpr int kPartSpreadStarts = 6;
 
 double return_loss(double magnitude) { return -20 * std::log10(magnitude); }
 
@@ -245,7 +247,8 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
   }
   if (needs_spread_starts(problem, all_varied, model.kind() == ModelKind::field)) {
     const double quarter = physics.quarter_wave((problem.fmin + problem.fmax) / 2);
-    for (const Lines& spread : spread_starts(problem, kSpreadStarts, quarter)) {
+    const int count = physics.part() ? kPartSpreadStarts : kSpreadStarts;
+    for (const Lines& spread : spread_starts(problem, count, quarter)) {
       starts.push_back(spread);
     }
   }
