@@ -16,6 +16,7 @@
 #include "design/section_values.h"
 #include "design/transformer_synthesis.h"
 #include "design/varied_values.h"
+#include "design/walk_polish.h"
 #include "design/workshop_limits.h"
 #include "io/input_rejected.h"
 #include "io/problem_file_name.h"
@@ -103,6 +104,10 @@ void check_part_design(const DesignRequest& request) {
 constexpr int kSpreadStarts = 24;
 // Fewer for a part, each of whose new junctions is a mode matching.
 constexpr int kPartSpreadStarts = 6;
+// A part's last polish on the walk (design/walk_polish.h): its grid of the
+// band and its most evaluations of the grid.
+constexpr int kPolishingGrid = 61;
+constexpr int kMostPolishingWalks = 60;
 
 double return_loss(double magnitude) { return -20 * std::log10(magnitude); }
 
@@ -254,7 +259,7 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
   }
   // Judged by the exact walk: a design is taken only when it is better over
   // the band than the best so far, the start included.
-  const auto consider = [&](const Lines& lines) {
+  const auto consider = [&](const Lines& lines) -> bool {
     RealArray10 PAR, DPAR;
     store_within_bounds(lines, bounds, PAR, DPAR);
     try {
@@ -265,10 +270,12 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
         best_apart = apart;
         best_PAR = PAR;
         best_DPAR = DPAR;
+        return true;
       }
     } catch (const Fault&) {
       // A design the exact walk cannot evaluate is not taken.
     }
+    return false;
   };
   // One solve from each start, then the most promising ones solved to the
   // end: the global element at the cost of about one and a half full designs.
@@ -318,6 +325,13 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
     progress.show(o.starts, total, return_loss(best.magnitude));
   }
   if (nearby->worst_power < best_model.worst_power * kWithinOneDecibel) polish(nearby->lines);
+  // A part: the physics' optimum moved to the walk's (design/walk_polish.h).
+  if (physics.part()) {
+    Structure s = problem_structure();
+    s.PAR = best_PAR;
+    s.DPAR = best_DPAR;
+    consider(minimax_on_walk(model, problem, lines_of(s), kPolishingGrid, kMostPolishingWalks));
+  }
   o.start_kept = same_values(best_PAR, start_PAR) && same_values(best_DPAR, start_DPAR);
   for (int i = 1; i <= COMMQQ.IMAX; ++i) {
     OPT1.PAR(i) = best_PAR(i);
