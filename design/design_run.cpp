@@ -325,8 +325,10 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
     progress.show(o.starts, total, return_loss(best.magnitude));
   }
   if (nearby->worst_power < best_model.worst_power * kWithinOneDecibel) polish(nearby->lines);
-  // A part: the physics' optimum moved to the walk's (design/walk_polish.h).
-  if (physics.part()) {
+  // A part: the physics' optimum moved to the walk's (design/walk_polish.h);
+  // not in each of --design=shortest's many designs, whose cost it would
+  // multiply.
+  if (physics.part() && request.goal == DesignGoal::minimax) {
     Structure s = problem_structure();
     s.PAR = best_PAR;
     s.DPAR = best_DPAR;
