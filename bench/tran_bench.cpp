@@ -1,8 +1,9 @@
 // Speed of the search: one full objective evaluation (classic and field
 // model), one lookup of the field model's step capacitance, one draw of the
 // generator, whole runs of the bundled optimisation problems, the design mode
-// (--design) on each of them with either model, and the tolerance analysis of
-// nine sections (1000 samples over 1001 points).
+// (--design) on each of them with either model, the design of the bundled N
+// to 3.5 mm adapter (a part), and the tolerance analysis of nine sections
+// (1000 samples over 1001 points).
 //
 //   build/bench/tran_bench                 all figures
 //   build/bench/tran_bench --benchmark_filter=Run/heavy9
@@ -255,7 +256,7 @@ void BM_Run(benchmark::State& state, const fs::path& problem, long trials, int t
 // (--design[=GOAL], the model, ...) on `threads` threads (0: one per
 // processor).
 void BM_Design(benchmark::State& state, const fs::path& problem,
-               const std::vector<std::string>& args, int threads) {
+               const std::vector<std::string>& args, int threads, const char* file = "tran.dat") {
   // The run reads its threads from the environment, as the program does.
   if (threads > 0) {
     ::setenv("TRAN_THREADS", std::to_string(threads).c_str(), 1);
@@ -265,7 +266,7 @@ void BM_Design(benchmark::State& state, const fs::path& problem,
   const fs::path work =
       fs::temp_directory_path() / ("tran-bench-design-" + std::to_string(::getpid()));
   fs::create_directories(work);
-  fs::copy_file(problem / "tran.dat", work / "tran.dat", fs::copy_options::overwrite_existing);
+  fs::copy_file(problem / file, work / file, fs::copy_options::overwrite_existing);
   const fs::path home = fs::current_path();
   fs::current_path(work);
   std::FILE* sink = std::fopen("/dev/null", "w");
@@ -300,6 +301,17 @@ long trials_of(const fs::path& problem) {
 
 void register_runs() {
   const fs::path root = TRAN_SOURCE_DIR;
+  if (TRAN_HAVE_DESIGN) {
+    // The bundled N to 3.5 mm adapter (a bead, two bore steps) designed for
+    // 0.1-18 GHz on one processor: every junction by mode matching.
+    benchmark::RegisterBenchmark("DesignPart/n-to-3.5mm-adapter/one_thread",
+                                 [root](benchmark::State& s) {
+                                   BM_Design(s, root / "examples/n-to-3.5mm-adapter",
+                                             {"--part", "part.toml", "--design"}, 1, "part.toml");
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  }
   std::vector<fs::path> problems;
   for (const char* dir : {"examples", "bench/problems"}) {
     for (const auto& entry : fs::directory_iterator(root / dir)) {

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -217,10 +218,14 @@ class DesignKeeper {
   DesignKeeper(const Options& options, const CircuitModel& model, DesignRecord& record)
       : options_(options), model_(model), record_(record) {}
 
+  // --save-part of the design: written with the design's other files.
+  std::function<void(std::FILE*)> save_designed_part;
+
   // The design is in the problem state (on the grid when --round asks for
   // it): its files are written.
   void design_known(std::FILE* err) {
     known_ = true;
+    if (save_designed_part) save_designed_part(err);
 #if TRAN_HAVE_DESIGN
     if (record_.design) design::note_final_values(options_.design, model_, *record_.design);
 #endif
@@ -382,11 +387,13 @@ std::optional<PartProblem> read_part(const Options& options, std::string& error)
   }
 }
 
-// --save-part: the problem as read, written whole; its exit status.
+// --save-part: the problem as read (or, `designed`, as the design left it),
+// written whole; its exit status.
 int save_part(const Options& options, const Problem& problem, const PartGeometry& geometry,
-              std::FILE* err) {
+              std::FILE* err, bool designed = false) {
   const std::string made = std::string("written by tran --save-part from ") +
                            (options.part ? *options.part : "tran.dat") +
+                           (designed ? ", the design's values (no search)" : "") +
                            "; run it with tran --part";
   if (const auto failure =
           write_whole_file(*options.save_part, saved_part_text(problem, geometry, made))) {
@@ -461,6 +468,16 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
     RunSteps steps = run_steps(options, *model, *threads, record.design);
     if (part) steps.problem_name = part->file;
     std::optional<Problem> as_read;
+    if (options.save_part && steps.instead_of_search) {
+      // The design's values, analysed as they stand when the file is run.
+      keeper.save_designed_part = [&](std::FILE* e) {
+        Problem designed = *as_read;
+        designed.values.PAR = OPT1.PAR;
+        designed.values.DPAR = OPT1.DPAR;
+        designed.controls.OPTREG = 0;
+        part_saved = save_part(options, designed, part ? part->geometry : PartGeometry{}, e, true);
+      };
+    }
     steps.read_problem = [&] {
       as_read = part ? part->problem : reading.problem();
       return *as_read;
@@ -473,7 +490,7 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
     // The summary's start of the search: the values it starts from, once
     // whatever the options do to them after the reading is done.
     steps.after_reading = [&, then = steps.after_reading] {
-      if (options.save_part) {
+      if (options.save_part && !steps.instead_of_search) {
         part_saved = save_part(options, *as_read, part ? part->geometry : PartGeometry{}, err);
       }
       if (then) then();

@@ -1,5 +1,6 @@
 #include "design/circuit_physics.h"
 
+#include <bit>
 #include <cmath>
 #include <complex>
 
@@ -120,8 +121,23 @@ CircuitPhysics::CircuitPhysics(Physics physics, double R1, double R2, double dia
   }
 }
 
+CircuitPhysics::CircuitPhysics(double R1, double R2, const PartLines& part, double fmax)
+    : CircuitPhysics(Physics::field, R1, R2, part.outer[0]) {
+  part_ = part;
+  for (int i = 0; i < part.sections; ++i) {
+    root_permittivity_[static_cast<std::size_t>(i)] =
+        std::sqrt(part.permittivity[static_cast<std::size_t>(i) + 1]);
+  }
+  nodes_ = std::make_shared<PartJunctionNodes>(omega_per_mhz_ * fmax);
+}
+
 double CircuitPhysics::quarter_wave(double f) const {
   return (field::kPi / 2) / (phase_per_mm_mhz_ * f);
+}
+
+double CircuitPhysics::quarter_wave(double f, int i) const {
+  const double q = quarter_wave(f);
+  return part_ ? q / root_permittivity_[static_cast<std::size_t>(i)] : q;
 }
 
 void CircuitPhysics::set(const Lines& lines) {
@@ -135,10 +151,26 @@ void CircuitPhysics::set(const Lines& lines) {
   }
   if (!valid_) return;
   for (int k = 0; k <= n; ++k) {
+    const auto kk = static_cast<std::size_t>(k);
+    if (part_) {
+      // An inner step in air under one bore: the table, as below.
+      const auto side = [&](int line) {
+        const double Z = line == 0 ? R1_ : line == n + 1 ? R2_ : lines.impedance[line - 1];
+        const auto l = static_cast<std::size_t>(line);
+        return PartLineSide{Z, part_->outer[l], part_->permittivity[l]};
+      };
+      const PartLineSide in = side(k), out = side(k + 1);
+      table_[kk] = in.permittivity == 1 && out.permittivity == 1 && in.outer == out.outer;
+      if (!table_[kk]) {
+        cells_[kk] = nodes_->cell(in, out);
+        continue;
+      }
+    }
     C_[k] = dC_in_[k] = dC_out_[k] = 0;
     if (diameter_ == 0) continue;
     const double Zin = k == 0 ? R1_ : lines.impedance[k - 1];
     const double Zout = k == n ? R2_ : lines.impedance[k];
+    const double D = part_ ? part_->outer[kk] : diameter_;
     if (physics_ == Physics::classic) {
       const StepCapacitance s = classic_step_capacitance(Zin, Zout, diameter_);
       C_[k] = s.C;
@@ -150,11 +182,11 @@ void CircuitPhysics::set(const Lines& lines) {
       // differences are exact enough to steer by).
       const double hi = 1e-6 * Zin, ho = 1e-6 * Zout;
       FieldSteps& f = field_steps_[k];
-      f.at = field::field_step(Zin, Zout, diameter_);
-      f.in_up = field::field_step(Zin + hi, Zout, diameter_);
-      f.in_down = field::field_step(Zin - hi, Zout, diameter_);
-      f.out_up = field::field_step(Zin, Zout + ho, diameter_);
-      f.out_down = field::field_step(Zin, Zout - ho, diameter_);
+      f.at = field::field_step(Zin, Zout, D);
+      f.in_up = field::field_step(Zin + hi, Zout, D);
+      f.in_down = field::field_step(Zin - hi, Zout, D);
+      f.out_up = field::field_step(Zin, Zout + ho, D);
+      f.out_down = field::field_step(Zin, Zout - ho, D);
       f.h_in = hi;
       f.h_out = ho;
     }
@@ -170,6 +202,11 @@ void CircuitPhysics::capacitances(double f, Capacitances& c, bool derivatives) c
   // The field model's step capacitance rises with the frequency.
   const double omega = 2 * field::kPi * f * 1e6;
   for (int k = 0; k <= n; ++k) {
+    if (part_ && !table_[static_cast<std::size_t>(k)]) {
+      const StepAt at = cells_[static_cast<std::size_t>(k)].at(omega);
+      c.C[k] = at.C, c.d_in[k] = at.d_in, c.d_out[k] = at.d_out;
+      continue;
+    }
     const FieldSteps& s = field_steps_[k];
     const auto at = [omega](const field::FieldStep& step) {
       return field::capacitance_at(step, omega);
@@ -189,7 +226,8 @@ double CircuitPhysics::reflection_power(double f) const {
   capacitances(f, c, false);
   Abcd m = shunt(omega * c.C[0]);
   for (int i = 0; i < n; ++i) {
-    m = m * line(lines_.impedance[i], phase_per_mm_mhz_ * f * lines_.length[i]);
+    const double k = part_ ? phase_per_mm_mhz_ * f * root_permittivity_[i] : phase_per_mm_mhz_ * f;
+    m = m * line(lines_.impedance[i], k * lines_.length[i]);
     m = m * shunt(omega * c.C[i + 1]);
   }
   const Cx num = m.a * R2_ + m.b - m.c * (R1_ * R2_) - m.d * R1_;
@@ -203,8 +241,9 @@ namespace {
 // 2i is the shunt of susceptance y[i], element 2i + 1 line i.
 struct Cascade {
   const Lines& lines;
-  double R1, R2, omega, k;
+  double R1, R2, omega;
   bool shunts_vary;  // the step capacitances vary with the impedances (an outer diameter)
+  std::array<double, kMostSections> k{};  // each section's wave number (rad/mm)
   std::array<double, kMostSections + 1> y{}, d_out{}, d_in{};  // S; F/ohm
   std::array<LineLike, kMostSections> line{};
   std::array<double, kMostSections> cosine{}, sine{};
@@ -274,8 +313,8 @@ double cascade_power(const Cascade& w, std::span<double> d_length, std::span<dou
     return Abcd{pb * S.a, pb * S.b, pd * S.a, pd * S.b};
   };
 
-  const double k = w.k;
   for (int i = 0; i < n; ++i) {
+    const double k = w.k[i];
     const double Z = w.lines.impedance[i];
     const double c = w.cosine[i], s = w.sine[i];
     Abcd total;
@@ -318,7 +357,10 @@ double CircuitPhysics::reflection_power(double f, std::span<double> d_length,
     }
     return NAN;
   }
-  Cascade w{lines_, R1_, R2_, omega_per_mhz_ * f, phase_per_mm_mhz_ * f, diameter_ != 0};
+  Cascade w{lines_, R1_, R2_, omega_per_mhz_ * f, diameter_ != 0};
+  // Each section's wave number: that in air, or a part's in its filling.
+  const double k = phase_per_mm_mhz_ * f;
+  for (int i = 0; i < n; ++i) w.k[i] = part_ ? k * root_permittivity_[i] : k;
   Capacitances caps;
   capacitances(f, caps, !d_length.empty());
   for (std::size_t i = 0; i <= static_cast<std::size_t>(n); ++i) {
@@ -327,7 +369,7 @@ double CircuitPhysics::reflection_power(double f, std::span<double> d_length,
     w.d_in[i] = caps.d_in[i];
   }
   for (int i = 0; i < n; ++i) {
-    const double Z = lines_.impedance[i], theta = w.k * lines_.length[i];
+    const double Z = lines_.impedance[i], theta = w.k[i] * lines_.length[i];
     w.cosine[i] = std::cos(theta);
     w.sine[i] = std::sin(theta);
     w.line[i] = {w.cosine[i], Z * w.sine[i], w.sine[i] / Z};

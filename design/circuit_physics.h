@@ -9,8 +9,11 @@
 #pragma once
 
 #include <array>
+#include <memory>
+#include <optional>
 #include <span>
 
+#include "design/part_steps.h"
 #include "model/field/field_model.h"
 
 namespace tran::design {
@@ -26,11 +29,25 @@ struct Lines {
   std::array<double, kMostSections> impedance{};  // section impedances (ohm, > 0)
 };
 
+// A part's lines beyond their impedances (the field model): line 0 the
+// input, 1..sections the sections, sections + 1 the output.
+struct PartLines {
+  int sections = 0;
+  std::array<double, kMostSections + 2> outer{};         // mm, > 0
+  std::array<double, kMostSections + 2> permittivity{};  // >= 1
+};
+
 class CircuitPhysics {
  public:
   // The model, the input and output lines (ohm, > 0) and the outer diameter
   // (mm; 0 leaves out the step capacitances).
   CircuitPhysics(Physics physics, double R1, double R2, double diameter);
+
+  // The field model of a part: each line with its bore and filling (the
+  // dielectric loss left out, as the conductor loss), each section's wave
+  // speed c / sqrt(er), each junction by design/part_steps.h for the band up
+  // to fmax (MHz).
+  CircuitPhysics(double R1, double R2, const PartLines& part, double fmax);
 
   // Takes the structure: its step capacitances and their derivatives (those
   // of the field model rise with the frequency, as its walk takes them; the
@@ -49,8 +66,13 @@ class CircuitPhysics {
   double reflection_power(double f, std::span<double> d_length,
                           std::span<double> d_impedance) const;
 
-  // The section length (mm) that is a quarter wave at f (MHz) in this model.
+  // The section length (mm) that is a quarter wave at f (MHz) in this model
+  // (in air; in section i, 0-based, with its filling).
   double quarter_wave(double f) const;
+  double quarter_wave(double f, int i) const;
+
+  // The part's lines (none for a structure of air lines under one bore).
+  const std::optional<PartLines>& part() const { return part_; }
 
   double R1() const { return R1_; }
   double R2() const { return R2_; }
@@ -75,6 +97,14 @@ class CircuitPhysics {
     double h_in = 0, h_out = 0;
   };
   std::array<FieldSteps, kMostSections + 1> field_steps_{};
+  // A part: its lines, sqrt(er) of each section, the junctions solved at
+  // their nodes (shared by the copies), and of the structure set which
+  // junctions take the table (the others their cell).
+  std::optional<PartLines> part_;
+  std::array<double, kMostSections> root_permittivity_{};
+  std::shared_ptr<PartJunctionNodes> nodes_;
+  std::array<bool, kMostSections + 1> table_{};
+  std::array<JunctionCell, kMostSections + 1> cells_{};
   struct Capacitances {
     std::array<double, kMostSections + 1> C{}, d_in{}, d_out{};
   };

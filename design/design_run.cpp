@@ -16,9 +16,11 @@
 #include "design/section_values.h"
 #include "design/transformer_synthesis.h"
 #include "design/varied_values.h"
+#include "design/walk_polish.h"
 #include "design/workshop_limits.h"
 #include "io/input_rejected.h"
 #include "io/problem_file_name.h"
+#include "model/field/coax_modes.h"
 #include "optim/search_threads.h"
 #include "structure/problem_state.h"
 
@@ -86,21 +88,36 @@ void check_band(const char* what) {
   }
 }
 
+// What the design of a part (bores and fillings of its own) cannot do.
+void check_part_design(const DesignRequest& request) {
+  if (!field::mode_matching_built()) {
+    reject("the design of a part needs the mode matching of its junctions (a build with Eigen)");
+  }
+  if (request.goal == DesignGoal::fewest) {
+    reject(
+        "--design=fewest changes the number of sections, and a part's sections each have a "
+        "bore and a filling of their own; --design or --design=shortest designs the part");
+  }
+}
+
 // The spread starts of a restricted run or one under binding limits.
 constexpr int kSpreadStarts = 24;
+// Fewer for a part, each of whose new junctions is a mode matching.
+constexpr int kPartSpreadStarts = 6;
+// A part's last polish on the walk (design/walk_polish.h): its grid of the
+// band and its most evaluations of the grid.
+constexpr int kPolishingGrid = 61;
+constexpr int kMostPolishingWalks = 60;
 
 double return_loss(double magnitude) { return -20 * std::log10(magnitude); }
 
 }  // namespace
 
 DesignOutcome prepare_run(const DesignRequest& request, CircuitModel& model) {
-  // The design's physics (circuit_physics) knows air lines under one bore.
-  if (!model.plain_geometry() && (request.design || request.limits.any())) {
-    reject(
-        "the design takes lines of air under one bore only; this part has other bores or "
-        "fillings (its response, the summary and the report take them)");
+  if (!model.plain_geometry() && request.design) check_part_design(request);
+  if (request.limits.any()) {
+    section_bounds(request.limits, model.kind(), model.geometry());  // refuses what cannot be
   }
-  if (request.limits.any()) section_bounds(request.limits, model.kind());  // refuses what cannot be
   if (request.design) {
     if (OPT.OPTREG == 0) {
       reject(
@@ -120,7 +137,8 @@ DesignOutcome prepare_run(const DesignRequest& request, CircuitModel& model) {
       OPT1.DPAR(i) = static_cast<real>(start.impedance[i - 1]);
     }
   }
-  o.start_notes = limit_violations(request.limits, OPT1.PAR, OPT1.DPAR, model.kind());
+  o.start_notes =
+      limit_violations(request.limits, OPT1.PAR, OPT1.DPAR, model.kind(), model.geometry());
   if (CLF.FMIN < CLF.FMAX && (request.design || request.start != StartKind::file)) {
     if (request.design) {
       o.start_worst = exact_band_worst(model, OPT1.PAR, OPT1.DPAR);
@@ -136,6 +154,18 @@ DesignOutcome prepare_run(const DesignRequest& request, CircuitModel& model) {
 }
 
 CircuitPhysics physics_of(const CircuitModel& model) {
+  if (!model.plain_geometry()) {
+    // Each line's bore and filling, as the part's walk takes them.
+    const PartGeometry& g = model.geometry();
+    PartLines part;
+    part.sections = COMMQQ.IMAX;
+    for (int i = 0; i <= COMMQQ.IMAX + 1; ++i) {
+      const auto l = static_cast<std::size_t>(i);
+      part.outer[l] = line_outer_diameter(g, i, CLF.DIAM1);
+      part.permittivity[l] = g.line[l].filling.permittivity;
+    }
+    return CircuitPhysics(CLF.R1, CLF.R2, part, CLF.FMAX);
+  }
   const Physics physics = model.kind() == ModelKind::field ? Physics::field : Physics::classic;
   return CircuitPhysics(physics, CLF.R1, CLF.R2, CLF.DIAM1);
 }
@@ -152,8 +182,8 @@ MinimaxProblem design_problem(const SectionBounds& bounds) {
       problem.variables.push_back({Variable::Kind::length, i - 1, bounds.length_lower, INFINITY});
     }
     if (varies_impedance(i)) {
-      problem.variables.push_back(
-          {Variable::Kind::impedance, i - 1, bounds.impedance_lower, bounds.impedance_upper});
+      problem.variables.push_back({Variable::Kind::impedance, i - 1, bounds.impedance_lower_of(i),
+                                   bounds.impedance_upper_of(i)});
     }
   }
   if (problem.max_total_length) {
@@ -173,7 +203,8 @@ MinimaxProblem design_problem(const SectionBounds& bounds) {
 
 void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& screen,
                 DesignOutcome& o) {
-  const SectionBounds bounds = section_bounds(design_limits(request), model.kind());
+  const SectionBounds bounds =
+      section_bounds(design_limits(request), model.kind(), model.geometry());
   Progress progress(screen);
 
   const MinimaxProblem problem = design_problem(bounds);
@@ -214,19 +245,21 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
   bool all_varied = true;
   for (int i = 1; i <= COMMQQ.IMAX; ++i)
     all_varied = all_varied && varies_length(i) && varies_impedance(i);
-  if (model.kind() == ModelKind::field && problem.fmax > 6 * problem.fmin) {
+  // (Not for a part: the classic model has no fillings and one bore.)
+  if (model.kind() == ModelKind::field && !physics.part() && problem.fmax > 6 * problem.fmin) {
     starts.push_back(classic_design(
         physics, problem, with_varied(problem.start, synthesised(StartKind::chebyshev, model))));
   }
   if (needs_spread_starts(problem, all_varied, model.kind() == ModelKind::field)) {
     const double quarter = physics.quarter_wave((problem.fmin + problem.fmax) / 2);
-    for (const Lines& spread : spread_starts(problem, kSpreadStarts, quarter)) {
+    const int count = physics.part() ? kPartSpreadStarts : kSpreadStarts;
+    for (const Lines& spread : spread_starts(problem, count, quarter)) {
       starts.push_back(spread);
     }
   }
   // Judged by the exact walk: a design is taken only when it is better over
   // the band than the best so far, the start included.
-  const auto consider = [&](const Lines& lines) {
+  const auto consider = [&](const Lines& lines) -> bool {
     RealArray10 PAR, DPAR;
     store_within_bounds(lines, bounds, PAR, DPAR);
     try {
@@ -237,10 +270,12 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
         best_apart = apart;
         best_PAR = PAR;
         best_DPAR = DPAR;
+        return true;
       }
     } catch (const Fault&) {
       // A design the exact walk cannot evaluate is not taken.
     }
+    return false;
   };
   // One solve from each start, then the most promising ones solved to the
   // end: the global element at the cost of about one and a half full designs.
@@ -290,6 +325,15 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
     progress.show(o.starts, total, return_loss(best.magnitude));
   }
   if (nearby->worst_power < best_model.worst_power * kWithinOneDecibel) polish(nearby->lines);
+  // A part: the physics' optimum moved to the walk's (design/walk_polish.h);
+  // not in each of --design=shortest's many designs, whose cost it would
+  // multiply.
+  if (physics.part() && request.goal == DesignGoal::minimax) {
+    Structure s = problem_structure();
+    s.PAR = best_PAR;
+    s.DPAR = best_DPAR;
+    consider(minimax_on_walk(model, problem, lines_of(s), kPolishingGrid, kMostPolishingWalks));
+  }
   o.start_kept = same_values(best_PAR, start_PAR) && same_values(best_DPAR, start_DPAR);
   for (int i = 1; i <= COMMQQ.IMAX; ++i) {
     OPT1.PAR(i) = best_PAR(i);
@@ -304,7 +348,8 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
 
 void note_final_values(const DesignRequest& request, const CircuitModel& model,
                        DesignOutcome& outcome) {
-  outcome.final_notes = limit_violations(request.limits, OPT1.PAR, OPT1.DPAR, model.kind());
+  outcome.final_notes =
+      limit_violations(request.limits, OPT1.PAR, OPT1.DPAR, model.kind(), model.geometry());
 }
 
 }  // namespace tran::design

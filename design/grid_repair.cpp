@@ -46,8 +46,8 @@ void repair(CircuitPhysics& physics, const SectionBounds& bounds,
       problem.variables.push_back({Variable::Kind::length, i - 1, bounds.length_lower, INFINITY});
     }
     if (varies_impedance(i) && !fixed(done, Variable::Kind::impedance, i)) {
-      problem.variables.push_back(
-          {Variable::Kind::impedance, i - 1, bounds.impedance_lower, bounds.impedance_upper});
+      problem.variables.push_back({Variable::Kind::impedance, i - 1, bounds.impedance_lower_of(i),
+                                   bounds.impedance_upper_of(i)});
     }
   }
   if (problem.variables.empty()) return;
@@ -128,7 +128,8 @@ void round_design_on_grid(const DesignRequest& request, CircuitModel& model, dou
   Structure current = designed;
   current.DIAM1 = at_once.DIAM1;
   CLF.DIAM1 = at_once.DIAM1;  // the bounds and the physics under the rounded bore
-  const SectionBounds bounds = section_bounds(design_limits(request), model.kind());
+  const SectionBounds bounds =
+      section_bounds(design_limits(request), model.kind(), model.geometry());
   CircuitPhysics physics(model.kind() == ModelKind::field ? Physics::field : Physics::classic,
                          CLF.R1, CLF.R2, CLF.DIAM1);
   std::vector<GridValue> order;

@@ -77,7 +77,7 @@ Lines chebyshev_transformer(int n, double R1, double R2, double fmin, double fma
 
 void quarter_wave_lengths(Lines& lines, const CircuitPhysics& physics, double fmin, double fmax) {
   for (int i = 0; i < lines.sections; ++i)
-    lines.length[i] = physics.quarter_wave((fmin + fmax) / 2);
+    lines.length[i] = physics.quarter_wave((fmin + fmax) / 2, i);
 }
 
 double equal_ripple_bound(int n, double R1, double R2, double fmin, double fmax) {

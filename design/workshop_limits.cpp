@@ -6,6 +6,7 @@
 #include "design/varied_values.h"
 #include "io/input_rejected.h"
 #include "io/problem_file_name.h"
+#include "model/field/line_filling.h"
 
 namespace tran::design {
 
@@ -36,7 +37,64 @@ real single_at_least(double value, double lower) {
 
 }  // namespace
 
-SectionBounds section_bounds(const WorkshopLimits& limits, ModelKind model) {
+namespace {
+
+// A line's inner diameter (mm) and its relation to the impedance: the
+// model's under DIAM1 for a plain structure, else the line's own.
+struct LineRelation {
+  double D = 0;          // mm
+  double per_neper = 0;  // ohm
+};
+LineRelation line_relation(ModelKind model, const PartGeometry& geometry, int i) {
+  if (geometry.plain()) return {CLF.DIAM1, air_line_ohms_per_neper(model)};
+  return {line_outer_diameter(geometry, i, CLF.DIAM1),
+          field::line_ohms_per_neper(geometry.line[static_cast<std::size_t>(i)].filling)};
+}
+
+// Each section's impedances under its own bore and filling.
+void bound_part_sections(const WorkshopLimits& limits, const PartGeometry& geometry,
+                         SectionBounds& b) {
+  b.section_impedances.emplace();
+  for (int i = 1; i <= COMMQQ.IMAX; ++i) {
+    const LineRelation r = line_relation(ModelKind::field, geometry, i);
+    std::array<double, 2>& z = (*b.section_impedances)[static_cast<std::size_t>(i)];
+    z = {kImpedanceFloor, INFINITY};
+    const std::string name = "section " + std::to_string(i);
+    if (limits.min_inner_diameter) {
+      const double d = *limits.min_inner_diameter;
+      if (!(d < r.D))
+        reject("--min-inner-diameter " + mm(d) + " leaves no inner conductor in " + name +
+               "'s bore of " + mm(r.D));
+      z[1] = r.per_neper * std::log(r.D / d);
+    }
+    if (limits.min_gap) {
+      const double g = *limits.min_gap;
+      if (!(2 * g < r.D))
+        reject("--min-gap " + mm(g) + " leaves no inner conductor in " + name + "'s bore of " +
+               mm(r.D));
+      z[0] = std::max(kImpedanceFloor, r.per_neper * std::log(r.D / (r.D - 2 * g)));
+    }
+    if (!(z[0] <= z[1])) {
+      reject(
+          format_text("the limits leave no impedance in %s: at least %.4g ohm and at most "
+                      "%.4g ohm",
+                      name.c_str(), z[0], z[1]));
+    }
+  }
+}
+
+}  // namespace
+
+SectionBounds section_bounds(const WorkshopLimits& limits, ModelKind model,
+                             const PartGeometry& geometry) {
+  if (!geometry.plain()) {
+    SectionBounds b;
+    b.impedance_upper = INFINITY;
+    bound_part_sections(limits, geometry, b);
+    if (limits.min_length) b.length_lower = *limits.min_length;
+    b.total_length = limits.max_total_length;
+    return b;
+  }
   const double kAirLine = air_line_ohms_per_neper(model);  // Z = Z0 ln(D / d), ohm
   SectionBounds b;
   b.impedance_upper = INFINITY;
@@ -79,16 +137,19 @@ SectionBounds section_bounds(const WorkshopLimits& limits, ModelKind model) {
 }
 
 std::vector<std::string> limit_violations(const WorkshopLimits& limits, const RealArray10& PAR,
-                                          const RealArray10& DPAR, ModelKind model) {
+                                          const RealArray10& DPAR, ModelKind model,
+                                          const PartGeometry& geometry) {
   std::vector<std::string> notes;
-  const double D = CLF.DIAM1;
-  const bool diameter = D > 0;
+  const bool plain = geometry.plain();
   double total = 0;
   for (int i = 1; i <= COMMQQ.IMAX; ++i) {
     const std::string name = "section " + std::to_string(i);
     const double L = PAR(i), Z = DPAR(i);
     total += L;
-    const double d = line_inner_diameter(model, Z, D);
+    const LineRelation r = line_relation(model, geometry, i);
+    const double D = r.D;
+    const bool diameter = D > 0;
+    const double d = plain ? line_inner_diameter(model, Z, D) : D * std::exp(-Z / r.per_neper);
     const auto below = [&](const char* what, double value, const char* option, double limit) {
       notes.push_back(format_text("%s: %s %.4f mm is below %s %g mm by %s", name.c_str(), what,
                                   value, option, limit, shortfall(limit - value).c_str()));
@@ -125,8 +186,8 @@ void store_within_bounds(const Lines& lines, const SectionBounds& bounds, RealAr
   for (int i = 1; i <= lines.sections; ++i) {
     if (varies_length(i)) PAR(i) = single_at_least(lines.length[i - 1], bounds.length_lower);
     if (varies_impedance(i)) {
-      DPAR(i) = single_at_least(lines.impedance[i - 1], bounds.impedance_lower);
-      if (static_cast<double>(DPAR(i)) > bounds.impedance_upper) {
+      DPAR(i) = single_at_least(lines.impedance[i - 1], bounds.impedance_lower_of(i));
+      if (static_cast<double>(DPAR(i)) > bounds.impedance_upper_of(i)) {
         DPAR(i) = std::nextafter(DPAR(i), -INFINITY);
       }
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,14 +34,28 @@ struct SectionBounds {
   // Whether every varied length of PAR keeps its junctions apart (to a part
   // in a million), its section's impedance in DPAR.
   bool keeps_apart(const RealArray10& PAR, const RealArray10& DPAR) const;
+  // A part's sections, each under its own bore and with its own filling:
+  // the impedances (ohm) of section i (1-based) in its own bounds.
+  std::optional<std::array<std::array<double, 2>, kMostSections + 1>> section_impedances;
+  double impedance_lower_of(int i) const {
+    return section_impedances ? (*section_impedances)[static_cast<std::size_t>(i)][0]
+                              : impedance_lower;
+  }
+  double impedance_upper_of(int i) const {
+    return section_impedances ? (*section_impedances)[static_cast<std::size_t>(i)][1]
+                              : impedance_upper;
+  }
 };
 
 // The bounds for the limits under the outer diameter DIAM1 of the problem
 // state. Raises InputRejected ("tran.dat: --min-gap needs DIAM1, ...") for a
 // limit that needs DIAM1 when DIAM1 is 0, and for limits that leave no
 // impedance. Diameters and impedances are related as `model` relates them
-// (air_line_ohms_per_neper).
-SectionBounds section_bounds(const WorkshopLimits& limits, ModelKind model);
+// (air_line_ohms_per_neper). A part's `geometry` (not plain) bounds each
+// section under its own bore and filling, with no decay floor: its walk
+// cascades junctions that stand close as one network.
+SectionBounds section_bounds(const WorkshopLimits& limits, ModelKind model,
+                             const PartGeometry& geometry = PartGeometry{});
 
 // One line per value of the structure in PAR/DPAR that lies outside a limit,
 // e.g. "section 2: inner diameter 1.2000 mm is below --min-inner-diameter 1.5 mm
@@ -48,7 +63,8 @@ SectionBounds section_bounds(const WorkshopLimits& limits, ModelKind model);
 // empty when all lie inside. Limits that need DIAM1 are skipped when it is 0.
 // The diameters are the model's, those the summary prints.
 std::vector<std::string> limit_violations(const WorkshopLimits& limits, const RealArray10& PAR,
-                                          const RealArray10& DPAR, ModelKind model);
+                                          const RealArray10& DPAR, ModelKind model,
+                                          const PartGeometry& geometry = PartGeometry{});
 
 // `lines` as the problem state stores them, in PAR and DPAR: the values the
 // run varies as single values (each moved by one step inward where the

@@ -299,7 +299,8 @@ void run_yield_design(const DesignRequest& request, CircuitModel& model, TextScr
   o.yield = y;
   if (y.minimax.passed == y.minimax.samples) return;  // nothing to raise
 
-  const SectionBounds bounds = section_bounds(design_limits(request), model.kind());
+  const SectionBounds bounds =
+      section_bounds(design_limits(request), model.kind(), model.geometry());
   const MinimaxProblem problem = design_problem(bounds);
   if (problem.variables.empty()) return;
   const CircuitPhysics physics = physics_of(model);

@@ -4,6 +4,7 @@
 // be run stops before any file is touched.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -190,9 +191,6 @@ TEST(PartRun, CheckListsThePartWithItsWarnings) {
             "p.toml:1:1: warning: F(2) = 19000 MHz lies outside the band 100 to 18000 MHz that "
             "is optimised\n"
             "p.toml: note: --design ignores H1, RED, EPS, LIM and LIM1\n"
-            "p.toml: note: the run would stop: the design takes lines of air under one bore only; "
-            "this part has other bores or fillings (its response, the summary and the report take "
-            "them)\n"
             "p.toml: 1 section, 1 warning; model: field\n");
   EXPECT_FALSE(run.report);
 }
@@ -251,6 +249,34 @@ TEST(PartRun, EveryOutputNamesTheBeadsCutOff) {
             std::string::npos);
   EXPECT_NE(run.out.find("above 27819.242 MHz, its cut-off in " + line), std::string::npos)
       << run.out;
+}
+
+// The bundled adapter designed: the designed sibling's report byte for byte,
+// never worse than the part as drawn, and the saved design run again with
+// --part gives the same report.
+TEST(PartRun, TheAdapterDesignedGivesTheBundledDesign) {
+  TempDir dir;
+  write_file(dir.file("part.toml"),
+             read_file(source_dir() + "/examples/n-to-3.5mm-adapter/part.toml"));
+  const RunResult run = run_tran(
+      dir.path(), {"--part", "part.toml", "--design", "--summary", "--save-part", "designed.toml"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string report = read_file(dir.file("tran1.dat"));
+  EXPECT_EQ(report, read_file(source_dir() + "/examples/n-to-3.5mm-adapter-designed/tran1.dat"));
+  const auto return_loss = [&](const std::string& label) {
+    const std::size_t at = run.out.find(label);
+    EXPECT_NE(at, std::string::npos) << run.out;
+    double magnitude = 0, db = 0;
+    std::sscanf(run.out.c_str() + at + label.size(), "%lf %lf", &magnitude, &db);
+    return db;
+  };
+  EXPECT_GE(return_loss("worst in band of the design"), return_loss("worst in band at the start"));
+  const std::string saved = read_file(dir.file("designed.toml"));
+  EXPECT_NE(saved.find("optreg = 0"), std::string::npos) << saved;
+  fs::remove(dir.file("tran1.dat"));
+  const RunResult again = run_tran(dir.path(), {"--part", "designed.toml"});
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(read_file(dir.file("tran1.dat")), report);
 }
 
 }  // namespace
