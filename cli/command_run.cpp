@@ -26,6 +26,8 @@
 #include "design/yield_design.h"
 #endif
 #include "base/number_text.h"
+#include "io/input_rejected.h"
+#include "io/problem_file_name.h"
 #include "io/stream_output.h"
 #ifdef TRAN_HAVE_JSON
 #include "output/json_report.h"
@@ -70,29 +72,44 @@ bool asks_for_design(const design::DesignRequest& request) {
   return request.design || request.start != design::StartKind::file || request.limits.any();
 }
 
+// The design names what it rejects after the problem file, "tran.dat"; a run
+// of a part names the part's file instead.
+template <class Step>
+void named_as(const std::string& problem_name, Step step) {
+  try {
+    step();
+  } catch (const InputRejected& rejected) {
+    const std::string own = std::string(kProblemFileName) + ": ";
+    if (problem_name.empty() || rejected.message().rfind(own, 0) != 0) throw;
+    throw InputRejected(problem_name + ": " + rejected.message().substr(own.size()));
+  }
+}
+
 // The steps of --design, --start and the workshop limits in the run; what
 // they leave goes to `outcome`.
 RunSteps run_steps(const Options& options, CircuitModel& model, int threads,
-                   std::optional<design::DesignOutcome>& outcome) {
+                   std::optional<design::DesignOutcome>& outcome, const std::string& problem_name) {
   RunSteps steps;
 #if TRAN_HAVE_DESIGN
   design::DesignRequest request = options.design;
   request.threads = threads;
   if (asks_for_design(request)) {
-    steps.after_reading = [request, &model, &outcome] {
-      outcome = design::prepare_run(request, model);
+    steps.after_reading = [request, &model, &outcome, problem_name] {
+      named_as(problem_name, [&] { outcome = design::prepare_run(request, model); });
     };
   }
   if (request.design) {
     // After the reading, whose step made the outcome.
-    steps.instead_of_search = [request, &model, &outcome](TextScreen& s) {
-      if (request.goal == design::DesignGoal::minimax) {
-        design::run_design(request, model, s, *outcome);
-      } else if (request.goal == design::DesignGoal::yield) {
-        design::run_yield_design(request, model, s, *outcome);
-      } else {
-        design::run_design_goal(request, model, s, *outcome);
-      }
+    steps.instead_of_search = [request, &model, &outcome, problem_name](TextScreen& s) {
+      named_as(problem_name, [&] {
+        if (request.goal == design::DesignGoal::minimax) {
+          design::run_design(request, model, s, *outcome);
+        } else if (request.goal == design::DesignGoal::yield) {
+          design::run_yield_design(request, model, s, *outcome);
+        } else {
+          design::run_design_goal(request, model, s, *outcome);
+        }
+      });
     };
   }
 #else
@@ -465,7 +482,8 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
   WatchedScreen watched(screen);
   DesignKeeper keeper(options, *model, record);
   try {
-    RunSteps steps = run_steps(options, *model, *threads, record.design);
+    RunSteps steps =
+        run_steps(options, *model, *threads, record.design, part ? part->file : std::string());
     if (part) steps.problem_name = part->file;
     std::optional<Problem> as_read;
     if (options.save_part && steps.instead_of_search) {

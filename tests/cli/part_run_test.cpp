@@ -4,6 +4,7 @@
 // be run stops before any file is touched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -277,6 +278,33 @@ TEST(PartRun, TheAdapterDesignedGivesTheBundledDesign) {
   const RunResult again = run_tran(dir.path(), {"--part", "designed.toml"});
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(read_file(dir.file("tran1.dat")), report);
+}
+
+// What the design cannot do for a part with bores and fillings is one line
+// naming the part's file, exit 1, and no report.
+TEST(PartRun, GoalsTheDesignOfAPartCannotMeetAreRefusedNamingThePart) {
+  const struct {
+    std::vector<std::string> args;
+    std::string says;
+  } cases[] = {
+      {{"--design=fewest", "--goal", "30"},
+       "p.toml: --design=fewest changes the number of sections"},
+      {{"--design=yield", "--goal", "30", "--tolerance", "0.02,0.02", "--samples", "20"},
+       "p.toml: --design=yield judges its samples as air lines under one bore"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    TempDir dir;
+    write_file(dir.file("p.toml"),
+               read_file(source_dir() + "/examples/n-to-3.5mm-adapter/part.toml"));
+    std::vector<std::string> args = {"--part", "p.toml"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RunResult run = run_tran(dir.path(), args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind(c.says, 0), 0u) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_FALSE(fs::exists(dir.file("tran1.dat")));
+  }
 }
 
 }  // namespace
