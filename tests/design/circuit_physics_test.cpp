@@ -11,6 +11,7 @@
 #include "structure/field_walk.h"
 #include "structure/junction_walk.h"
 #include "structure/problem_state.h"
+#include "tests/design/physics_difference.h"
 
 namespace tran::design {
 namespace {
@@ -87,17 +88,7 @@ TEST(CircuitPhysics, DerivativesAreThoseOfTheResponse) {
       physics.reflection_power(f, dL, dZ);
       for (int i = 0; i < c.n; ++i) {
         for (const bool length : {true, false}) {
-          Lines up = lines, down = lines;
-          double& u = (length ? up.length : up.impedance)[i];
-          double& d = (length ? down.length : down.impedance)[i];
-          const double h = 1e-6 * u;
-          u += h;
-          d -= h;
-          physics.set(up);
-          const double pu = physics.reflection_power(f);
-          physics.set(down);
-          const double pd = physics.reflection_power(f);
-          const double difference = (pu - pd) / (2 * h);
+          const double difference = testing::central_difference(physics, lines, i, length, f);
           const double derivative = (length ? dL : dZ)[i];
           EXPECT_NEAR(derivative, difference, 1e-6 * std::fabs(difference) + 1e-12)
               << (length ? "length " : "impedance ") << i << " at " << f << " MHz";

@@ -8,6 +8,7 @@
 
 #include "design/circuit_physics.h"
 #include "model/field/coax_modes.h"
+#include "tests/design/physics_difference.h"
 
 namespace tran::design {
 namespace {
@@ -36,17 +37,7 @@ TEST(PartPhysics, DerivativesAgreeWithCentralDifferences) {
     ASSERT_TRUE(std::isfinite(p) && p > 0);
     for (int i = 0; i < 4; ++i) {
       for (const bool length : {true, false}) {
-        Lines up = lines, down = lines;
-        double& u = (length ? up.length : up.impedance)[static_cast<std::size_t>(i)];
-        double& d = (length ? down.length : down.impedance)[static_cast<std::size_t>(i)];
-        const double h = 1e-6 * u;
-        u += h;
-        d -= h;
-        physics.set(up);
-        const double pu = physics.reflection_power(f);
-        physics.set(down);
-        const double pd = physics.reflection_power(f);
-        const double numeric = (pu - pd) / (2 * h);
+        const double numeric = testing::central_difference(physics, lines, i, length, f);
         const double analytic = (length ? dL : dZ)[static_cast<std::size_t>(i)];
         EXPECT_NEAR(analytic, numeric, 1e-5 * std::fabs(p) + 1e-4 * std::fabs(numeric))
             << "f " << f << " section " << i + 1 << (length ? " length" : " impedance");
