@@ -117,6 +117,7 @@ RunSteps run_steps(const Options& options, CircuitModel& model, int threads,
   (void)model;
   (void)threads;
   (void)outcome;
+  (void)problem_name;
 #endif
   return steps;
 }

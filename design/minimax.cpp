@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <limits>
 
 #include "design/band_maxima.h"
@@ -34,6 +35,8 @@ struct Solve {
   const MinimaxProblem& problem;
   const Scaling& scaling;
   std::vector<double> frequencies;
+  nlopt_opt handle = nullptr;  // stopped when the physics fails
+  std::exception_ptr error;    // what failed, thrown again once NLopt has returned
 };
 
 double objective(unsigned n, const double* x, double* grad, void*) {
@@ -46,9 +49,8 @@ double objective(unsigned n, const double* x, double* grad, void*) {
 
 // g_k = 10 log10 |S11(f_k)|^2 - t <= 0, with the gradient by the scaled
 // variables and t.
-void band_constraints(unsigned m, double* result, unsigned n, const double* x, double* grad,
-                      void* data) {
-  Solve& s = *static_cast<Solve*>(data);
+void band_constraints_of(Solve& s, unsigned m, double* result, unsigned n, const double* x,
+                         double* grad) {
   const std::size_t nv = n - 1;
   s.physics.set(s.scaling.lines(x));
   std::array<double, kMostSections> dL{}, dZ{};
@@ -72,6 +74,20 @@ void band_constraints(unsigned m, double* result, unsigned n, const double* x, d
       row[v] = finite && std::isfinite(d) ? scale * d : 0;
     }
     row[nv] = -1;
+  }
+}
+
+void band_constraints(unsigned m, double* result, unsigned n, const double* x, double* grad,
+                      void* data) {
+  Solve& s = *static_cast<Solve*>(data);
+  // NLopt is C: nothing may leave through it (a part's junction the
+  // physics cannot solve).
+  try {
+    band_constraints_of(s, m, result, n, x, grad);
+  } catch (...) {
+    s.error = std::current_exception();
+    nlopt_force_stop(s.handle);
+    std::fill(result, result + m, HUGE_VAL);
   }
 }
 
@@ -325,8 +341,9 @@ MinimaxResult minimax(CircuitPhysics& physics, const MinimaxProblem& problem) {
       if (!near) frequencies.push_back(f);
     }
 
-    Solve solve{physics, problem, scaling, frequencies};
+    Solve solve{physics, problem, scaling, frequencies, nullptr, {}};
     const Slsqp opt(nv + 1);
+    solve.handle = opt.handle();
     opt.check(nlopt_set_min_objective(opt.handle(), objective, nullptr), "the objective");
     const std::vector<double> tolerances(frequencies.size(), 1e-9);
     opt.check(
@@ -354,7 +371,13 @@ MinimaxResult minimax(CircuitPhysics& physics, const MinimaxProblem& problem) {
     opt.check(nlopt_set_maxeval(opt.handle(), 400), "the most evaluations");
     for (std::size_t v = 0; v < nv; ++v) x[v] = std::clamp(x[v], lower[v], upper[v]);
     x[nv] = decibels(known.worst(scaling.lines(x.data())).worst_power) + 0.01;
-    opt.optimize(x);  // every end with a point is judged below
+    try {
+      opt.optimize(x);  // every end with a point is judged below
+    } catch (const SolverFailure&) {
+      if (solve.error) std::rethrow_exception(solve.error);
+      throw;
+    }
+    if (solve.error) std::rethrow_exception(solve.error);
 
     current = scaling.lines(x.data());
     const MinimaxResult found = known.worst(current);
