@@ -314,13 +314,17 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
   const auto consider = [&](const Lines& lines) { return consider_under(lines, bounds); };
   // A design under other bores: taken with them when it is better; the
   // model then has them for everything that follows.
+  bool bores_taken = false;
   const auto consider_bores = [&](const WalkDesign& design) {
     const PartGeometry drawn = model.geometry();
     try {
       const SectionBounds under =
           section_bounds(design_limits(request), model.kind(), design.geometry);
       model.set_geometry(design.geometry);
-      if (consider_under(design.lines, under)) return;
+      if (consider_under(design.lines, under)) {
+        bores_taken = true;
+        return;
+      }
     } catch (const Fault&) {
       // Bores that leave the limits no impedance are not taken.
     }
@@ -417,7 +421,8 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
       consider(polished.lines);
     }
   }
-  o.start_kept = same_values(best_PAR, start_PAR) && same_values(best_DPAR, start_DPAR);
+  o.start_kept =
+      !bores_taken && same_values(best_PAR, start_PAR) && same_values(best_DPAR, start_DPAR);
   for (int i = 1; i <= COMMQQ.IMAX; ++i) {
     OPT1.PAR(i) = best_PAR(i);
     OPT1.DPAR(i) = best_DPAR(i);
