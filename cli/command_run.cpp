@@ -397,6 +397,8 @@ std::optional<PartProblem> read_part(const Options& options, std::string& error)
                           ? "the classic model has one bore"
                       : designed && options.design.goal == design::DesignGoal::shortest
                           ? "--design=shortest keeps the bores"
+                      : designed && options.round
+                          ? "--round puts lengths and inner diameters on its grid, not a bore"
                           : nullptr;
     for (const PartLine& l : part.lines) {
       if (l.free_outer && why != nullptr) {

@@ -105,6 +105,11 @@ TEST(PartRun, APartThatCannotRunStopsBeforeAnyFileIsTouched) {
        {"--design=shortest", "--goal", "20"},
        "tran: p.toml: section 1: free outer: --design=shortest keeps the bores; --design varies "
        "an outer diameter under the field model\n"},
+      {"a free outer diameter designed and rounded",
+       kBeadPart + "free = [\"length\", \"outer\"]\n",
+       {"--design", "--round", "0.01"},
+       "tran: p.toml: section 1: free outer: --round puts lengths and inner diameters on its "
+       "grid, not a bore; --design varies an outer diameter under the field model\n"},
       {"a free outer diameter of air under one bore, designed by the classic model",
        "[band]\nfrom = 100\nto = 18000\n[input]\nconnector = \"7mm\"\n[output]\n"
        "connector = \"7mm\"\n[[section]]\nlength = 4\nimpedance = 60\nfree = [\"outer\"]\n",
