@@ -378,8 +378,9 @@ std::optional<PartProblem> read_part(const Options& options, std::string& error)
     PartProblem part = read_part_file(*options.part, options.model);
     // A part without a [search] table is analysed as drawn; the design
     // varies what its sections mark free (their masks).
-    const bool free = std::any_of(part.lines.begin(), part.lines.end(),
-                                  [](const PartLine& l) { return l.free_length || l.free_inner; });
+    const bool free = std::any_of(part.lines.begin(), part.lines.end(), [](const PartLine& l) {
+      return l.free_length || l.free_inner || l.free_outer;
+    });
     if (options.design.design && part.search_at.line == 0 && free) {
       part.problem.controls.OPTREG = 3;
     }
@@ -389,12 +390,21 @@ std::optional<PartProblem> read_part(const Options& options, std::string& error)
         return std::nullopt;
       }
     }
-    const bool searched = options.design.design || part.problem.controls.OPTREG != 0;
+    // Only the minimax design under the field model varies a bore.
+    const bool searched = !options.design.design && part.problem.controls.OPTREG != 0;
+    const bool designed = options.design.design;
+    const char* why = searched ? "the search varies lengths and inner diameters only"
+                      : designed && options.model == ModelKind::classic
+                          ? "the classic model has one bore"
+                      : designed && options.design.goal == design::DesignGoal::shortest
+                          ? "--design=shortest keeps the bores"
+                      : designed && options.round
+                          ? "--round puts lengths and inner diameters on its grid, not a bore"
+                          : nullptr;
     for (const PartLine& l : part.lines) {
-      if (l.free_outer && searched) {
-        error = part.file + ": " + l.name +
-                ": free outer: the design and the search vary lengths and inner diameters "
-                "only; an outer diameter cannot be varied yet";
+      if (l.free_outer && why != nullptr) {
+        error = part.file + ": " + l.name + ": free outer: " + why +
+                "; --design varies an outer diameter under the field model";
         return std::nullopt;
       }
     }
@@ -494,7 +504,9 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
         designed.values.PAR = OPT1.PAR;
         designed.values.DPAR = OPT1.DPAR;
         designed.controls.OPTREG = 0;
-        part_saved = save_part(options, designed, part ? part->geometry : PartGeometry{}, e, true);
+        // With the bores the design gave them.
+        part_saved =
+            save_part(options, designed, part ? model->geometry() : PartGeometry{}, e, true);
       };
     }
     steps.read_problem = [&] {

@@ -4,6 +4,7 @@
 #include <bit>
 #include <chrono>
 #include <cmath>
+#include <exception>
 
 #include "base/fault.h"
 #include "base/fault_text.h"
@@ -117,6 +118,32 @@ constexpr int kPolishingGrid = 61;
 constexpr int kMostPolishingWalks = 60;
 
 double return_loss(double magnitude) { return -20 * std::log10(magnitude); }
+
+// The bores a part's design steers under where its sections mark the outer
+// diameter free (its physics has them fixed): each free bore at a share of
+// the way from the larger of its neighbours' inner diameters to the larger
+// of their outer diameters, all at the same share.
+constexpr double kBoreShares[] = {0.25, 0.5, 0.75, 1.0};
+std::vector<PartGeometry> spread_bores(const CircuitModel& model, const RealArray10& PAR,
+                                       const RealArray10& DPAR) {
+  Structure s = problem_structure();
+  s.PAR = PAR;
+  s.DPAR = DPAR;
+  std::vector<PartGeometry> spread;
+  for (const double share : kBoreShares) {
+    PartGeometry g = model.geometry();
+    for (int i = 1; i <= COMMQQ.IMAX; ++i) {
+      if (!g.line[static_cast<std::size_t>(i)].free_outer) continue;
+      const double pins =
+          std::max(model.inner_diameter_of_line(s, i - 1), model.inner_diameter_of_line(s, i + 1));
+      const double bores =
+          std::max(model.outer_diameter_of_line(s, i - 1), model.outer_diameter_of_line(s, i + 1));
+      g.line[static_cast<std::size_t>(i)].outer = pins + share * (bores - pins);
+    }
+    spread.push_back(g);
+  }
+  return spread;
+}
 
 }  // namespace
 
@@ -266,12 +293,12 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
   }
   // Judged by the exact walk: a design is taken only when it is better over
   // the band than the best so far, the start included.
-  const auto consider = [&](const Lines& lines) -> bool {
+  const auto consider_under = [&](const Lines& lines, const SectionBounds& under) -> bool {
     RealArray10 PAR, DPAR;
-    store_within_bounds(lines, bounds, PAR, DPAR);
+    store_within_bounds(lines, under, PAR, DPAR);
     try {
       const ExactWorst w = exact_band_worst(model, PAR, DPAR);
-      const bool apart = bounds.keeps_apart(PAR, DPAR);
+      const bool apart = under.keeps_apart(PAR, DPAR);
       if ((apart && !best_apart) || (apart == best_apart && w.magnitude < best.magnitude)) {
         best = w;
         best_apart = apart;
@@ -283,6 +310,25 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
       // A design the exact walk cannot evaluate is not taken.
     }
     return false;
+  };
+  const auto consider = [&](const Lines& lines) { return consider_under(lines, bounds); };
+  // A design under other bores: taken with them when it is better; the
+  // model then has them for everything that follows.
+  bool bores_taken = false;
+  const auto consider_bores = [&](const WalkDesign& design) {
+    const PartGeometry drawn = model.geometry();
+    try {
+      const SectionBounds under =
+          section_bounds(design_limits(request), model.kind(), design.geometry);
+      model.set_geometry(design.geometry);
+      if (consider_under(design.lines, under)) {
+        bores_taken = true;
+        return;
+      }
+    } catch (const Fault&) {
+      // Bores that leave the limits no impedance are not taken.
+    }
+    model.set_geometry(drawn);
   };
   // One solve from each start, then the most promising ones solved to the
   // end: the global element at the cost of about one and a half full designs.
@@ -335,13 +381,48 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
   // A part: the physics' optimum moved to the walk's (design/walk_polish.h);
   // not in each of --design=shortest's many designs, whose cost it would
   // multiply.
-  if (physics.part() && request.goal == DesignGoal::minimax) {
+  // Free outer diameters: the design again under a spread of bores, from the
+  // best so far; the walk's polish then varies them.
+  const bool free_outer = model.geometry().any_free_outer();
+  if (free_outer && request.goal == DesignGoal::minimax) {
+    for (const PartGeometry& bores : spread_bores(model, best_PAR, best_DPAR)) {
+      const PartGeometry best_bores = model.geometry();
+      try {
+        model.set_geometry(bores);
+        CircuitPhysics under = physics_of(model);
+        MinimaxProblem full =
+            design_problem(section_bounds(design_limits(request), model.kind(), bores));
+        Structure s = problem_structure();
+        s.PAR = best_PAR;
+        s.DPAR = best_DPAR;
+        full.start = lines_of(s);
+        const Lines lines = minimax(under, full).lines;
+        const WalkDesign walked = minimax_on_walk(model, full, design_limits(request), lines,
+                                                  kPolishingGrid, kMostPolishingWalks);
+        model.set_geometry(best_bores);
+        consider_bores({lines, bores});
+        consider_bores(walked);
+      } catch (const std::exception&) {
+        // Bores the limits, the physics or the walk cannot take (a pin that
+        // the junction's other line has no aperture for) are not tried.
+        model.set_geometry(best_bores);
+      }
+    }
+  }
+  if ((physics.part() || free_outer) && request.goal == DesignGoal::minimax) {
     Structure s = problem_structure();
     s.PAR = best_PAR;
     s.DPAR = best_DPAR;
-    consider(minimax_on_walk(model, problem, lines_of(s), kPolishingGrid, kMostPolishingWalks));
+    const WalkDesign polished = minimax_on_walk(model, problem, design_limits(request), lines_of(s),
+                                                kPolishingGrid, kMostPolishingWalks);
+    if (free_outer) {
+      consider_bores(polished);
+    } else {
+      consider(polished.lines);
+    }
   }
-  o.start_kept = same_values(best_PAR, start_PAR) && same_values(best_DPAR, start_DPAR);
+  o.start_kept =
+      !bores_taken && same_values(best_PAR, start_PAR) && same_values(best_DPAR, start_DPAR);
   for (int i = 1; i <= COMMQQ.IMAX; ++i) {
     OPT1.PAR(i) = best_PAR(i);
     OPT1.DPAR(i) = best_DPAR(i);

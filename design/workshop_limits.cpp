@@ -12,8 +12,6 @@ namespace tran::design {
 
 namespace {
 
-constexpr double kImpedanceFloor = 5;  // the search's floor (ohm)
-
 std::string mm(double v) { return format_text("%g mm", v); }
 
 // How far a value falls short of its limit (mm), in a unit that shows it.

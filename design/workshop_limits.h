@@ -16,6 +16,9 @@
 
 namespace tran::design {
 
+// The search's floor of the impedances (ohm).
+inline constexpr double kImpedanceFloor = 5;
+
 // The bounds the design keeps every varied value in: impedances (ohm) from
 // the search's floor of 5 ohm and --min-gap up to --min-inner-diameter's
 // impedance, lengths (mm) from 0 or --min-length, and the total length.

@@ -427,6 +427,7 @@ PartProblem PartReader::read(std::string_view text) {
     LineShape& shape = part.geometry.line[i];
     if (l.outer != static_cast<double>(p.lines.DIAM1)) shape.outer = l.outer;
     shape.filling = l.filling;
+    shape.free_outer = l.free_outer;
   }
   return part;
 }

@@ -89,6 +89,10 @@ class CircuitModel {
     static const PartGeometry plain;
     return plain;
   }
+  // The model from now on with the lines' bores and fillings `geometry`
+  // (the design of a part with a free outer diameter); the classic model,
+  // which knows a plain geometry only, keeps it.
+  virtual void set_geometry(const PartGeometry& /*geometry*/) {}
   virtual double inner_diameter_of_line(const Structure& s, int i) const;
   virtual double outer_diameter_of_line(const Structure& s, int i) const;
   virtual double junction_capacitance(const Structure& s, int j) const;

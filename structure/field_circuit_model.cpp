@@ -49,6 +49,11 @@ class FieldModel final : public CircuitModel {
 
   bool plain_geometry() const override { return setup_.geometry.plain(); }
   const PartGeometry& geometry() const override { return setup_.geometry; }
+  // The junctions solved so far stay kept by their geometry.
+  void set_geometry(const PartGeometry& geometry) override {
+    setup_.geometry = geometry;
+    last_walk_.reset();
+  }
 
   double inner_diameter_of_line(const Structure& s, int i) const override {
     if (setup_.geometry.plain()) return CircuitModel::inner_diameter_of_line(s, i);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -94,11 +95,27 @@ TEST(PartRun, APartThatCannotRunStopsBeforeAnyFileIsTouched) {
        {"--model", "classic"},
        "tran: --model classic: p.toml: output needs the field model: its bore is not the "
        "input's\n"},
-      {"a free outer diameter under --design",
+      {"a free outer diameter under the random search",
+       kBeadPart + "free = [\"length\", \"outer\"]\n[search]\noptreg = 3\n",
+       {},
+       "tran: p.toml: section 1: free outer: the search varies lengths and inner diameters "
+       "only; --design varies an outer diameter under the field model\n"},
+      {"a free outer diameter under --design=shortest",
        kBeadPart + "free = [\"length\", \"outer\"]\n",
-       {"--design"},
-       "tran: p.toml: section 1: free outer: the design and the search vary lengths and inner "
-       "diameters only; an outer diameter cannot be varied yet\n"},
+       {"--design=shortest", "--goal", "20"},
+       "tran: p.toml: section 1: free outer: --design=shortest keeps the bores; --design varies "
+       "an outer diameter under the field model\n"},
+      {"a free outer diameter designed and rounded",
+       kBeadPart + "free = [\"length\", \"outer\"]\n",
+       {"--design", "--round", "0.01"},
+       "tran: p.toml: section 1: free outer: --round puts lengths and inner diameters on its "
+       "grid, not a bore; --design varies an outer diameter under the field model\n"},
+      {"a free outer diameter of air under one bore, designed by the classic model",
+       "[band]\nfrom = 100\nto = 18000\n[input]\nconnector = \"7mm\"\n[output]\n"
+       "connector = \"7mm\"\n[[section]]\nlength = 4\nimpedance = 60\nfree = [\"outer\"]\n",
+       {"--design", "--model", "classic"},
+       "tran: p.toml: section 1: free outer: the classic model has one bore; --design varies an "
+       "outer diameter under the field model\n"},
       {"an impossible part",
        kBeadPart + "[[section]]\nlength = 1\ninner = 8\n",
        {},
@@ -274,6 +291,40 @@ TEST(PartRun, TheAdapterDesignedGivesTheBundledDesign) {
   EXPECT_GE(return_loss("worst in band of the design"), return_loss("worst in band at the start"));
   const std::string saved = read_file(dir.file("designed.toml"));
   EXPECT_NE(saved.find("optreg = 0"), std::string::npos) << saved;
+  fs::remove(dir.file("tran1.dat"));
+  const RunResult again = run_tran(dir.path(), {"--part", "designed.toml"});
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(read_file(dir.file("tran1.dat")), report);
+}
+
+// A bead whose pin and counterbore are free, designed: the designed bore is
+// in the saved part, the summary's bore column and the drawing, and the
+// saved part run again with --part gives the same report.
+TEST(PartRun, ADesignedBoreReachesEveryOutput) {
+  TempDir dir;
+  write_file(dir.file("part.toml"),
+             "[band]\nfrom = 100\nto = 18000\nfrequencies = [100, 9000, 18000]\n"
+             "[input]\nconnector = \"N\"\n[output]\nconnector = \"N\"\n"
+             "[[section]]\nlength = 3\nimpedance = 50\nmaterial = \"PTFE\"\n"
+             "free = [\"inner\", \"outer\"]\n");
+  const RunResult run =
+      run_tran(dir.path(), {"--part", "part.toml", "--design", "--summary", "--save-part",
+                            "designed.toml", "--drawing", "part.dxf"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string report = read_file(dir.file("tran1.dat"));
+  const std::string saved = read_file(dir.file("designed.toml"));
+  const std::size_t section = saved.find("[[section]]");
+  const std::size_t outer = saved.find("outer = ", section);
+  ASSERT_LT(outer, saved.find("[output]")) << saved;
+  const double bore = std::stod(saved.substr(outer + 8));
+  EXPECT_GT(std::fabs(bore - 7), 0.01) << saved;  // the design moved it
+  char shown[32];
+  std::snprintf(shown, sizeof shown, "%.4f", bore);
+  const std::size_t row = run.out.find("\nsection 1 ");
+  ASSERT_NE(row, std::string::npos) << run.out;
+  EXPECT_NE(run.out.substr(row, run.out.find('\n', row + 1) - row).find(shown), std::string::npos)
+      << run.out;
+  EXPECT_NE(read_file(dir.file("part.dxf")).find(std::string("%%c") + shown), std::string::npos);
   fs::remove(dir.file("tran1.dat"));
   const RunResult again = run_tran(dir.path(), {"--part", "designed.toml"});
   ASSERT_EQ(again.status, 0) << again.err;

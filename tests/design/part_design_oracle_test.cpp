@@ -3,10 +3,11 @@
 // physics: no gradients, no interpolated junctions), the worst |S11| as the
 // bound t of one constraint per frequency of a dense grid, each |S11| from
 // the field model's exact walk of the part (make_circuit_model with the
-// part's geometry), from a few random starts in a box of its own. The
-// built program's --design must come within 0.1 dB of it on the same grid,
-// never be worse than the part as drawn, and say of its design the worst
-// the walk gives it.
+// part's geometry, made anew for each bore it tries), from a few random
+// starts in a box of its own. The built program's --design must come within
+// 0.1 dB of it on the same grid, never be worse than the part as drawn (nor,
+// with an outer diameter free, than the design with it fixed), and say of
+// its design the worst the walk gives it.
 #include <gtest/gtest.h>
 #include <nlopt.h>
 
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "base/fault.h"
 #include "model/field/coax_modes.h"
 #include "part/part_file.h"
 #include "structure/circuit_model.h"
@@ -53,27 +55,35 @@ double grid_worst(CircuitModel& model, const RealArray10& PAR, const RealArray10
 
 double db(double magnitude) { return -20 * std::log10(magnitude); }
 
-// The optimiser's problem: the free lengths (mm) and the logarithms of the
-// free impedances (ohm) of a part, and the bound t on |S11| as the last
-// variable.
+// The optimiser's problem: the free lengths (mm), the logarithms of the
+// free impedances (ohm) and the free outer diameters (mm) of a part, and the
+// bound t on |S11| as the last variable.
+enum class Free { length, impedance, outer };
 struct Oracle {
-  CircuitModel& model;
-  RealArray10 PAR, DPAR;                   // the part as drawn
-  std::vector<std::pair<bool, int>> vars;  // (is a length, section 1-based)
-  std::vector<double> frequencies;         // MHz
+  explicit Oracle(const PartProblem& part) : drawn(part) {}
+  const PartProblem& drawn;
+  std::vector<std::pair<Free, int>> vars;  // (what, section 1-based)
+  std::unique_ptr<CircuitModel> model = make_circuit_model(ModelKind::field, {drawn.geometry});
+  std::vector<double> frequencies;  // MHz
   Structure structure = problem_structure();
 
   void set(const double* x) {
-    structure.PAR = PAR;
-    structure.DPAR = DPAR;
+    structure.PAR = drawn.problem.values.PAR;
+    structure.DPAR = drawn.problem.values.DPAR;
+    PartGeometry geometry = drawn.geometry;
+    bool bores = false;
     for (std::size_t v = 0; v < vars.size(); ++v) {
-      const auto [length, i] = vars[v];
-      if (length) {
+      const auto [what, i] = vars[v];
+      if (what == Free::length) {
         structure.PAR(i) = static_cast<real>(x[v]);
-      } else {
+      } else if (what == Free::impedance) {
         structure.DPAR(i) = static_cast<real>(std::exp(x[v]));
+      } else {
+        geometry.line[static_cast<std::size_t>(i)].outer = x[v];
+        bores = true;
       }
     }
+    if (bores) model = make_circuit_model(ModelKind::field, {geometry});
   }
 };
 
@@ -87,25 +97,31 @@ void below_t(unsigned m, double* result, unsigned n, const double* x, double* gr
   auto& o = *static_cast<Oracle*>(data);
   if (grad) return;
   o.set(x);
-  for (unsigned k = 0; k < m; ++k) {
-    const auto s11 = static_cast<double>(
-        xabs(o.model.response(o.structure, static_cast<real>(o.frequencies[k])).S11));
-    result[k] = s11 - x[n - 1];
+  try {
+    for (unsigned k = 0; k < m; ++k) {
+      const auto s11 = static_cast<double>(
+          xabs(o.model->response(o.structure, static_cast<real>(o.frequencies[k])).S11));
+      result[k] = s11 - x[n - 1];
+    }
+  } catch (const Fault&) {
+    // Bores that leave a junction no aperture: far outside.
+    for (unsigned k = 0; k < m; ++k) result[k] = 10 - x[n - 1];
   }
 }
 
 // The oracle's best worst |S11| on the grid, from `random_starts` random
 // points of the box (not the part as drawn, where the design starts) (lengths 0.3 to 10 mm,
-// impedances 30 to 80 ohm: inside the design's default floors).
+// impedances 30 to 80 ohm: inside the design's default floors; bores 3.6 to
+// 9 mm).
 double oracle_worst(Oracle& o, int random_starts) {
   for (int k = 0; k < kGridPoints; ++k) {
     o.frequencies.push_back(band_frequency(k));
   }
   const auto nv = static_cast<unsigned>(o.vars.size() + 1);
   std::vector<double> lower, upper;
-  for (const auto& [length, i] : o.vars) {
-    lower.push_back(length ? 0.3 : std::log(30.0));
-    upper.push_back(length ? 10.0 : std::log(80.0));
+  for (const auto& [what, i] : o.vars) {
+    lower.push_back(what == Free::length ? 0.3 : what == Free::outer ? 3.6 : std::log(30.0));
+    upper.push_back(what == Free::length ? 10.0 : what == Free::outer ? 9.0 : std::log(80.0));
   }
   lower.push_back(0);
   upper.push_back(1);
@@ -136,7 +152,11 @@ double oracle_worst(Oracle& o, int random_starts) {
     nlopt_optimize(opt, x.data(), &t);
     nlopt_destroy(opt);
     o.set(x.data());
-    best = std::min(best, grid_worst(o.model, o.structure.PAR, o.structure.DPAR));
+    try {
+      best = std::min(best, grid_worst(*o.model, o.structure.PAR, o.structure.DPAR));
+    } catch (const Fault&) {
+      // An end without an aperture is no result.
+    }
   }
   return best;
 }
@@ -157,6 +177,8 @@ struct Case {
   const char* name;
   const char* part;
   int random_starts;  // of the oracle
+  // The same part with its outer diameters fixed, or none.
+  const char* fixed_outer = nullptr;
 };
 
 // Small parts, each designed in a fraction of a second.
@@ -172,45 +194,80 @@ const Case kCases[] = {
      "[input]\nconnector = \"N\"\n[output]\nconnector = \"3.5mm\"\n"
      "[[section]]\nlength = 4.0\ninner = 2.2\nouter = 5.0\nfree = [\"length\", \"inner\"]\n",
      1},
+    {"the same step through one section of 50 ohm whose bore alone is free",
+     "[band]\nfrom = 100\nto = 18000\nfrequencies = [100, 18000]\n"
+     "[input]\nconnector = \"N\"\n[output]\nconnector = \"3.5mm\"\n"
+     "[[section]]\nlength = 6.0\nimpedance = 50\nouter = 5.0\nfree = [\"outer\"]\n",
+     1},
+    {"a PTFE bead in 7 mm with a free pin and a free counterbore",
+     "[band]\nfrom = 100\nto = 18000\nfrequencies = [100, 18000]\n"
+     "[input]\nconnector = \"N\"\n[output]\nconnector = \"N\"\n"
+     "[[section]]\nlength = 3.0\nimpedance = 50\nmaterial = \"PTFE\"\nfree = [\"inner\", "
+     "\"outer\"]\n",
+     1,
+     "[band]\nfrom = 100\nto = 18000\nfrequencies = [100, 18000]\n"
+     "[input]\nconnector = \"N\"\n[output]\nconnector = \"N\"\n"
+     "[[section]]\nlength = 3.0\nimpedance = 50\nmaterial = \"PTFE\"\nfree = [\"inner\"]\n"},
 };
+
+// The grid's worst of the part that --design saved in `dir` as "d.toml".
+double saved_design_worst(const TempDir& dir) {
+  const PartProblem designed =
+      read_part_text(read_file(dir.file("d.toml")), "d.toml", ModelKind::field);
+  load_problem_state(designed.problem);
+  const std::unique_ptr<CircuitModel> model =
+      make_circuit_model(ModelKind::field, {designed.geometry});
+  return grid_worst(*model, designed.problem.values.PAR, designed.problem.values.DPAR);
+}
+
+// --design of `part`, saved as "d.toml" in `dir`.
+RunResult design_of(const TempDir& dir, const char* part) {
+  write_file(dir.file("part.toml"), part);
+  return run_tran(dir.path(),
+                  {"--part", "part.toml", "--design", "--summary", "--save-part", "d.toml"});
+}
 
 TEST(PartDesign, WithinATenthOfADecibelOfAnIndependentOptimiserOfTheWalk) {
   if (!field::mode_matching_built()) GTEST_SKIP() << "built without the mode matching";
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    write_file(dir.file("part.toml"), c.part);
-    const RunResult run = run_tran(
-        dir.path(), {"--part", "part.toml", "--design", "--summary", "--save-part", "d.toml"});
+    const RunResult run = design_of(dir, c.part);
     ASSERT_EQ(run.status, 0) << run.err;
+    const double design = saved_design_worst(dir);
 
     const PartProblem drawn = read_part_text(c.part, "part.toml", ModelKind::field);
-    const PartProblem designed =
-        read_part_text(read_file(dir.file("d.toml")), "d.toml", ModelKind::field);
     load_problem_state(drawn.problem);
-    const std::unique_ptr<CircuitModel> model =
-        make_circuit_model(ModelKind::field, {drawn.geometry});
-    const double start = grid_worst(*model, drawn.problem.values.PAR, drawn.problem.values.DPAR);
-    const double design =
-        grid_worst(*model, designed.problem.values.PAR, designed.problem.values.DPAR);
+    const double start = grid_worst(*make_circuit_model(ModelKind::field, {drawn.geometry}),
+                                    drawn.problem.values.PAR, drawn.problem.values.DPAR);
 
-    Oracle oracle{*model, drawn.problem.values.PAR, drawn.problem.values.DPAR, {}, {}};
+    Oracle oracle(drawn);
     for (int i = 1; i <= drawn.problem.IMAX; ++i) {
       const PartLine& line = drawn.lines[static_cast<std::size_t>(i)];
-      if (line.free_length) oracle.vars.emplace_back(true, i);
-      if (line.free_inner) oracle.vars.emplace_back(false, i);
+      if (line.free_length) oracle.vars.emplace_back(Free::length, i);
+      if (line.free_inner) oracle.vars.emplace_back(Free::impedance, i);
+      if (line.free_outer) oracle.vars.emplace_back(Free::outer, i);
     }
     const double reference = oracle_worst(oracle, c.random_starts);
 
     EXPECT_GE(db(design), db(reference) - 0.1) << run.out;
     EXPECT_GE(db(design), db(start)) << run.out;
+    double fixed = NAN;
+    if (c.fixed_outer != nullptr) {
+      TempDir fixed_dir;
+      ASSERT_EQ(design_of(fixed_dir, c.fixed_outer).status, 0);
+      fixed = saved_design_worst(fixed_dir);
+      EXPECT_GE(db(design), db(fixed)) << run.out;
+    }
     // The summary's figure is the walk's continuous worst: no better than
     // its grid, and not far off it.
     const double said = row_db(run.out, "worst in band of the design");
     EXPECT_LE(said, db(design) + 0.005) << run.out;
     EXPECT_GE(said, db(design) - 0.05) << run.out;
-    std::printf("%s: drawn %.3f dB, designed %.3f dB, independent %.3f dB\n", c.name, db(start),
-                db(design), db(reference));
+    std::printf(
+        "%s: drawn %.3f dB, designed %.3f dB (%.3f dB with the outer fixed), "
+        "independent %.3f dB\n",
+        c.name, db(start), db(design), db(fixed), db(reference));
   }
 }
 
