@@ -123,8 +123,16 @@ class SampleJudge {
     }
     // A part: its samples walked on the basis the analysis makes of it
     // (a nominal whose walk faults fails every sample, as no part is made).
+    // While steering, the solve's basis with `s`'s values as deviations
+    // from its nominal's (shift): the capacitances to first order, the
+    // bracket of a nearby nominal.
     PartBasis part;
-    if (!g.plain()) {
+    std::vector<double> shift;
+    if (!g.plain() && steering && steering_basis_ && same_layout(values, steering_values_)) {
+      part.basis = steering_basis_;
+      for (std::size_t v = 0; v < values.size(); ++v)
+        shift.push_back(values[v].nominal - steering_values_[v].nominal);
+    } else if (!g.plain()) {
       part = part_basis(s, values, F);
       if (part.faulted) return;
     }
@@ -134,13 +142,28 @@ class SampleJudge {
                           std::vector<real>(F.size())};
     };
     const std::function<void(int, SampleWorker&)> job = [&](int k, SampleWorker& w) {
-      const SampleWalk walk = walk_sample(*w.sampling, s, values, request_, model_, F, k, w.S11, g);
+      const SampleWalk walk =
+          shift.empty() ? walk_sample(*w.sampling, s, values, request_, model_, F, k, w.S11, g)
+                        : walk_shifted(*w.sampling, s, values, shift, F, k, w.S11);
       margin_[k] = walk.return_loss - request_.goal_db;
       if (walk.failed || nv == 0) return;
       take_slopes(s, values, k, F[walk.worst], *variables,
                   std::span<double>(slope_).subspan(static_cast<std::size_t>(k) * nv, nv));
     };
     run_parallel_jobs(request_.samples, threads_, make, job);
+  }
+
+  // A part's steering basis: made once at `s` (where a solve starts) over
+  // the steering points and kept for that solve's walks, each structure's
+  // diameters taken as deviations from s's; a basis per structure, as the
+  // count has it, costs more than the rest of the solve (its junctions'
+  // mode matching).
+  void steer_from(const Structure& s) {
+    steering_basis_.reset();
+    if (setup_.geometry.plain() || !misfit(s).empty()) return;
+    steering_values_ = toleranced_values(s, request_.tolerance, model_, setup_.geometry);
+    if (!steering_values_.empty())
+      steering_basis_ = part_basis(s, steering_values_, steering_F_).basis;
   }
 
   // The yield of the latest walk, as the analysis counts it.
@@ -192,6 +215,40 @@ class SampleJudge {
     }
   }
 
+  // Sample k of a part's `s` on the steering basis, its values `shift` off
+  // the basis's nominal ones: as walk_sample, the deviations the basis sees
+  // moved by the shift.
+  SampleWalk walk_shifted(BandReflection& sampling, const Structure& s,
+                          const std::vector<TolerancedValue>& values,
+                          const std::vector<double>& shift, std::span<const real> F, int k,
+                          std::span<real> S11) const {
+    MachinedPart m =
+        machined_part(s, setup_.geometry, values, sample_deviations(request_, values, k));
+    if (!machinable(m)) return {true, {}, kMinusInf, 0};
+    for (std::size_t v = 0; v < shift.size(); ++v) m.deviations[v] += shift[v];
+    try {
+      sampling.part_reflections(m, F, S11);
+    } catch (const Fault&) {
+      return {true, {}, kMinusInf, 0};
+    }
+    SampleWalk w;
+    for (std::size_t n = 1; n < F.size(); ++n) {
+      if (S11[n] > S11[w.worst]) w.worst = n;
+    }
+    w.return_loss = return_loss_db(S11[w.worst]);
+    return w;
+  }
+
+  static bool same_layout(const std::vector<TolerancedValue>& a,
+                          const std::vector<TolerancedValue>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t v = 0; v < a.size(); ++v) {
+      if (a[v].kind != b[v].kind || a[v].section != b[v].section || a[v].last != b[v].last)
+        return false;
+    }
+    return true;
+  }
+
   // The basis of `s`'s samples over F, as analyse_tolerances makes it.
   PartBasis part_basis(const Structure& s, const std::vector<TolerancedValue>& values,
                        const std::vector<real>& F) const {
@@ -210,7 +267,9 @@ class SampleJudge {
   std::vector<real> steering_F_;
   std::vector<double> margin_;
   std::vector<double> slope_;
-  std::optional<CircuitPhysics> part_physics_;  // a part's steering physics
+  std::optional<CircuitPhysics> part_physics_;               // a part's steering physics
+  std::shared_ptr<const PartSamplingBasis> steering_basis_;  // a part's, for the solve
+  std::vector<TolerancedValue> steering_values_;             // at its nominal
 };
 
 // The smoothed yield of a solve: the mean over the samples of
@@ -387,6 +446,7 @@ void run_yield_design(const DesignRequest& request, CircuitModel& model, TextScr
   };
   SmoothedYield objective{judge, problem, scaling, first_width(minimax_margins), nullptr, nullptr};
   for (int stage = 0; stage < kStages; ++stage, objective.width /= 3) {
+    judge.steer_from(structure_of(scaling.lines(x.data())));
     solve(objective, x, kMostEvaluations);
     judge_at(x);
     progress.show(format_text("design: yield at %g dB, solve %d of %d; best so far %.2f%%   ",
