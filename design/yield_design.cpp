@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -203,9 +204,14 @@ class SampleJudge {
             ? *part_physics_
             : CircuitPhysics(model_ == ModelKind::field ? Physics::field : Physics::classic, m.R1,
                              m.DPAR(m.IMAX + 1), m.DIAM1);
-    physics.set(lines_of(m));
     std::array<double, kMostSections> dL{}, dZ{};
-    const double p = physics.reflection_power(f, dL, dZ);
+    double p = 0;
+    try {
+      physics.set(lines_of(m));
+      p = physics.reflection_power(f, dL, dZ);
+    } catch (const std::invalid_argument&) {
+      return;  // a part's sample whose pin meets the next bore: it does not steer
+    }
     if (!(p > 0) || !std::isfinite(p)) return;
     for (std::size_t v = 0; v < variables.size(); ++v) {
       const Variable& var = variables[v];
