@@ -19,13 +19,13 @@ namespace {
 // A PTFE bead in the 7 mm bore, then a section in a 5 mm bore before the
 // 3.5 mm output: the pins free, the lengths as drawn.
 const std::string kPart =
-    "[band]\nfrom = 100\nto = 12000\nfrequencies = [100, 6000, 12000]\n"
+    "[band]\nfrom = 2000\nto = 6000\nfrequencies = [2000, 4000, 6000]\n"
     "[input]\nconnector = \"N\"\n[output]\nconnector = \"3.5mm\"\n"
     "[[section]]\nlength = 3\nimpedance = 50\nmaterial = \"PTFE\"\nfree = [\"inner\"]\n"
     "[[section]]\nlength = 5\ninner = 2.2\nouter = 5\nfree = [\"inner\"]\n";
 
 const std::vector<std::string> kTolerances = {"--tolerance", "0.02,0.02", "--samples",
-                                              "30",          "--goal",    "29"};
+                                              "30",          "--goal",    "40"};
 
 std::vector<std::string> with_tolerances(std::vector<std::string> args) {
   args.insert(args.end(), kTolerances.begin(), kTolerances.end());
@@ -37,7 +37,7 @@ int analysed_passed(const TempDir& dir, const std::string& part) {
   const RunResult run = run_tran(
       dir.path(), with_tolerances({"--part", part, "--summary", "--json", "analysis.json"}));
   EXPECT_EQ(run.status, 0) << run.err;
-  const std::regex row(R"(yield at 29 dB +[0-9.]+%  ([0-9]+) of 30)");
+  const std::regex row(R"(yield at 40 dB +[0-9.]+%  ([0-9]+) of 30)");
   std::smatch m;
   EXPECT_TRUE(std::regex_search(run.out, m, row)) << run.out;
   const nlohmann::json document = nlohmann::json::parse(read_file(dir.file("analysis.json")));
@@ -83,10 +83,10 @@ TEST(PartYieldDesign, ReportsThePartsOwnAnalysisAndBeatsTheMinimax) {
     ASSERT_EQ(plain.status, 0) << plain.err;
     EXPECT_EQ(analysed_passed(dir, "m.toml"), minimax);
 
-    // Centring gains here (the minimax design keeps 70-75% at 29 dB).
+    // Centring gains here (the minimax design keeps 28 of the 30 at 40 dB).
     EXPECT_LT(minimax, 30);
     EXPECT_GT(design, minimax) << run.out;
-    EXPECT_NE(run.out.find("goal: the highest yield at 29 dB under the tolerances"),
+    EXPECT_NE(run.out.find("goal: the highest yield at 40 dB under the tolerances"),
               std::string::npos)
         << run.out;
   }
