@@ -99,13 +99,6 @@ void check_part_design(const DesignRequest& request) {
         "--design=fewest changes the number of sections, and a part's sections each have a "
         "bore and a filling of their own; --design or --design=shortest designs the part");
   }
-  if (request.goal == DesignGoal::yield) {
-    // Its samples are judged by the sampling walk of air lines under one bore.
-    reject(
-        "--design=yield judges its samples as air lines under one bore, and this part has "
-        "bores or fillings of its own; --design or --design=shortest designs the part, and "
-        "--tolerance gives its yield");
-  }
 }
 
 // The spread starts of a restricted run or one under binding limits.

@@ -7,6 +7,9 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "base/fault.h"
@@ -26,7 +29,9 @@
 #include "structure/structure.h"
 #include "structure/sweep_frequencies.h"
 #include "tolerance/band_reflection.h"
+#include "tolerance/machined_part.h"
 #include "tolerance/parallel_jobs.h"
+#include "tolerance/part_sampling.h"
 #include "tolerance/tolerance_samples.h"
 #include "tolerance/toleranced_values.h"
 
@@ -50,18 +55,29 @@ struct SampleWorker {
   std::vector<real> S11;
 };
 
+// What a part's samples of one structure share (tolerance/part_sampling.h),
+// over F: the analysis's own basis, or why the nominal's walk faulted.
+struct PartBasis {
+  std::shared_ptr<const PartSamplingBasis> basis;
+  bool faulted = false;
+};
+
 // The samples of the tolerance analysis, walked for one structure after
 // another: each sample's margin over the goal and, for the solve, the
 // derivatives of its worst return loss by the variables.
 class SampleJudge {
  public:
-  SampleJudge(const DesignRequest& request, ModelKind model, const ModelSetup& setup, int threads)
+  // A part (a geometry in `setup` that is not plain) is machined and walked
+  // as its tolerance analysis does it, steered by `part_physics`.
+  SampleJudge(const DesignRequest& request, ModelKind model, const ModelSetup& setup, int threads,
+              std::optional<CircuitPhysics> part_physics = std::nullopt)
       : request_(request.tolerance),
         model_(model),
         setup_(setup),
         threads_(threads),
         F_(band_sweep_frequencies()),
-        steering_F_(F_) {
+        steering_F_(F_),
+        part_physics_(std::move(part_physics)) {
     request_.goal_db = request.goal_db;
   }
 
@@ -82,7 +98,7 @@ class SampleJudge {
 
   // Why the tolerances do not fit `s`, or an empty text.
   std::string misfit(const Structure& s) const {
-    return tolerance_problem(s, request_.tolerance, model_);
+    return tolerance_problem(s, request_.tolerance, model_, setup_.geometry);
   }
 
   // The margins of every sample of `s` (which the tolerances fit): its
@@ -95,7 +111,8 @@ class SampleJudge {
     const std::size_t nv = variables ? variables->size() : 0;
     margin_.assign(n, kMinusInf);
     slope_.assign(n * nv, 0.0);
-    const std::vector<TolerancedValue> values = toleranced_values(s, request_.tolerance, model_);
+    const PartGeometry& g = setup_.geometry;
+    const std::vector<TolerancedValue> values = toleranced_values(s, request_.tolerance, model_, g);
     if (values.empty()) {
       // Nothing toleranced: every sample is the structure itself, by the
       // analysis's exact walk.
@@ -105,18 +122,49 @@ class SampleJudge {
       margin_.assign(n, loss - request_.goal_db);
       return;
     }
-    const std::function<SampleWorker()> make = [this, &F] {
-      return SampleWorker{make_band_reflection(model_, Arithmetic::sampling, setup_),
+    // A part: its samples walked on the basis the analysis makes of it
+    // (a nominal whose walk faults fails every sample, as no part is made).
+    // While steering, the solve's basis with `s`'s values as deviations
+    // from its nominal's (shift): the capacitances to first order, the
+    // bracket of a nearby nominal.
+    PartBasis part;
+    std::vector<double> shift;
+    if (!g.plain() && steering && steering_basis_ && same_layout(values, steering_values_)) {
+      part.basis = steering_basis_;
+      for (std::size_t v = 0; v < values.size(); ++v)
+        shift.push_back(values[v].nominal - steering_values_[v].nominal);
+    } else if (!g.plain()) {
+      part = part_basis(s, values, F);
+      if (part.faulted) return;
+    }
+    const std::function<SampleWorker()> make = [this, &F, &part] {
+      return SampleWorker{part.basis ? make_part_sampling(part.basis)
+                                     : make_band_reflection(model_, Arithmetic::sampling, setup_),
                           std::vector<real>(F.size())};
     };
     const std::function<void(int, SampleWorker&)> job = [&](int k, SampleWorker& w) {
-      const SampleWalk walk = walk_sample(*w.sampling, s, values, request_, model_, F, k, w.S11);
+      const SampleWalk walk =
+          shift.empty() ? walk_sample(*w.sampling, s, values, request_, model_, F, k, w.S11, g)
+                        : walk_shifted(*w.sampling, s, values, shift, F, k, w.S11);
       margin_[k] = walk.return_loss - request_.goal_db;
       if (walk.failed || nv == 0) return;
       take_slopes(s, values, k, F[walk.worst], *variables,
                   std::span<double>(slope_).subspan(static_cast<std::size_t>(k) * nv, nv));
     };
     run_parallel_jobs(request_.samples, threads_, make, job);
+  }
+
+  // A part's steering basis: made once at `s` (where a solve starts) over
+  // the steering points and kept for that solve's walks, each structure's
+  // diameters taken as deviations from s's; a basis per structure, as the
+  // count has it, costs more than the rest of the solve (its junctions'
+  // mode matching).
+  void steer_from(const Structure& s) {
+    steering_basis_.reset();
+    if (setup_.geometry.plain() || !misfit(s).empty()) return;
+    steering_values_ = toleranced_values(s, request_.tolerance, model_, setup_.geometry);
+    if (!steering_values_.empty())
+      steering_basis_ = part_basis(s, steering_values_, steering_F_).basis;
   }
 
   // The yield of the latest walk, as the analysis counts it.
@@ -136,10 +184,14 @@ class SampleJudge {
   // the nominal values: the machined lengths move with the nominal ones, a
   // machined impedance Z' = Z - Z0 ln(d'/d) with d = D exp(-Z/Z0) and
   // d' = d + deviation by dZ'/dZ = d / d'.
+  // A part's inner diameter d = D exp(-Z/Z0) of its own bore and filling
+  // gives the same dZ'/dZ; its sample is steered by the nominal bores.
   void take_slopes(const Structure& s, const std::vector<TolerancedValue>& values, int k, real f,
                    const std::vector<Variable>& variables, std::span<double> out) const {
     const std::vector<double> deviations = sample_deviations(request_, values, k);
-    const Structure m = machined(s, values, deviations, model_);
+    const Structure m = part_physics_
+                            ? machined_part(s, setup_.geometry, values, deviations).structure
+                            : machined(s, values, deviations, model_);
     std::array<double, kMostSections> ratio{};
     ratio.fill(1);
     for (std::size_t v = 0; v < values.size(); ++v) {
@@ -147,11 +199,19 @@ class SampleJudge {
         ratio[values[v].section - 1] = values[v].nominal / (values[v].nominal + deviations[v]);
       }
     }
-    CircuitPhysics physics(model_ == ModelKind::field ? Physics::field : Physics::classic, m.R1,
-                           m.DPAR(m.IMAX + 1), m.DIAM1);
-    physics.set(lines_of(m));
+    CircuitPhysics physics =
+        part_physics_
+            ? *part_physics_
+            : CircuitPhysics(model_ == ModelKind::field ? Physics::field : Physics::classic, m.R1,
+                             m.DPAR(m.IMAX + 1), m.DIAM1);
     std::array<double, kMostSections> dL{}, dZ{};
-    const double p = physics.reflection_power(f, dL, dZ);
+    double p = 0;
+    try {
+      physics.set(lines_of(m));
+      p = physics.reflection_power(f, dL, dZ);
+    } catch (const std::invalid_argument&) {
+      return;  // a part's sample whose pin meets the next bore: it does not steer
+    }
     if (!(p > 0) || !std::isfinite(p)) return;
     for (std::size_t v = 0; v < variables.size(); ++v) {
       const Variable& var = variables[v];
@@ -161,14 +221,61 @@ class SampleJudge {
     }
   }
 
+  // Sample k of a part's `s` on the steering basis, its values `shift` off
+  // the basis's nominal ones: as walk_sample, the deviations the basis sees
+  // moved by the shift.
+  SampleWalk walk_shifted(BandReflection& sampling, const Structure& s,
+                          const std::vector<TolerancedValue>& values,
+                          const std::vector<double>& shift, std::span<const real> F, int k,
+                          std::span<real> S11) const {
+    MachinedPart m =
+        machined_part(s, setup_.geometry, values, sample_deviations(request_, values, k));
+    if (!machinable(m)) return {true, {}, kMinusInf, 0};
+    for (std::size_t v = 0; v < shift.size(); ++v) m.deviations[v] += shift[v];
+    try {
+      sampling.part_reflections(m, F, S11);
+    } catch (const Fault&) {
+      return {true, {}, kMinusInf, 0};
+    }
+    SampleWalk w;
+    for (std::size_t n = 1; n < F.size(); ++n) {
+      if (S11[n] > S11[w.worst]) w.worst = n;
+    }
+    w.return_loss = return_loss_db(S11[w.worst]);
+    return w;
+  }
+
+  static bool same_layout(const std::vector<TolerancedValue>& a,
+                          const std::vector<TolerancedValue>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t v = 0; v < a.size(); ++v) {
+      if (a[v].kind != b[v].kind || a[v].section != b[v].section || a[v].last != b[v].last)
+        return false;
+    }
+    return true;
+  }
+
+  // The basis of `s`'s samples over F, as analyse_tolerances makes it.
+  PartBasis part_basis(const Structure& s, const std::vector<TolerancedValue>& values,
+                       const std::vector<real>& F) const {
+    try {
+      return {std::make_shared<const PartSamplingBasis>(s, setup_, values, F, threads_), false};
+    } catch (const Fault&) {
+      return {nullptr, true};
+    }
+  }
+
   ToleranceRequest request_;
   ModelKind model_;
-  ModelSetup setup_;  // the model's materials, as the tolerance analysis takes them
+  ModelSetup setup_;  // the model's materials and a part's geometry, as the analysis takes them
   int threads_;
   std::vector<real> F_;
   std::vector<real> steering_F_;
   std::vector<double> margin_;
   std::vector<double> slope_;
+  std::optional<CircuitPhysics> part_physics_;               // a part's steering physics
+  std::shared_ptr<const PartSamplingBasis> steering_basis_;  // a part's, for the solve
+  std::vector<TolerancedValue> steering_values_;             // at its nominal
 };
 
 // The smoothed yield of a solve: the mean over the samples of
@@ -283,10 +390,12 @@ void run_yield_design(const DesignRequest& request, CircuitModel& model, TextScr
   y.goal_db = request.goal_db;
   y.minimax_worst = *o.final_worst;
 
-  ModelSetup setup;
-  setup.conductivity = model.conductivity();
+  // A part's samples as its analysis machines and walks them.
+  const ModelSetup setup{model.geometry(), model.conductivity()};
+  std::optional<CircuitPhysics> part_physics;
+  if (!model.plain_geometry()) part_physics = physics_of(model);
   SampleJudge judge(request, model.kind(), setup,
-                    request.threads > 0 ? request.threads : processor_threads());
+                    request.threads > 0 ? request.threads : processor_threads(), part_physics);
   const Structure minimax_design = problem_structure();
   y.misfit = judge.misfit(minimax_design);
   if (!y.misfit.empty()) {
@@ -343,6 +452,7 @@ void run_yield_design(const DesignRequest& request, CircuitModel& model, TextScr
   };
   SmoothedYield objective{judge, problem, scaling, first_width(minimax_margins), nullptr, nullptr};
   for (int stage = 0; stage < kStages; ++stage, objective.width /= 3) {
+    judge.steer_from(structure_of(scaling.lines(x.data())));
     solve(objective, x, kMostEvaluations);
     judge_at(x);
     progress.show(format_text("design: yield at %g dB, solve %d of %d; best so far %.2f%%   ",

@@ -340,8 +340,6 @@ TEST(PartRun, GoalsTheDesignOfAPartCannotMeetAreRefusedNamingThePart) {
   } cases[] = {
       {{"--design=fewest", "--goal", "30"},
        "p.toml: --design=fewest changes the number of sections"},
-      {{"--design=yield", "--goal", "30", "--tolerance", "0.02,0.02", "--samples", "20"},
-       "p.toml: --design=yield judges its samples as air lines under one bore"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.says);
