@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -227,9 +228,15 @@ RunResult design_of(const TempDir& dir, const char* part) {
                   {"--part", "part.toml", "--design", "--summary", "--save-part", "d.toml"});
 }
 
-TEST(PartDesign, WithinATenthOfADecibelOfAnIndependentOptimiserOfTheWalk) {
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+// One test per part, so that each runs (and is timed) on its own.
+class PartDesign : public ::testing::TestWithParam<Case> {};
+
+TEST_P(PartDesign, WithinATenthOfADecibelOfAnIndependentOptimiserOfTheWalk) {
   if (!field::mode_matching_built()) GTEST_SKIP() << "built without the mode matching";
-  for (const Case& c : kCases) {
+  {
+    const Case& c = GetParam();
     SCOPED_TRACE(c.name);
     TempDir dir;
     const RunResult run = design_of(dir, c.part);
@@ -270,6 +277,11 @@ TEST(PartDesign, WithinATenthOfADecibelOfAnIndependentOptimiserOfTheWalk) {
         c.name, db(start), db(design), db(fixed), db(reference));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Parts, PartDesign, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return "part" + std::to_string(info.index + 1);
+                         });
 
 }  // namespace
 }  // namespace tran::testing
