@@ -109,6 +109,12 @@ constexpr int kPartSpreadStarts = 6;
 // band and its most evaluations of the grid.
 constexpr int kPolishingGrid = 61;
 constexpr int kMostPolishingWalks = 60;
+// The first moves of the polishes under a spread of bores, as shares of each
+// value: the optimum of a free bore can be deep and narrow (a step between
+// two bores matched to 90 dB, its bore within 0.1 mm), and which first
+// simplex finds its valley in so few walks varies; each design under a
+// spread bore is polished from both.
+constexpr double kBorePolishingSteps[] = {1e-2, 5e-3};
 
 double return_loss(double magnitude) { return -20 * std::log10(magnitude); }
 
@@ -390,11 +396,14 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
         s.DPAR = best_DPAR;
         full.start = lines_of(s);
         const Lines lines = minimax(under, full).lines;
-        const WalkDesign walked = minimax_on_walk(model, full, design_limits(request), lines,
-                                                  kPolishingGrid, kMostPolishingWalks);
+        std::vector<WalkDesign> walked;
+        for (const double first_step : kBorePolishingSteps) {
+          walked.push_back(minimax_on_walk(model, full, design_limits(request), lines,
+                                           kPolishingGrid, kMostPolishingWalks, first_step));
+        }
         model.set_geometry(best_bores);
         consider_bores({lines, bores});
-        consider_bores(walked);
+        for (const WalkDesign& design : walked) consider_bores(design);
       } catch (const std::exception&) {
         // Bores the limits, the physics or the walk cannot take (a pin that
         // the junction's other line has no aperture for) are not tried.

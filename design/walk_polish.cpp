@@ -141,7 +141,7 @@ void bores_kept(unsigned m, double* result, unsigned /*n*/, const double* x, dou
 
 WalkDesign minimax_on_walk(CircuitModel& model, const MinimaxProblem& problem,
                            const WorkshopLimits& limits, const Lines& from, int grid,
-                           int most_walks) {
+                           int most_walks, double first_step) {
   WalkSolve solve{model, problem, from};
   const WalkDesign unchanged{from, solve.drawn};
   for (int i = 1; i <= from.sections; ++i) {
@@ -154,7 +154,7 @@ WalkDesign minimax_on_walk(CircuitModel& model, const MinimaxProblem& problem,
   }
   const std::size_t nv = problem.variables.size();
   const std::size_t n = nv + solve.bores.size() + 1;
-  std::vector<double> x(n, 1), lower(n, 0), upper(n, 1), step(n, 1e-2);
+  std::vector<double> x(n, 1), lower(n, 0), upper(n, 1), step(n, first_step);
   const auto free_bore = [&](int section) {
     return std::find(solve.bores.begin(), solve.bores.end(), section) != solve.bores.end();
   };

@@ -32,11 +32,12 @@ struct WalkDesign {
 // section's inner diameter at least `limits.min_inner_diameter` and its gap
 // (D - d) / 2 at least `limits.min_gap`, and every junction touching it an
 // aperture, under each free section's impedance bounded by the search's
-// floor alone. Faults of the walk end the search at the best point it could
-// evaluate; the result keeps the bounds and the budget. `model` is left
-// with the geometry it came with.
+// floor alone. `first_step` is the size of the search's first moves, a
+// share of each variable's value in `from`. Faults of the walk end the
+// search at the best point it could evaluate; the result keeps the bounds
+// and the budget. `model` is left with the geometry it came with.
 WalkDesign minimax_on_walk(CircuitModel& model, const MinimaxProblem& problem,
                            const WorkshopLimits& limits, const Lines& from, int grid,
-                           int most_walks);
+                           int most_walks, double first_step = 1e-2);
 
 }  // namespace tran::design

@@ -209,6 +209,16 @@ const Case kCases[] = {
      "[band]\nfrom = 100\nto = 18000\nfrequencies = [100, 18000]\n"
      "[input]\nconnector = \"N\"\n[output]\nconnector = \"N\"\n"
      "[[section]]\nlength = 3.0\nimpedance = 50\nmaterial = \"PTFE\"\nfree = [\"inner\"]\n"},
+    {"a step from the 7 mm to the 3.5 mm bore through one air section, its length, pin and bore "
+     "free",
+     "[band]\nfrom = 100\nto = 18000\nfrequencies = [100, 18000]\n"
+     "[input]\nconnector = \"N\"\n[output]\nconnector = \"3.5mm\"\n"
+     "[[section]]\nlength = 4.0\ninner = 2.2\nouter = 5.0\nfree = [\"length\", \"inner\", "
+     "\"outer\"]\n",
+     2,
+     "[band]\nfrom = 100\nto = 18000\nfrequencies = [100, 18000]\n"
+     "[input]\nconnector = \"N\"\n[output]\nconnector = \"3.5mm\"\n"
+     "[[section]]\nlength = 4.0\ninner = 2.2\nouter = 5.0\nfree = [\"length\", \"inner\"]\n"},
 };
 
 // The grid's worst of the part that --design saved in `dir` as "d.toml".
