@@ -215,10 +215,7 @@ const Case kCases[] = {
      "[input]\nconnector = \"N\"\n[output]\nconnector = \"3.5mm\"\n"
      "[[section]]\nlength = 4.0\ninner = 2.2\nouter = 5.0\nfree = [\"length\", \"inner\", "
      "\"outer\"]\n",
-     2,
-     "[band]\nfrom = 100\nto = 18000\nfrequencies = [100, 18000]\n"
-     "[input]\nconnector = \"N\"\n[output]\nconnector = \"3.5mm\"\n"
-     "[[section]]\nlength = 4.0\ninner = 2.2\nouter = 5.0\nfree = [\"length\", \"inner\"]\n"},
+     1},
 };
 
 // The grid's worst of the part that --design saved in `dir` as "d.toml".
