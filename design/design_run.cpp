@@ -109,12 +109,11 @@ constexpr int kPartSpreadStarts = 6;
 // band and its most evaluations of the grid.
 constexpr int kPolishingGrid = 61;
 constexpr int kMostPolishingWalks = 60;
-// The first moves of the polishes under a spread of bores, as shares of each
-// value: the optimum of a free bore can be deep and narrow (a step between
-// two bores matched to 90 dB, its bore within 0.1 mm), and which first
-// simplex finds its valley in so few walks varies; each design under a
-// spread bore is polished from both.
-constexpr double kBorePolishingSteps[] = {1e-2, 5e-3};
+// The first moves of a polish again (a share of each value, the polish's
+// own 1%): a free bore's optimum can be deep and narrow (a step between two
+// bores matched to 80-100 dB, its bore within 0.1 mm), and which first moves
+// find its valley in so few walks varies.
+constexpr double kFinerPolishingStep = 5e-3;
 
 double return_loss(double magnitude) { return -20 * std::log10(magnitude); }
 
@@ -322,12 +321,13 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
       model.set_geometry(design.geometry);
       if (consider_under(design.lines, under)) {
         bores_taken = true;
-        return;
+        return true;
       }
     } catch (const Fault&) {
       // Bores that leave the limits no impedance are not taken.
     }
     model.set_geometry(drawn);
+    return false;
   };
   // One solve from each start, then the most promising ones solved to the
   // end: the global element at the cost of about one and a half full designs.
@@ -383,6 +383,14 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
   // Free outer diameters: the design again under a spread of bores, from the
   // best so far; the walk's polish then varies them.
   const bool free_outer = model.geometry().any_free_outer();
+  // The physics' design under the spread bore whose polish was taken last
+  // (the best of them).
+  struct SpreadDesign {
+    MinimaxProblem problem;
+    Lines lines;
+    PartGeometry bores;
+  };
+  std::optional<SpreadDesign> finest;
   if (free_outer && request.goal == DesignGoal::minimax) {
     for (const PartGeometry& bores : spread_bores(model, best_PAR, best_DPAR)) {
       const PartGeometry best_bores = model.geometry();
@@ -396,14 +404,11 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
         s.DPAR = best_DPAR;
         full.start = lines_of(s);
         const Lines lines = minimax(under, full).lines;
-        std::vector<WalkDesign> walked;
-        for (const double first_step : kBorePolishingSteps) {
-          walked.push_back(minimax_on_walk(model, full, design_limits(request), lines,
-                                           kPolishingGrid, kMostPolishingWalks, first_step));
-        }
+        const WalkDesign walked = minimax_on_walk(model, full, design_limits(request), lines,
+                                                  kPolishingGrid, kMostPolishingWalks);
         model.set_geometry(best_bores);
         consider_bores({lines, bores});
-        for (const WalkDesign& design : walked) consider_bores(design);
+        if (consider_bores(walked)) finest = SpreadDesign{full, lines, bores};
       } catch (const std::exception&) {
         // Bores the limits, the physics or the walk cannot take (a pin that
         // the junction's other line has no aperture for) are not tried.
@@ -422,6 +427,28 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
     } else {
       consider(polished.lines);
     }
+  }
+  // Free outer diameters: the best spread design's physics and the best
+  // design each polished again from finer first moves.
+  if (finest) {
+    const PartGeometry best_bores = model.geometry();
+    try {
+      model.set_geometry(finest->bores);
+      const WalkDesign walked =
+          minimax_on_walk(model, finest->problem, design_limits(request), finest->lines,
+                          kPolishingGrid, kMostPolishingWalks, kFinerPolishingStep);
+      model.set_geometry(best_bores);
+      consider_bores(walked);
+    } catch (const std::exception&) {
+      model.set_geometry(best_bores);
+    }
+  }
+  if (free_outer && request.goal == DesignGoal::minimax) {
+    Structure s = problem_structure();
+    s.PAR = best_PAR;
+    s.DPAR = best_DPAR;
+    consider_bores(minimax_on_walk(model, problem, design_limits(request), lines_of(s),
+                                   kPolishingGrid, kMostPolishingWalks, kFinerPolishingStep));
   }
   o.start_kept =
       !bores_taken && same_values(best_PAR, start_PAR) && same_values(best_DPAR, start_DPAR);
