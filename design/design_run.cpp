@@ -390,7 +390,7 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
     Lines lines;
     PartGeometry bores;
   };
-  std::optional<SpreadDesign> finest;
+  std::optional<SpreadDesign> best_spread;
   if (free_outer && request.goal == DesignGoal::minimax) {
     for (const PartGeometry& bores : spread_bores(model, best_PAR, best_DPAR)) {
       const PartGeometry best_bores = model.geometry();
@@ -408,7 +408,7 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
                                                   kPolishingGrid, kMostPolishingWalks);
         model.set_geometry(best_bores);
         consider_bores({lines, bores});
-        if (consider_bores(walked)) finest = SpreadDesign{full, lines, bores};
+        if (consider_bores(walked)) best_spread = SpreadDesign{full, lines, bores};
       } catch (const std::exception&) {
         // Bores the limits, the physics or the walk cannot take (a pin that
         // the junction's other line has no aperture for) are not tried.
@@ -430,12 +430,12 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
   }
   // Free outer diameters: the best spread design's physics and the best
   // design each polished again from finer first moves.
-  if (finest) {
+  if (best_spread) {
     const PartGeometry best_bores = model.geometry();
     try {
-      model.set_geometry(finest->bores);
+      model.set_geometry(best_spread->bores);
       const WalkDesign walked =
-          minimax_on_walk(model, finest->problem, design_limits(request), finest->lines,
+          minimax_on_walk(model, best_spread->problem, design_limits(request), best_spread->lines,
                           kPolishingGrid, kMostPolishingWalks, kFinerPolishingStep);
       model.set_geometry(best_bores);
       consider_bores(walked);
