@@ -180,9 +180,26 @@ struct Case {
   int random_starts;  // of the oracle
   // The same part with its outer diameters fixed, or none.
   const char* fixed_outer = nullptr;
+  // A design of several seconds, some hundred times as long under the
+  // sanitizers (beyond a test's time there): run without them only. The
+  // sanitizers meet the same code in the smaller parts with a free bore.
+  bool heavy = false;
 };
 
-// Small parts, each designed in a fraction of a second.
+// Whether the build checks addresses (the sanitizer build).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Small parts, each designed in a few seconds at most.
 const Case kCases[] = {
     {"a PTFE bead in 7 mm with an undercut free pin and a free air line beside it",
      "[band]\nfrom = 100\nto = 18000\nfrequencies = [100, 18000]\n"
@@ -215,7 +232,7 @@ const Case kCases[] = {
      "[input]\nconnector = \"N\"\n[output]\nconnector = \"3.5mm\"\n"
      "[[section]]\nlength = 4.0\ninner = 2.2\nouter = 5.0\nfree = [\"length\", \"inner\", "
      "\"outer\"]\n",
-     1},
+     1, nullptr, true},
 };
 
 // The grid's worst of the part that --design saved in `dir` as "d.toml".
@@ -242,6 +259,7 @@ class PartDesign : public ::testing::TestWithParam<Case> {};
 
 TEST_P(PartDesign, WithinATenthOfADecibelOfAnIndependentOptimiserOfTheWalk) {
   if (!field::mode_matching_built()) GTEST_SKIP() << "built without the mode matching";
+  if (GetParam().heavy && kSanitized) GTEST_SKIP() << "too long a design under the sanitizers";
   {
     const Case& c = GetParam();
     SCOPED_TRACE(c.name);
