@@ -10,8 +10,10 @@
 #include "design/design_outcome.h"
 #include "design/design_run.h"
 #include "design/section_values.h"
+#include "design/shortest_search.h"
 #include "design/transformer_synthesis.h"
 #include "design/workshop_limits.h"
+#include "optim/search_threads.h"
 #include "structure/problem_state.h"
 
 namespace tran::design {
@@ -133,7 +135,6 @@ void fewest(const DesignRequest& request, CircuitModel& model, TextScreen& scree
 void shortest(const DesignRequest& request, CircuitModel& model, TextScreen& screen,
               DesignOutcome& first) {
   int starts = 0;
-  const WorkshopLimits floors = design_limits(request);
   // The minimax design within the limits given: the longest part worth
   // considering, and the one that shows whether the goal can be met.
   Candidate met = designed(request, request.limits, model, screen, starts);
@@ -148,34 +149,28 @@ void shortest(const DesignRequest& request, CircuitModel& model, TextScreen& scr
                        request.goal_db, met.db, minimax_length));
     return;
   }
-  double fixed = 0;  // the least total the floors and the fixed lengths allow
-  for (int i = 1; i <= COMMQQ.IMAX; ++i) {
-    fixed += varies_length(i) ? floors.min_length.value_or(0) : static_cast<double>(OPT1.PAR(i));
-  }
-  // The budget between lo (misses the goal, or the floors) and hi (meets
-  // it): where the straight line through the two designs' return losses
-  // meets the goal once both are known, else halfway; kept a tenth of the
-  // interval inside it, so that the interval shrinks by a tenth at least.
-  double lo = fixed, hi = minimax_length;
-  std::optional<double> lo_db;
-  constexpr int kMostSteps = 16;
-  for (int k = 0; k < kMostSteps && hi - lo > 1e-3 * hi && met.db - request.goal_db > 0.005; ++k) {
-    double budget = (lo + hi) / 2;
-    if (lo_db) {
-      budget = lo + (hi - lo) * (request.goal_db - *lo_db) / (met.db - *lo_db);
-      budget = std::clamp(budget, lo + 0.1 * (hi - lo), hi - 0.1 * (hi - lo));
+  // The least length from the minimax design, which meets the goal.
+  const SectionBounds bounds =
+      section_bounds(design_limits(request), model.kind(), model.geometry());
+  const MinimaxProblem problem = design_problem(bounds);
+  const bool lengths_varied =
+      std::any_of(problem.variables.begin(), problem.variables.end(),
+                  [](const Variable& v) { return v.kind == Variable::Kind::length; });
+  if (lengths_varied && met.outcome.final_worst) {
+    const StoredDesign longest{OPT1.PAR, OPT1.DPAR, *met.outcome.final_worst};
+    const ShortestFound found =
+        shortest_search(model, physics_of(model), bounds, problem, longest, request.goal_db,
+                        request.threads > 0 ? request.threads : processor_threads());
+    starts += found.starts;
+    OPT1.PAR = found.design.PAR;
+    OPT1.DPAR = found.design.DPAR;
+    DesignOutcome o = met.outcome;
+    o.final_worst = found.design.worst;
+    o.floor_notes = values_at_default_floors(request.limits, OPT1.PAR, OPT1.DPAR);
+    for (std::string& note : values_at_decay_floor(bounds, OPT1.PAR, OPT1.DPAR)) {
+      o.floor_notes.push_back(std::move(note));
     }
-    met.restore();  // from the shortest design so far, shrunk into the budget
-    WorkshopLimits limits = request.limits;
-    limits.max_total_length = budget;
-    const Candidate c = designed(request, limits, model, screen, starts);
-    if (c.db >= request.goal_db) {
-      met = c;
-      hi = std::min(budget, total_length());
-    } else {
-      lo = budget;
-      lo_db = c.db;
-    }
+    met = Candidate::taken(o);
   }
   met.restore();
   finish(met, request, first, starts,

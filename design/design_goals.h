@@ -12,10 +12,10 @@
 namespace tran::design {
 
 // request.goal shortest: the file's sections with the least total length
-// (within the workshop limits and the default floors) whose minimax design
-// meets request.goal_db; the bisection of a length budget between the
-// floors and the minimax design's own length, each budget's design started
-// from the last one that met the goal.
+// (within the workshop limits and the default floors) that meets
+// request.goal_db: the minimax design within the limits (which shows
+// whether any length can), then the least length that meets the goal from
+// spread starts around it (design/shortest_search.h).
 // request.goal fewest: the fewest sections, 1 to 9, whose minimax design
 // from the Chebyshev transformer (every value varied) meets the goal; the
 // problem state then has that many sections.
