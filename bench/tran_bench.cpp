@@ -338,8 +338,8 @@ void register_runs() {
                {"yield", {"--design=yield", "--goal", "33", "--tolerance", "0.02,0.02"}}};
     } else if (problem.filename() == "wide9") {
       // Nine sections 50 to 150 ohm over 2-18 GHz without step capacitances:
-      // the shortest part meeting 15 dB (35.23 mm), with the many budget
-      // steps of a wide band.
+      // the shortest part meeting 15 dB (35.22 mm), with the many maxima of
+      // a wide band.
       goals = {{"shortest", {"--design=shortest", "--goal", "15"}}};
     }
     if (TRAN_HAVE_DESIGN && !goals.empty()) {

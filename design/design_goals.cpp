@@ -49,11 +49,12 @@ struct Candidate {
   }
 };
 
-double total_length() {
+double total_length_of(const RealArray10& PAR) {
   double total = 0;
-  for (int i = 1; i <= COMMQQ.IMAX; ++i) total += OPT1.PAR(i);
+  for (int i = 1; i <= COMMQQ.IMAX; ++i) total += PAR(i);
   return total;
 }
+double total_length() { return total_length_of(OPT1.PAR); }
 
 // The minimax design from the values in the problem state under `limits`;
 // the starts of every design of the goal counted together.
@@ -132,6 +133,74 @@ void fewest(const DesignRequest& request, CircuitModel& model, TextScreen& scree
                      kMostSections, request.goal_db, best->IMAX, best->db));
 }
 
+// The budget between the floors (or a length that misses the goal) and the
+// length of `met` (which meets it), each budget's minimax design started
+// from the shortest design so far: where the straight line through the two
+// ends' return losses meets the goal once both are known, else halfway; kept
+// a tenth of the interval inside it, so that the interval shrinks by a tenth
+// at least. For a part, whose physics and walk differ where its junctions
+// stand close, every budget is judged by the walk.
+void bisect_budget(const DesignRequest& request, CircuitModel& model, TextScreen& screen,
+                   Candidate& met, int& starts) {
+  const WorkshopLimits floors = design_limits(request);
+  met.restore();
+  double fixed = 0;  // the least total the floors and the fixed lengths allow
+  for (int i = 1; i <= COMMQQ.IMAX; ++i) {
+    fixed += varies_length(i) ? floors.min_length.value_or(0) : static_cast<double>(OPT1.PAR(i));
+  }
+  double lo = fixed, hi = total_length();
+  std::optional<double> lo_db;
+  constexpr int kMostSteps = 16;
+  for (int k = 0; k < kMostSteps && hi - lo > 1e-3 * hi && met.db - request.goal_db > 0.005; ++k) {
+    double budget = (lo + hi) / 2;
+    if (lo_db) {
+      budget = lo + (hi - lo) * (request.goal_db - *lo_db) / (met.db - *lo_db);
+      budget = std::clamp(budget, lo + 0.1 * (hi - lo), hi - 0.1 * (hi - lo));
+    }
+    met.restore();  // from the shortest design so far, shrunk into the budget
+    WorkshopLimits limits = request.limits;
+    limits.max_total_length = budget;
+    const Candidate c = designed(request, limits, model, screen, starts);
+    if (c.db >= request.goal_db) {
+      met = c;
+      hi = std::min(budget, total_length());
+    } else {
+      lo = budget;
+      lo_db = c.db;
+    }
+  }
+}
+
+// The least length that meets the goal as one problem, from spread starts
+// around `met`, the minimax design in the problem state; false when no
+// length is varied or nothing shorter than `met` meets the goal.
+bool searched_shortest(const DesignRequest& request, CircuitModel& model, Candidate& met,
+                       int& starts) {
+  const SectionBounds bounds =
+      section_bounds(design_limits(request), model.kind(), model.geometry());
+  const MinimaxProblem problem = design_problem(bounds);
+  const bool lengths_varied =
+      std::any_of(problem.variables.begin(), problem.variables.end(),
+                  [](const Variable& v) { return v.kind == Variable::Kind::length; });
+  if (!lengths_varied || !met.outcome.final_worst) return false;
+  const StoredDesign longest{OPT1.PAR, OPT1.DPAR, *met.outcome.final_worst};
+  const ShortestFound found =
+      shortest_search(model, physics_of(model), bounds, problem, longest, request.goal_db,
+                      request.threads > 0 ? request.threads : processor_threads());
+  starts += found.starts;
+  if (!(total_length_of(found.design.PAR) < total_length_of(OPT1.PAR))) return false;
+  OPT1.PAR = found.design.PAR;
+  OPT1.DPAR = found.design.DPAR;
+  DesignOutcome o = met.outcome;
+  o.final_worst = found.design.worst;
+  o.floor_notes = values_at_default_floors(request.limits, OPT1.PAR, OPT1.DPAR);
+  for (std::string& note : values_at_decay_floor(bounds, OPT1.PAR, OPT1.DPAR)) {
+    o.floor_notes.push_back(std::move(note));
+  }
+  met = Candidate::taken(o);
+  return true;
+}
+
 void shortest(const DesignRequest& request, CircuitModel& model, TextScreen& screen,
               DesignOutcome& first) {
   int starts = 0;
@@ -149,28 +218,10 @@ void shortest(const DesignRequest& request, CircuitModel& model, TextScreen& scr
                        request.goal_db, met.db, minimax_length));
     return;
   }
-  // The least length from the minimax design, which meets the goal.
-  const SectionBounds bounds =
-      section_bounds(design_limits(request), model.kind(), model.geometry());
-  const MinimaxProblem problem = design_problem(bounds);
-  const bool lengths_varied =
-      std::any_of(problem.variables.begin(), problem.variables.end(),
-                  [](const Variable& v) { return v.kind == Variable::Kind::length; });
-  if (lengths_varied && met.outcome.final_worst) {
-    const StoredDesign longest{OPT1.PAR, OPT1.DPAR, *met.outcome.final_worst};
-    const ShortestFound found =
-        shortest_search(model, physics_of(model), bounds, problem, longest, request.goal_db,
-                        request.threads > 0 ? request.threads : processor_threads());
-    starts += found.starts;
-    OPT1.PAR = found.design.PAR;
-    OPT1.DPAR = found.design.DPAR;
-    DesignOutcome o = met.outcome;
-    o.final_worst = found.design.worst;
-    o.floor_notes = values_at_default_floors(request.limits, OPT1.PAR, OPT1.DPAR);
-    for (std::string& note : values_at_decay_floor(bounds, OPT1.PAR, OPT1.DPAR)) {
-      o.floor_notes.push_back(std::move(note));
-    }
-    met = Candidate::taken(o);
+  // A part's physics steers it where the walk may not follow (close
+  // junctions): its budgets are each judged by the walk.
+  if (!model.plain_geometry() || !searched_shortest(request, model, met, starts)) {
+    bisect_budget(request, model, screen, met, starts);
   }
   met.restore();
   finish(met, request, first, starts,

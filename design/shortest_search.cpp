@@ -14,11 +14,9 @@ namespace tran::design {
 
 namespace {
 
-// The spread starts of the search (fewer for a part, each of
-// whose new junctions is a mode matching), and the best of their first
-// solves solved to the end.
+// The spread starts of the search, and the best of their first solves
+// solved to the end.
 constexpr int kSpreadStarts = 12;
-constexpr int kPartSpreadStarts = 6;
 constexpr std::size_t kMostPolished = 3;
 // The first solves' rounds on located maxima: enough for a design to meet
 // the goal on its own maxima, not only on its start's.
@@ -65,9 +63,8 @@ class Search {
   void around(const Lines& centre, int threads) {
     MinimaxProblem p = aiming(centre, goal_db_ + kMargin);
     std::vector<Lines> starts{centre};
-    const int count = physics_.part() ? kPartSpreadStarts : kSpreadStarts;
     const double quarter = physics_.quarter_wave((problem_.fmin + problem_.fmax) / 2);
-    for (const Lines& spread : spread_starts(p, count, quarter)) starts.push_back(spread);
+    for (const Lines& spread : spread_starts(p, kSpreadStarts, quarter)) starts.push_back(spread);
     const std::vector<MinimaxResult> screened =
         screen_starts(physics_, p, starts, threads, kScreeningRounds);
     found_.starts += static_cast<int>(starts.size());
