@@ -151,13 +151,20 @@ TEST(PartRun, ABeadPartIsSearchedAndTolerancedAlikeOnAnyThreads) {
   for (const char* threads : {"1", "3"}) {
     TempDir dir;
     write_file(dir.file("p.toml"), part);
-    const RunResult run = run_tran(dir.path(),
-                                   {"--part", "p.toml", "--summary", "--tolerance",
-                                    "0.02,0.02,0.02", "--samples", "50", "--goal", "15"},
-                                   {{"TRAN_THREADS", threads}});
+    const RunResult run =
+        run_tran(dir.path(),
+                 {"--part", "p.toml", "--summary", "--tolerance", "0.02,0.02,0.02", "--samples",
+                  "50", "--goal", "15", "--plot", "p.svg"},
+                 {{"TRAN_THREADS", threads}});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("search: OPTREG = 3, 4 trials"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("outer diameter 2"), std::string::npos) << run.out;
+    // The tolerance takes every bore, and the picture notes each one's cost.
+    EXPECT_NE(run.out.find("outer diameters (each bore) +-0.02 mm"), std::string::npos) << run.out;
+    const std::string svg = read_file(dir.file("p.svg"));
+    for (const char* bore : {"outer diameter 1 at ", "outer diameter 2 at "}) {
+      EXPECT_NE(svg.find(bore), std::string::npos) << bore;
+    }
     if (!first) {
       first = run;
       continue;
