@@ -174,9 +174,9 @@ void fewest_of_part(const DesignRequest& request, CircuitModel& model, TextScree
     model.set_geometry(g);
     // Quarter waves in the run's filling, at the band's centre.
     const CircuitPhysics physics = physics_of(model);
+    const double centre = (static_cast<double>(CLF.FMIN) + CLF.FMAX) / 2;
     for (int k = 0; k < n; ++k) {
-      OPT1.PAR(run.first + k) =
-          static_cast<real>(physics.quarter_wave((CLF.FMIN + CLF.FMAX) / 2, run.first + k - 1));
+      OPT1.PAR(run.first + k) = static_cast<real>(physics.quarter_wave(centre, run.first + k - 1));
     }
   };
   const auto count_line = [&](const Candidate& c) {
