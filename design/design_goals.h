@@ -18,7 +18,10 @@ namespace tran::design {
 // spread starts around it (design/shortest_search.h).
 // request.goal fewest: the fewest sections, 1 to 9, whose minimax design
 // from the Chebyshev transformer (every value varied) meets the goal; the
-// problem state then has that many sections.
+// problem state then has that many sections. Of a part (request.part), its
+// run of free sections (design/fewest_run.h) takes 1 to N sections, each
+// count designed as run_design designs the part; the model then has the
+// chosen count's geometry. InputRejected for a part without such a run.
 // When no design meets the goal, the best one found stays in PAR/DPAR and
 // the outcome's goal_unmet says how close it came. Leaves `outcome`
 // (prepare_run's) as run_design does, with the goal's line.

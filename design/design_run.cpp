@@ -90,14 +90,9 @@ void check_band(const char* what) {
 }
 
 // What the design of a part (bores and fillings of its own) cannot do.
-void check_part_design(const DesignRequest& request) {
+void check_part_design() {
   if (!field::mode_matching_built()) {
     reject("the design of a part needs the mode matching of its junctions (a build with Eigen)");
-  }
-  if (request.goal == DesignGoal::fewest) {
-    reject(
-        "--design=fewest changes the number of sections, and a part's sections each have a "
-        "bore and a filling of their own; --design or --design=shortest designs the part");
   }
 }
 
@@ -141,7 +136,7 @@ std::vector<PartGeometry> spread_bores(const CircuitModel& model, const RealArra
 }  // namespace
 
 DesignOutcome prepare_run(const DesignRequest& request, CircuitModel& model) {
-  if (!model.plain_geometry() && request.design) check_part_design(request);
+  if (!model.plain_geometry() && request.design) check_part_design();
   if (request.limits.any()) {
     section_bounds(request.limits, model.kind(), model.geometry());  // refuses what cannot be
   }

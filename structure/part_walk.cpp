@@ -222,11 +222,9 @@ field::LossyLine PartWalk::line_at(int i, double omega) const {
 }
 
 void PartWalk::add_faces(int j, field::Cplx Z, double omega, field::FieldTwoPort& s) const {
-  const double face = junction_[j].face;
-  if (!(sigma_ > 0) || !(face > 0) || !(omega > 0)) return;
   // The faces' series impedance at the plane, both ports referred to Z.
-  const double Rs = std::sqrt(omega * field::kMu0 / (2 * sigma_));
-  const field::Cplx z = field::Cplx(Rs, Rs) * face / (2 * field::kPi);
+  const field::Cplx z = faces_impedance(j, omega);
+  if (z == 0.0) return;
   const field::Cplx den = z + 2.0 * Z;
   const field::FieldTwoPort faces{z / den, 2.0 * Z / den, z / den};
   field::cascade(faces, s);
@@ -280,16 +278,45 @@ field::FieldTwoPort PartWalk::at(double f) const {
   return s;
 }
 
+field::Cplx PartWalk::faces_impedance(int j, double omega) const {
+  const double face = junction_[j].face;
+  if (!(sigma_ > 0) || !(face > 0) || !(omega > 0)) return 0;
+  const double Rs = std::sqrt(omega * field::kMu0 / (2 * sigma_));
+  return field::Cplx(Rs, Rs) * face / (2 * field::kPi);
+}
+
 double PartWalk::group_delay(double f) const {
   if (!(f > 0)) return NAN;
   const double omega = 2 * field::kPi * f * 1e6;  // rad/s
-  const double h = 1e-4 * omega;                  // for the capacitance's slope
+  const double h = 1e-4 * omega;                  // for the slopes of the capacitances and chains
   DelayCascade cascade;
+  // The faces' series impedance in front of junctions j..e, rising as the
+  // square root of the frequency.
+  const auto faces = [&](int j, int e) {
+    field::Cplx z = 0;
+    for (int t = j; t <= e; ++t) z += faces_impedance(t, omega);
+    if (z != 0.0) cascade.series(z, z / (2 * omega));
+  };
   for (int j = 1; j < lines_; ++j) {
-    const field::Cplx C = capacitance(j, omega);
-    if (C != 0.0) {
-      const field::Cplx slope = (capacitance(j, omega + h) - capacitance(j, omega - h)) / (2 * h);
-      cascade.shunt(field::Cplx(0, omega) * C, field::Cplx(0, 1) * (C + omega * slope));
+    const Junction& jn = junction_[j];
+    if (!jn.chain.empty()) {
+      // The chain as the walk has it, one network (its sections inside).
+      const int e = jn.chain_end;
+      faces(j, e);
+      const auto scattering = [&](double w) {
+        const field::FieldTwoPort n = chain_network(j, w);
+        return DelayCascade::Scattering{n.S11, n.S21, n.S22};
+      };
+      cascade.network(scattering(omega), scattering(omega + h), scattering(omega - h),
+                      line_[j - 1].Z, line_[e].Z, h);
+      j = e;
+    } else {
+      faces(j, j);
+      const field::Cplx C = capacitance(j, omega);
+      if (C != 0.0) {
+        const field::Cplx slope = (capacitance(j, omega + h) - capacitance(j, omega - h)) / (2 * h);
+        cascade.shunt(field::Cplx(0, omega) * C, field::Cplx(0, 1) * (C + omega * slope));
+      }
     }
     if (j == lines_ - 1) break;
     const Line& l = line_[j];

@@ -88,9 +88,13 @@ class PartWalk {
   // S11, S21, S22 at f (MHz), port 1 referred to R1, port 2 to R2.
   field::FieldTwoPort at(double f) const;
 
-  // The group delay (s) of S21 at f (MHz, > 0): the cascade differentiated
-  // with each junction's own capacitance (its slope by a central difference
-  // of 1e-4 omega), close junctions taken apart; NaN at f <= 0.
+  // The group delay (s) of S21 at f (MHz, > 0), -d arg S21 / d omega of
+  // this walk: its cascade differentiated by the product rule, the lines'
+  // slopes analytic, each junction's capacitance and each chain of close
+  // junctions (one network, as at() has it) by a central difference of
+  // +-1e-4 omega (an error of 1e-8 omega^2 / 6 of the third derivative:
+  // below 1e-3 ps on the bundled parts), the faces' loss as at() adds it;
+  // NaN at f <= 0.
   double group_delay(double f) const;
 
   // Every junction solved at each frequency asked for, none interpolated
@@ -127,6 +131,9 @@ class PartWalk {
   // The faces of junction j in front of s (s then starts at the plane,
   // referred to Z); nothing without a conductivity or faces.
   void add_faces(int j, field::Cplx Z, double omega, field::FieldTwoPort& s) const;
+  // The series impedance (ohm) of the faces of junction j; 0 without a
+  // conductivity or faces.
+  field::Cplx faces_impedance(int j, double omega) const;
   double sigma_ = 0;
   bool exact_ = false;
   int lines_ = 0;  // IMAX + 2

@@ -339,14 +339,14 @@ TEST(PartRun, ADesignedBoreReachesEveryOutput) {
 }
 
 // What the design cannot do for a part with bores and fillings is one line
-// naming the part's file, exit 1, and no report.
+// naming the part's file, exit 2, and no report.
 TEST(PartRun, GoalsTheDesignOfAPartCannotMeetAreRefusedNamingThePart) {
   const struct {
     std::vector<std::string> args;
     std::string says;
   } cases[] = {
       {{"--design=fewest", "--goal", "30"},
-       "p.toml: --design=fewest changes the number of sections"},
+       "tran: p.toml: --design=fewest: section 1 is free in its inner diameter only"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.says);
@@ -356,7 +356,7 @@ TEST(PartRun, GoalsTheDesignOfAPartCannotMeetAreRefusedNamingThePart) {
     std::vector<std::string> args = {"--part", "p.toml"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     const RunResult run = run_tran(dir.path(), args);
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err.rfind(c.says, 0), 0u) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_FALSE(fs::exists(dir.file("tran1.dat")));
