@@ -386,9 +386,10 @@ std::optional<PartProblem> read_part(const Options& options, std::string& error)
     if (options.design.design && part.search_at.line == 0 && free) {
       part.problem.controls.OPTREG = 3;
     }
-    if (options.model == ModelKind::classic) {
+    const ModelRow& model = model_row(options.model);
+    if (!model.walks_parts) {
       if (const std::string needs = needs_field_model(part); !needs.empty()) {
-        error = "--model classic: " + part.file + ": " + needs;
+        error = "--model " + std::string(model.name) + ": " + part.file + ": " + needs;
         return std::nullopt;
       }
     }
@@ -396,8 +397,7 @@ std::optional<PartProblem> read_part(const Options& options, std::string& error)
     const bool searched = !options.design.design && part.problem.controls.OPTREG != 0;
     const bool designed = options.design.design;
     const char* why = searched ? "the search varies lengths and inner diameters only"
-                      : designed && options.model == ModelKind::classic
-                          ? "the classic model has one bore"
+                      : designed && !model.walks_parts ? "the classic model has one bore"
                       : designed && options.design.goal == design::DesignGoal::shortest
                           ? "--design=shortest keeps the bores"
                       : designed && options.round

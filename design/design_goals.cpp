@@ -80,8 +80,7 @@ Candidate designed(const DesignRequest& request, const WorkshopLimits& limits, C
 // The n-section Chebyshev transformer (binomial for a band from 0) with
 // quarter-wave lengths, every value varied.
 void put_transformer(int n, const CircuitModel& model) {
-  const CircuitPhysics physics(model.kind() == ModelKind::field ? Physics::field : Physics::classic,
-                               CLF.R1, CLF.R2, CLF.DIAM1);
+  const CircuitPhysics physics(model.smooth_physics(), CLF.R1, CLF.R2, CLF.DIAM1);
   Lines lines = CLF.FMIN > 0 ? chebyshev_transformer(n, CLF.R1, CLF.R2, CLF.FMIN, CLF.FMAX)
                              : binomial_transformer(n, CLF.R1, CLF.R2);
   quarter_wave_lengths(lines, physics, CLF.FMIN, CLF.FMAX);

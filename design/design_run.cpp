@@ -188,8 +188,7 @@ CircuitPhysics physics_of(const CircuitModel& model) {
     }
     return CircuitPhysics(CLF.R1, CLF.R2, part, CLF.FMAX);
   }
-  const Physics physics = model.kind() == ModelKind::field ? Physics::field : Physics::classic;
-  return CircuitPhysics(physics, CLF.R1, CLF.R2, CLF.DIAM1);
+  return CircuitPhysics(model.smooth_physics(), CLF.R1, CLF.R2, CLF.DIAM1);
 }
 
 MinimaxProblem design_problem(const SectionBounds& bounds) {
@@ -268,11 +267,11 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
   for (int i = 1; i <= COMMQQ.IMAX; ++i)
     all_varied = all_varied && varies_length(i) && varies_impedance(i);
   // (Not for a part: the classic model has no fillings and one bore.)
-  if (model.kind() == ModelKind::field && !physics.part() && problem.fmax > 6 * problem.fmin) {
+  if (physics.physics() == Physics::field && !physics.part() && problem.fmax > 6 * problem.fmin) {
     starts.push_back(classic_design(
         physics, problem, with_varied(problem.start, synthesised(StartKind::chebyshev, model))));
   }
-  if (needs_spread_starts(problem, all_varied, model.kind() == ModelKind::field)) {
+  if (needs_spread_starts(problem, all_varied, physics.physics() == Physics::field)) {
     const double quarter = physics.quarter_wave((problem.fmin + problem.fmax) / 2);
     const int count = physics.part() ? kPartSpreadStarts : kSpreadStarts;
     for (const Lines& spread : spread_starts(problem, count, quarter)) {
