@@ -2,7 +2,7 @@
 // model), one lookup of the field model's step capacitance, one draw of the
 // generator, whole runs of the bundled optimisation problems, the design mode
 // (--design) on each of them with either model, the design of the bundled N
-// to 3.5 mm adapter (a part), and the tolerance analysis of nine sections
+// to 3.5 mm adapter (a part) and its yield design, and the tolerance analysis of nine sections
 // (1000 samples over 1001 points).
 //
 //   build/bench/tran_bench                 all figures
@@ -308,6 +308,18 @@ void register_runs() {
                                  [root](benchmark::State& s) {
                                    BM_Design(s, root / "examples/n-to-3.5mm-adapter",
                                              {"--part", "part.toml", "--design"}, 1, "part.toml");
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    // Its highest yield at 34 dB of the analysis's samples machined to
+    // +-0.02 mm, on all processors: every candidate's sampling basis solves
+    // its junctions anew.
+    benchmark::RegisterBenchmark("DesignGoal/n-to-3.5mm-adapter/yield/all_processors",
+                                 [root](benchmark::State& s) {
+                                   BM_Design(s, root / "examples/n-to-3.5mm-adapter",
+                                             {"--part", "part.toml", "--design=yield",
+                                              "--tolerance", "0.02,0.02", "--goal", "34"},
+                                             0, "part.toml");
                                  })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();

@@ -101,9 +101,10 @@ constexpr int kSpreadStarts = 24;
 // Fewer for a part, each of whose new junctions is a mode matching.
 constexpr int kPartSpreadStarts = 6;
 // A part's last polish on the walk (design/walk_polish.h): its grid of the
-// band and its most evaluations of the grid.
+// band and its most evaluations of the grid (each a quarter of a full walk's
+// junction solutions: its nodes are coarser).
 constexpr int kPolishingGrid = 61;
-constexpr int kMostPolishingWalks = 60;
+constexpr int kMostPolishingWalks = 90;
 
 double return_loss(double magnitude) { return -20 * std::log10(magnitude); }
 

@@ -136,6 +136,10 @@ struct ModelSetup {
   // S/m, of both conductors: the field model's conductor loss; 0, the
   // default, is lossless (the walk exactly as without).
   double conductivity = 0;
+  // MHz: the spacing of the frequency nodes at which the field model's walk
+  // of a part keeps its junctions' solutions (structure/part_walk.h); 0, the
+  // default, is kNodeSpacing there.
+  double node_spacing = 0;
 };
 
 // Each model's maker, in its own file (structure/classic_circuit_model.cpp,

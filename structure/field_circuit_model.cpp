@@ -135,8 +135,9 @@ class FieldModel final : public CircuitModel {
   const FieldStructure& walk_of(const Structure& s) const {
     if (!last_walk_ || !same_structure(s, last_structure_)) {
       last_walk_.reset();
-      last_walk_ =
-          std::make_unique<FieldStructure>(s, setup_.geometry, setup_.conductivity, &store_);
+      last_walk_ = std::make_unique<FieldStructure>(
+          s, setup_.geometry, setup_.conductivity, &store_,
+          setup_.node_spacing > 0 ? setup_.node_spacing : kNodeSpacing);
       last_structure_ = s;
     }
     return *last_walk_;

@@ -38,11 +38,10 @@ template <typename Exact>
 FrequencyNodes::Values FrequencyNodes::at(double f, Exact&& exact) {
   auto node = [&](long i) -> const Values& {
     auto it = node_.find(i);
-    if (it == node_.end())
-      it = node_.emplace(i, exact(static_cast<double>(i) * kNodeSpacing)).first;
+    if (it == node_.end()) it = node_.emplace(i, exact(static_cast<double>(i) * spacing_)).first;
     return it->second;
   };
-  const double p = f / kNodeSpacing;
+  const double p = f / spacing_;
   const long i = static_cast<long>(std::floor(p));
   if (p == static_cast<double>(i)) return node(i);
   // Lagrange's cubic through the nodes i0..i0+3 around p.
@@ -82,7 +81,8 @@ field::CoaxRegion line_region(const Structure& s, const PartGeometry& g, int i) 
   return {field::filled_line_inner_diameter(line_impedance(s, i), D, f) / 2, D / 2, f.permittivity};
 }
 
-PartWalk::PartWalk(const Structure& s, const PartGeometry& g, double sigma, JunctionStore& store)
+PartWalk::PartWalk(const Structure& s, const PartGeometry& g, double sigma, JunctionStore& store,
+                   double node_spacing)
     : sigma_(sigma) {
   if (s.IMAX < 0 || s.IMAX > kMaxSections) {
     throw InputRejected("field model: IMAX = " + std::to_string(s.IMAX) + " is outside 0 to " +
@@ -100,9 +100,12 @@ PartWalk::PartWalk(const Structure& s, const PartGeometry& g, double sigma, Junc
                           " needs an impedance and an outer diameter above 0");
     }
   }
+  // The exact solutions start lower by the reach the coarser grid adds (rad/s).
+  const double lower_by = 2 * (node_spacing - kNodeSpacing) * 2 * field::kPi * 1e6;
   for (int j = 1; j < lines_; ++j) {
     const Line &p = line_[j - 1], &q = line_[j];
     Junction& jn = junction_[j];
+    jn.nodes = jn.chain_nodes = FrequencyNodes(node_spacing);
     {
       const field::CoaxRegion left = line_region(s, g, j - 1), right = line_region(s, g, j);
       jn.face = std::fabs(std::log(right.a / left.a)) + std::fabs(std::log(right.b / left.b));
@@ -124,7 +127,7 @@ PartWalk::PartWalk(const Structure& s, const PartGeometry& g, double sigma, Junc
     }
     try {
       jn.modes = store.junction(left, right);
-      jn.exact_from = 0.9 * jn.modes->lowest_cutoff();
+      jn.exact_from = 0.9 * jn.modes->lowest_cutoff() - lower_by;
     } catch (const std::invalid_argument&) {
       throw InputRejected("field model: the lines at the junction in front of " +
                           line_label(j, s.IMAX) + " share no annulus between their conductors");
@@ -161,7 +164,8 @@ PartWalk::PartWalk(const Structure& s, const PartGeometry& g, double sigma, Junc
       first.chain.push_back(store.junction(
           region[static_cast<std::size_t>(j - 1)], region[static_cast<std::size_t>(j)],
           shared[static_cast<std::size_t>(j - 1)], shared[static_cast<std::size_t>(j)]));
-      first.exact_from = std::min(first.exact_from, 0.9 * first.chain.back()->lowest_cutoff());
+      first.exact_from =
+          std::min(first.exact_from, 0.9 * first.chain.back()->lowest_cutoff() - lower_by);
     }
     j0 = j1 + 1;
   }

@@ -63,16 +63,23 @@ field::CoaxRegion line_region(const Structure& s, const PartGeometry& g, int i);
 // needed and interpolated between them by the cubic through the four nearest
 // nodes: within 1e-6 of the exact values in S (tests/model/field/
 // part_physics_test.cpp) up to 90% of the lowest TM cut-off of the lines,
-// from where the exact solution is taken.
-inline constexpr double kNodeSpacing = 250;  // MHz
+// from where the exact solution is taken. A walk may take nodes further
+// apart (kCoarseNodeSpacing: within 3e-5 in S there, a quarter of the
+// solutions over a band); the exact solution then starts lower by twice the
+// difference of the spacings, so that the nodes the cubic takes reach no
+// higher than those of the default grid.
+inline constexpr double kNodeSpacing = 250;         // MHz
+inline constexpr double kCoarseNodeSpacing = 1000;  // MHz
 class FrequencyNodes {
  public:
   using Values = std::array<field::Cplx, 3>;
+  explicit FrequencyNodes(double spacing = kNodeSpacing) : spacing_(spacing) {}
   // The values at f (MHz, >= 0) from exact(f) at the nodes.
   template <typename Exact>
   Values at(double f, Exact&& exact);
 
  private:
+  double spacing_;  // MHz
   std::map<long, Values> node_;
 };
 
@@ -80,10 +87,12 @@ class FrequencyNodes {
 // one thread).
 class PartWalk {
  public:
-  // Raises InputRejected for a line without an outer diameter (0 here and
-  // DIAM1 0), an impedance not above 0, lines that share no aperture at a
-  // junction, or a build without the mode matching.
-  PartWalk(const Structure& s, const PartGeometry& g, double sigma, JunctionStore& store);
+  // Its junctions kept at nodes `node_spacing` apart (MHz, kNodeSpacing or
+  // more). Raises InputRejected for a line without an outer diameter (0 here
+  // and DIAM1 0), an impedance not above 0, lines that share no aperture at
+  // a junction, or a build without the mode matching.
+  PartWalk(const Structure& s, const PartGeometry& g, double sigma, JunctionStore& store,
+           double node_spacing = kNodeSpacing);
 
   // S11, S21, S22 at f (MHz), port 1 referred to R1, port 2 to R2.
   field::FieldTwoPort at(double f) const;
