@@ -2,7 +2,7 @@
 // model), one lookup of the field model's step capacitance, one draw of the
 // generator, whole runs of the bundled optimisation problems, the design mode
 // (--design) on each of them with either model, the design of the bundled N
-// to 3.5 mm adapter (a part), and the tolerance analysis of nine sections
+// to 3.5 mm adapter (a part) and its yield design, and the tolerance analysis of nine sections
 // (1000 samples over 1001 points).
 //
 //   build/bench/tran_bench                 all figures
@@ -33,11 +33,11 @@
 #include "model/field/field_model.h"
 #include "optim/celf.h"
 #include "optim/ffmk.h"
-#include "optim/field_objective.h"
 #include "optim/random_generator.h"
 #include "optim/search_threads.h"
 #include "problem/problem_file.h"
 #include "structure/circuit_model.h"
+#include "structure/field_objective.h"
 #include "structure/field_walk.h"
 #include "structure/problem_state.h"
 #include "tolerance/tolerance_analysis.h"
@@ -311,6 +311,18 @@ void register_runs() {
                                  })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
+    // Its highest yield at 34 dB of the analysis's samples machined to
+    // +-0.02 mm, on all processors: every candidate's sampling basis solves
+    // its junctions anew.
+    benchmark::RegisterBenchmark("DesignGoal/n-to-3.5mm-adapter/yield/all_processors",
+                                 [root](benchmark::State& s) {
+                                   BM_Design(s, root / "examples/n-to-3.5mm-adapter",
+                                             {"--part", "part.toml", "--design=yield",
+                                              "--tolerance", "0.02,0.02", "--goal", "34"},
+                                             0, "part.toml");
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
   }
   std::vector<fs::path> problems;
   for (const char* dir : {"examples", "bench/problems"}) {
@@ -338,8 +350,8 @@ void register_runs() {
                {"yield", {"--design=yield", "--goal", "33", "--tolerance", "0.02,0.02"}}};
     } else if (problem.filename() == "wide9") {
       // Nine sections 50 to 150 ohm over 2-18 GHz without step capacitances:
-      // the shortest part meeting 15 dB (35.23 mm), with the many budget
-      // steps of a wide band.
+      // the shortest part meeting 15 dB (35.22 mm), with the many maxima of
+      // a wide band.
       goals = {{"shortest", {"--design=shortest", "--goal", "15"}}};
     }
     if (TRAN_HAVE_DESIGN && !goals.empty()) {

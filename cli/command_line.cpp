@@ -322,7 +322,7 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
     }
   }
   // A part is described by its geometry, which the field model takes whole.
-  if (line.options.part && !line.options.model_given) line.options.model = ModelKind::field;
+  if (line.options.part && !line.options.model_given) line.options.model = part_model();
   if (!error) error = check_combination(line.options, g);
   if (line.options.goal) line.options.design.goal_db = *line.options.goal;
   line.options.design.tolerance = tolerance_request(line.options);

@@ -22,6 +22,7 @@
 #include "design/design_check.h"
 #include "design/design_goals.h"
 #include "design/design_run.h"
+#include "design/fewest_run.h"
 #include "design/grid_repair.h"
 #include "design/yield_design.h"
 #endif
@@ -93,6 +94,7 @@ RunSteps run_steps(const Options& options, CircuitModel& model, int threads,
 #if TRAN_HAVE_DESIGN
   design::DesignRequest request = options.design;
   request.threads = threads;
+  request.part = !problem_name.empty();
   if (asks_for_design(request)) {
     steps.after_reading = [request, &model, &outcome, problem_name] {
       named_as(problem_name, [&] { outcome = design::prepare_run(request, model); });
@@ -384,9 +386,10 @@ std::optional<PartProblem> read_part(const Options& options, std::string& error)
     if (options.design.design && part.search_at.line == 0 && free) {
       part.problem.controls.OPTREG = 3;
     }
-    if (options.model == ModelKind::classic) {
+    const ModelRow& model = model_row(options.model);
+    if (!model.walks_parts) {
       if (const std::string needs = needs_field_model(part); !needs.empty()) {
-        error = "--model classic: " + part.file + ": " + needs;
+        error = "--model " + std::string(model.name) + ": " + part.file + ": " + needs;
         return std::nullopt;
       }
     }
@@ -394,8 +397,7 @@ std::optional<PartProblem> read_part(const Options& options, std::string& error)
     const bool searched = !options.design.design && part.problem.controls.OPTREG != 0;
     const bool designed = options.design.design;
     const char* why = searched ? "the search varies lengths and inner diameters only"
-                      : designed && options.model == ModelKind::classic
-                          ? "the classic model has one bore"
+                      : designed && !model.walks_parts ? "the classic model has one bore"
                       : designed && options.design.goal == design::DesignGoal::shortest
                           ? "--design=shortest keeps the bores"
                       : designed && options.round
@@ -408,6 +410,15 @@ std::optional<PartProblem> read_part(const Options& options, std::string& error)
         return std::nullopt;
       }
     }
+#if TRAN_HAVE_DESIGN
+    if (designed && options.design.goal == design::DesignGoal::fewest) {
+      if (const design::FewestRunOrWhy run = design::fewest_run(part.problem, part.geometry);
+          !run.run) {
+        error = part.file + ": --design=fewest: " + run.why;
+        return std::nullopt;
+      }
+    }
+#endif
     return part;
   } catch (const PartError& e) {
     error = e.what();
@@ -501,8 +512,11 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
       // The design's values, analysed as they stand when the file is run.
       keeper.save_designed_part = [&](std::FILE* e) {
         Problem designed = *as_read;
-        designed.values.PAR = OPT1.PAR;
-        designed.values.DPAR = OPT1.DPAR;
+        // The sections as the design left them (--design=fewest changes
+        // their number).
+        designed.IMAX = COMMQQ.IMAX;
+        designed.values = OPT1;
+        designed.lines.DIAM2 = CLF.DIAM2;
         designed.controls.OPTREG = 0;
         // With the bores the design gave them.
         part_saved =

@@ -1,5 +1,6 @@
 #include "cli/option_table.h"
 
+#include <array>
 #include <charconv>
 #include <limits>
 #include <string>
@@ -79,8 +80,44 @@ UsageCheck choose(std::string_view option, std::string_view value, const Choices
                  std::string(choices.expected));
 }
 
-constexpr Choices<ModelKind, 2> kModels{
-    {{"classic", ModelKind::classic}, {"field", ModelKind::field}}, "classic or field"};
+// Texts joined at compile time from the models' rows (kModelRows).
+struct JoinedText {
+  std::array<char, 96> text{};
+  std::size_t size = 0;
+  constexpr void add(std::string_view part) {
+    for (const char c : part) text.at(size++) = c;
+  }
+  constexpr std::string_view view() const { return {text.data(), size}; }
+};
+// front, then the models' names with `between` (`last` before the last), then back.
+constexpr JoinedText joined_models(std::string_view front, std::string_view between,
+                                   std::string_view last, std::string_view back) {
+  JoinedText t;
+  t.add(front);
+  for (std::size_t k = 0; k < kModelRows.size(); ++k) {
+    if (k > 0) t.add(k + 1 == kModelRows.size() ? last : between);
+    t.add(kModelRows[k].name);
+  }
+  t.add(back);
+  return t;
+}
+constexpr JoinedText kModelValue = joined_models(" ", "|", "|", "");        // " classic|field"
+constexpr JoinedText kModelExpected = joined_models("", ", ", " or ", "");  // "classic or field"
+constexpr JoinedText kModelHelp = [] {
+  JoinedText t;
+  t.add("circuit model (default: ");
+  t.add(kModelRows.front().name);
+  t.add(")");
+  return t;
+}();
+constexpr Choices<ModelKind, kModelRows.size()> kModels = [] {
+  Choices<ModelKind, kModelRows.size()> c{};
+  for (std::size_t k = 0; k < kModelRows.size(); ++k) {
+    c.named[k] = {kModelRows[k].name, kModelRows[k].kind};
+  }
+  c.expected = kModelExpected.view();
+  return c;
+}();
 constexpr Choices<design::DesignGoal, 4> kGoals{{{"minimax", design::DesignGoal::minimax},
                                                  {"shortest", design::DesignGoal::shortest},
                                                  {"fewest", design::DesignGoal::fewest},
@@ -211,8 +248,7 @@ constexpr OptionRow kRows[] = {
        .needs_shown = "--summary, --touchstone, --plot or --json"}}},
     {"plot", 0, V::required, " FILE", "after the run, write an SVG picture", T::run, B::always,
      [](std::string_view value, Options& o) { return file_name("plot", value, o.plot); }},
-    {"model", 0, V::required, " classic|field", "circuit model (default: classic)", T::run,
-     B::always,
+    {"model", 0, V::required, kModelValue.view(), kModelHelp.view(), T::run, B::always,
      [](std::string_view value, Options& o) {
        o.model_given = true;
        return choose("model", value, kModels, o.model);

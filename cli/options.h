@@ -25,7 +25,7 @@ struct Options {
   std::optional<double> touchstone_reference;  // single reference (ohm): version 1.1 file
   std::optional<SweepSpec> sweep;              // frequencies for the extra outputs
   std::optional<std::string> plot;             // SVG file to write
-  ModelKind model = ModelKind::classic;        // the field model for a part unless --model says
+  ModelKind model = kModelRows.front().kind;   // the field model for a part unless --model says
   bool model_given = false;                    // --model was given
   std::optional<std::string> part;             // --part: the part file to read instead of tran.dat
   std::optional<std::string> save_part;        // --save-part: the problem as read, as a part file

@@ -15,10 +15,12 @@
 
 #include "design/part_steps.h"
 #include "model/field/field_model.h"
+#include "structure/circuit_model.h"
 
 namespace tran::design {
 
-enum class Physics { classic, field };
+// The model names its physics (CircuitModel::smooth_physics).
+using Physics = SmoothPhysics;
 
 inline constexpr int kMostSections = 9;
 

@@ -45,6 +45,10 @@ struct DesignRequest {
   StartKind start = StartKind::file;
   WorkshopLimits limits;
   int threads = 0;  // the processors the starts' first solves run on; 0: every one
+  // The problem is a part file's (--part): --design=fewest gives its run of
+  // free sections 1 to N sections and keeps its fixed pieces
+  // (design/fewest_run.h), where a "tran.dat" problem takes N sections.
+  bool part = false;
 };
 
 }  // namespace tran::design

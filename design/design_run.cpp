@@ -90,14 +90,9 @@ void check_band(const char* what) {
 }
 
 // What the design of a part (bores and fillings of its own) cannot do.
-void check_part_design(const DesignRequest& request) {
+void check_part_design() {
   if (!field::mode_matching_built()) {
     reject("the design of a part needs the mode matching of its junctions (a build with Eigen)");
-  }
-  if (request.goal == DesignGoal::fewest) {
-    reject(
-        "--design=fewest changes the number of sections, and a part's sections each have a "
-        "bore and a filling of their own; --design or --design=shortest designs the part");
   }
 }
 
@@ -106,12 +101,13 @@ constexpr int kSpreadStarts = 24;
 // Fewer for a part, each of whose new junctions is a mode matching.
 constexpr int kPartSpreadStarts = 6;
 // A part's last polish on the walk (design/walk_polish.h): its grid of the
-// band and its most evaluations of the grid.
+// band and its most evaluations of the grid (each a quarter of a full walk's
+// junction solutions: its nodes are coarser).
 constexpr int kPolishingGrid = 61;
-constexpr int kMostPolishingWalks = 60;
+constexpr int kMostPolishingWalks = 90;
 // The first moves of a polish again (a share of each value, the polish's
 // own 1%): a free bore's optimum can be deep and narrow (a step between two
-// bores matched to 80-100 dB, its bore within 0.1 mm), and which first moves
+// bores matched to 80-110 dB, its bore within 0.1 mm), and which first moves
 // find its valley in so few walks varies.
 constexpr double kFinerPolishingStep = 5e-3;
 
@@ -146,7 +142,7 @@ std::vector<PartGeometry> spread_bores(const CircuitModel& model, const RealArra
 }  // namespace
 
 DesignOutcome prepare_run(const DesignRequest& request, CircuitModel& model) {
-  if (!model.plain_geometry() && request.design) check_part_design(request);
+  if (!model.plain_geometry() && request.design) check_part_design();
   if (request.limits.any()) {
     section_bounds(request.limits, model.kind(), model.geometry());  // refuses what cannot be
   }
@@ -198,8 +194,7 @@ CircuitPhysics physics_of(const CircuitModel& model) {
     }
     return CircuitPhysics(CLF.R1, CLF.R2, part, CLF.FMAX);
   }
-  const Physics physics = model.kind() == ModelKind::field ? Physics::field : Physics::classic;
-  return CircuitPhysics(physics, CLF.R1, CLF.R2, CLF.DIAM1);
+  return CircuitPhysics(model.smooth_physics(), CLF.R1, CLF.R2, CLF.DIAM1);
 }
 
 MinimaxProblem design_problem(const SectionBounds& bounds) {
@@ -278,11 +273,11 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
   for (int i = 1; i <= COMMQQ.IMAX; ++i)
     all_varied = all_varied && varies_length(i) && varies_impedance(i);
   // (Not for a part: the classic model has no fillings and one bore.)
-  if (model.kind() == ModelKind::field && !physics.part() && problem.fmax > 6 * problem.fmin) {
+  if (physics.physics() == Physics::field && !physics.part() && problem.fmax > 6 * problem.fmin) {
     starts.push_back(classic_design(
         physics, problem, with_varied(problem.start, synthesised(StartKind::chebyshev, model))));
   }
-  if (needs_spread_starts(problem, all_varied, model.kind() == ModelKind::field)) {
+  if (needs_spread_starts(problem, all_varied, physics.physics() == Physics::field)) {
     const double quarter = physics.quarter_wave((problem.fmin + problem.fmax) / 2);
     const int count = physics.part() ? kPartSpreadStarts : kSpreadStarts;
     for (const Lines& spread : spread_starts(problem, count, quarter)) {

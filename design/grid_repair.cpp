@@ -130,8 +130,7 @@ void round_design_on_grid(const DesignRequest& request, CircuitModel& model, dou
   CLF.DIAM1 = at_once.DIAM1;  // the bounds and the physics under the rounded bore
   const SectionBounds bounds =
       section_bounds(design_limits(request), model.kind(), model.geometry());
-  CircuitPhysics physics(model.kind() == ModelKind::field ? Physics::field : Physics::classic,
-                         CLF.R1, CLF.R2, CLF.DIAM1);
+  CircuitPhysics physics(model.smooth_physics(), CLF.R1, CLF.R2, CLF.DIAM1);
   std::vector<GridValue> order;
   for (int i = 1; i <= designed.IMAX && designed.DIAM1 > 0; ++i) {
     order.push_back({Variable::Kind::impedance, i});

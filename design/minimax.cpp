@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <optional>
 
 #include "design/band_maxima.h"
 #include "design/slsqp.h"
@@ -35,8 +36,10 @@ struct Solve {
   const MinimaxProblem& problem;
   const Scaling& scaling;
   std::vector<double> frequencies;
-  nlopt_opt handle = nullptr;  // stopped when the physics fails
-  std::exception_ptr error;    // what failed, thrown again once NLopt has returned
+  std::optional<double> goal_db;  // the constraints' level; else the epigraph variable t
+  double least_power = 0;         // with goal_db: 60 dB below the goal
+  nlopt_opt handle = nullptr;     // stopped when the physics fails
+  std::exception_ptr error;       // what failed, thrown again once NLopt has returned
 };
 
 double objective(unsigned n, const double* x, double* grad, void*) {
@@ -47,11 +50,25 @@ double objective(unsigned n, const double* x, double* grad, void*) {
   return x[n - 1];
 }
 
+// The shortest part's objective: the sum of the varied lengths in units of
+// x (data: the Scaling), whose slope is the same for every length.
+double length_objective(unsigned n, const double* x, double* grad, void* data) {
+  const Scaling& scaling = *static_cast<const Scaling*>(data);
+  double sum = 0;
+  for (std::size_t v = 0; v < n; ++v) {
+    const bool length = scaling.is_length(v);
+    if (length) sum += x[v];
+    if (grad != nullptr) grad[v] = length ? 1 : 0;
+  }
+  return sum;
+}
+
 // g_k = 10 log10 |S11(f_k)|^2 - t <= 0, with the gradient by the scaled
-// variables and t.
+// variables and t; for the shortest part the goal's level in place of t.
 void band_constraints_of(Solve& s, unsigned m, double* result, unsigned n, const double* x,
                          double* grad) {
-  const std::size_t nv = n - 1;
+  const std::size_t nv = s.problem.variables.size();
+  const double level = s.goal_db ? *s.goal_db : x[nv];
   s.physics.set(s.scaling.lines(x));
   std::array<double, kMostSections> dL{}, dZ{};
   // d value / d x of each variable, the same at every frequency.
@@ -64,16 +81,19 @@ void band_constraints_of(Solve& s, unsigned m, double* result, unsigned n, const
     const double p = grad == nullptr ? s.physics.reflection_power(s.frequencies[k], {}, {})
                                      : s.physics.reflection_power(s.frequencies[k], dL, dZ);
     const bool finite = std::isfinite(p);
-    result[k] = (finite ? decibels(p) : 1000.0) - x[nv];
+    // Far below the goal a constraint is met whatever its slope, which near
+    // a perfect match would only swamp the others: flat there.
+    const bool flat = s.goal_db && p < s.least_power;
+    result[k] = (finite ? decibels(flat ? s.least_power : p) : 1000.0) - level;
     if (grad == nullptr) continue;
     double* row = grad + static_cast<std::size_t>(k) * n;
-    const double scale = kDbPerNeper / std::max(p, 1e-30);
+    const double scale = flat ? 0 : kDbPerNeper / std::max(p, 1e-30);
     for (std::size_t v = 0; v < nv; ++v) {
       const Variable& var = s.problem.variables[v];
       const double d = (s.scaling.is_length(v) ? dL : dZ)[var.section] * slopes[v];
       row[v] = finite && std::isfinite(d) ? scale * d : 0;
     }
-    row[nv] = -1;
+    if (!s.goal_db) row[nv] = -1;
   }
 }
 
@@ -286,18 +306,33 @@ MinimaxResult band_worst(CircuitPhysics& physics, const Lines& lines, double fmi
 MinimaxResult minimax(CircuitPhysics& physics, const MinimaxProblem& problem) {
   const Lines start = within_bounds(problem);
   KnownMaxima known(physics, problem.fmin, problem.fmax);
+  const std::optional<double> goal_db =
+      problem.goal_power ? std::optional<double>(decibels(*problem.goal_power)) : std::nullopt;
+  // The shortest part's judgement of a design by `physics`: it meets the
+  // goal, and the shorter of two that do is better; of two that do not, the
+  // one closer to it.
+  const auto meets = [&](const MinimaxResult& r) {
+    return std::isfinite(r.worst_power) && decibels(r.worst_power) <= *goal_db + 1e-6;
+  };
+  const auto shorter = [&](const MinimaxResult& a, const MinimaxResult& b) {
+    if (meets(a) != meets(b)) return meets(a);
+    return meets(a) ? total_length(a.lines) < total_length(b.lines) : a.worst_power < b.worst_power;
+  };
   MinimaxResult best = known.worst(start);
   // A start whose junctions stand too close is beaten by any design that
   // keeps them apart.
   const double start_power = best.worst_power;
   if (!keeps_decay_floor(problem, start)) best.worst_power = INFINITY;
   const std::size_t nv = problem.variables.size();
-  if (nv == 0 || !std::isfinite(start_power) || decibels(start_power) < kResolution) {
+  if (nv == 0 || !std::isfinite(start_power) || (!goal_db && decibels(start_power) < kResolution)) {
     return best;
   }
 
-  const Scaling scaling(physics, problem);
-  std::vector<double> x(nv + 1), lower(nv + 1), upper(nv + 1);
+  Scaling scaling(physics, problem);  // NLopt's data of the shortest part's objective
+  // The epigraph variable t follows the section values; none for the
+  // shortest part, whose constraints have the goal's level.
+  const std::size_t n = goal_db ? nv : nv + 1;
+  std::vector<double> x(n), lower(n), upper(n);
   for (std::size_t v = 0; v < nv; ++v) {
     const Variable& var = problem.variables[v];
     const double value = (scaling.is_length(v) ? start.length : start.impedance)[var.section];
@@ -305,8 +340,10 @@ MinimaxResult minimax(CircuitPhysics& physics, const MinimaxProblem& problem) {
     lower[v] = scaling.lower(v);
     upper[v] = scaling.upper(v);
   }
-  lower[nv] = -HUGE_VAL;
-  upper[nv] = HUGE_VAL;
+  if (!goal_db) {
+    lower[nv] = -HUGE_VAL;
+    upper[nv] = HUGE_VAL;
+  }
 
   // The grid: about three points per ripple the lines can make.
   const double band = problem.fmax - problem.fmin;
@@ -341,10 +378,15 @@ MinimaxResult minimax(CircuitPhysics& physics, const MinimaxProblem& problem) {
       if (!near) frequencies.push_back(f);
     }
 
-    Solve solve{physics, problem, scaling, frequencies, nullptr, {}};
-    const Slsqp opt(nv + 1);
+    Solve solve{physics, problem, scaling, frequencies, goal_db, 0, nullptr, {}};
+    if (goal_db) solve.least_power = *problem.goal_power * 1e-6;
+    const Slsqp opt(n);
     solve.handle = opt.handle();
-    opt.check(nlopt_set_min_objective(opt.handle(), objective, nullptr), "the objective");
+    if (goal_db) {
+      opt.check(nlopt_set_min_objective(opt.handle(), length_objective, &scaling), "the objective");
+    } else {
+      opt.check(nlopt_set_min_objective(opt.handle(), objective, nullptr), "the objective");
+    }
     const std::vector<double> tolerances(frequencies.size(), 1e-9);
     opt.check(
         nlopt_add_inequality_mconstraint(opt.handle(), static_cast<unsigned>(frequencies.size()),
@@ -370,7 +412,7 @@ MinimaxResult minimax(CircuitPhysics& physics, const MinimaxProblem& problem) {
     opt.check(nlopt_set_ftol_abs(opt.handle(), 1e-9), "the tolerance of t");  // dB
     opt.check(nlopt_set_maxeval(opt.handle(), 400), "the most evaluations");
     for (std::size_t v = 0; v < nv; ++v) x[v] = std::clamp(x[v], lower[v], upper[v]);
-    x[nv] = decibels(known.worst(scaling.lines(x.data())).worst_power) + 0.01;
+    if (!goal_db) x[nv] = decibels(known.worst(scaling.lines(x.data())).worst_power) + 0.01;
     try {
       opt.optimize(x);  // every end with a point is judged below
     } catch (const SolverFailure&) {
@@ -379,11 +421,20 @@ MinimaxResult minimax(CircuitPhysics& physics, const MinimaxProblem& problem) {
     }
     if (solve.error) std::rethrow_exception(solve.error);
 
+    const double before = total_length(current);
     current = scaling.lines(x.data());
-    const MinimaxResult found = known.worst(current);
+    MinimaxResult found = known.worst(current);
     const bool feasible = (!problem.max_total_length ||
                            total_length(current) <= *problem.max_total_length * (1 + 1e-12)) &&
                           keeps_decay_floor(problem, current);
+    if (goal_db) {
+      if (!feasible) found.worst_power = INFINITY;
+      if (shorter(found, best)) best = found;
+      // The rounds end once a round's design meets the goal on its own
+      // maxima and changed the part's length by less than a millionth.
+      if (meets(found) && std::fabs(total_length(current) - before) <= 1e-6 * before) break;
+      continue;
+    }
     // Each round starts the quasi-Newton model afresh on the maxima of the
     // latest design; the rounds end when one gains less than 1e-4 dB.
     const bool better = feasible && decibels(found.worst_power) < decibels(best.worst_power) - 1e-4;

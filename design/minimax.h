@@ -35,6 +35,10 @@ struct MinimaxProblem {
   // Every section with a varied value at least as long as its junctions
   // need to be apart (design/junction_decay.h), when given.
   std::optional<JunctionDecayFloor> decay;
+  // When given, the shortest part instead of the least worst: the sum of the
+  // varied lengths as small as possible subject to |S11|^2 <= goal_power at
+  // the grid and the located maxima (and every bound above).
+  std::optional<double> goal_power;
 };
 
 struct MinimaxResult {
@@ -113,6 +117,9 @@ Lines within_bounds(const MinimaxProblem& problem);
 // The minimax design from problem.start, which is first brought within the
 // bounds. Deterministic. Never worse than its start by `physics`. Faults:
 // SolverFailure (design/slsqp.h).
+// With problem.goal_power: the shortest design found that meets it by
+// `physics` (its located worst at most goal_power, to 1e-6 dB), the start
+// included when it does; when none does, the one that came closest.
 MinimaxResult minimax(CircuitPhysics& physics, const MinimaxProblem& problem);
 
 }  // namespace tran::design

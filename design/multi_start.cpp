@@ -86,7 +86,8 @@ std::vector<Lines> spread_starts(const MinimaxProblem& problem, int count, doubl
 
 std::vector<MinimaxResult> screen_starts(const CircuitPhysics& physics,
                                          const MinimaxProblem& problem,
-                                         const std::vector<Lines>& starts, int threads) {
+                                         const std::vector<Lines>& starts, int threads,
+                                         int rounds) {
   std::vector<MinimaxResult> results(starts.size());
   // A start's failure (SolverFailure) is kept and judged on the calling
   // thread, in the starts' order, as one thread alone would meet it.
@@ -96,7 +97,7 @@ std::vector<MinimaxResult> screen_starts(const CircuitPhysics& physics,
   const auto work = [&] {
     CircuitPhysics own = physics;
     MinimaxProblem screening = problem;
-    screening.rounds = 1;
+    screening.rounds = rounds;
     for (std::size_t k = next++; k < starts.size(); k = next++) {
       screening.start = starts[k];
       try {

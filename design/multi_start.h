@@ -30,12 +30,13 @@ bool needs_spread_starts(const MinimaxProblem& problem, bool all_varied, bool fi
 // around two quarter waves.
 std::vector<Lines> spread_starts(const MinimaxProblem& problem, int count, double quarter_wave = 0);
 
-// One solve (one round) from each start, on `threads` threads (1 or more),
-// each with its own copy of `physics`: the results in the order of the
-// starts, the same for any number of threads.
+// One solve (`rounds` rounds) from each start, on `threads` threads (1 or
+// more), each with its own copy of `physics`: the results in the order of
+// the starts, the same for any number of threads.
 std::vector<MinimaxResult> screen_starts(const CircuitPhysics& physics,
                                          const MinimaxProblem& problem,
-                                         const std::vector<Lines>& starts, int threads);
+                                         const std::vector<Lines>& starts, int threads,
+                                         int rounds = 1);
 
 // The minimax design under the classic model's physics from `start`, a
 // start for a design under the field model over a band so wide (over 6:1)

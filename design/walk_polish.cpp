@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "base/fault.h"
 #include "design/workshop_limits.h"
 #include "model/field/line_filling.h"
+#include "structure/part_walk.h"
 #include "structure/structure.h"
 
 namespace tran::design {
@@ -142,7 +144,12 @@ void bores_kept(unsigned m, double* result, unsigned /*n*/, const double* x, dou
 WalkDesign minimax_on_walk(CircuitModel& model, const MinimaxProblem& problem,
                            const WorkshopLimits& limits, const Lines& from, int grid,
                            int most_walks, double first_step) {
-  WalkSolve solve{model, problem, from};
+  // The walks of the search keep the junctions at coarser nodes
+  // (kCoarseNodeSpacing: a quarter of the solutions over a band, S within
+  // 3e-5 of the full walk's); the model's own walk judges what it finds.
+  const std::unique_ptr<CircuitModel> coarse = make_circuit_model(
+      model.kind(), {model.geometry(), model.conductivity(), kCoarseNodeSpacing});
+  WalkSolve solve{*coarse, problem, from};
   const WalkDesign unchanged{from, solve.drawn};
   for (int i = 1; i <= from.sections; ++i) {
     if (solve.drawn.line[static_cast<std::size_t>(i)].free_outer) solve.bores.push_back(i);

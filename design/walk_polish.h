@@ -26,9 +26,11 @@ struct WalkDesign {
 // with the worst |S11| of `model`'s walk at `grid` points of the band
 // lowered, in at most `most_walks` evaluations of the grid (each of the
 // structure of the problem state with the lengths and impedances of the
-// lines). The outer diameter of each section whose line in `model`'s
-// geometry is free_outer is varied too (mm, each section's inner diameter
-// following from its impedance, bore and filling): the bore keeps the
+// lines, walked by a copy of `model` that keeps the junctions' solutions at
+// nodes kCoarseNodeSpacing apart, structure/part_walk.h). The outer
+// diameter of each section whose line in `model`'s geometry is free_outer is
+// varied too (mm, each section's inner diameter following from its
+// impedance, bore and filling): the bore keeps the
 // section's inner diameter at least `limits.min_inner_diameter` and its gap
 // (D - d) / 2 at least `limits.min_gap`, and every junction touching it an
 // aperture, under each free section's impedance bounded by the search's

@@ -43,10 +43,13 @@ struct LineRelation {
   double D = 0;          // mm
   double per_neper = 0;  // ohm
 };
-LineRelation line_relation(ModelKind model, const PartGeometry& geometry, int i) {
-  if (geometry.plain()) return {CLF.DIAM1, air_line_ohms_per_neper(model)};
+LineRelation part_line_relation(const PartGeometry& geometry, int i) {
   return {line_outer_diameter(geometry, i, CLF.DIAM1),
           field::line_ohms_per_neper(geometry.line[static_cast<std::size_t>(i)].filling)};
+}
+LineRelation line_relation(ModelKind model, const PartGeometry& geometry, int i) {
+  if (geometry.plain()) return {CLF.DIAM1, air_line_ohms_per_neper(model)};
+  return part_line_relation(geometry, i);
 }
 
 // Each section's impedances under its own bore and filling.
@@ -54,7 +57,7 @@ void bound_part_sections(const WorkshopLimits& limits, const PartGeometry& geome
                          SectionBounds& b) {
   b.section_impedances.emplace();
   for (int i = 1; i <= COMMQQ.IMAX; ++i) {
-    const LineRelation r = line_relation(ModelKind::field, geometry, i);
+    const LineRelation r = part_line_relation(geometry, i);
     std::array<double, 2>& z = (*b.section_impedances)[static_cast<std::size_t>(i)];
     z = {kImpedanceFloor, INFINITY};
     const std::string name = "section " + std::to_string(i);

@@ -69,10 +69,12 @@ class SampleJudge {
  public:
   // A part (a geometry in `setup` that is not plain) is machined and walked
   // as its tolerance analysis does it, steered by `part_physics`.
-  SampleJudge(const DesignRequest& request, ModelKind model, const ModelSetup& setup, int threads,
+  SampleJudge(const DesignRequest& request, ModelKind model, Physics physics,
+              const ModelSetup& setup, int threads,
               std::optional<CircuitPhysics> part_physics = std::nullopt)
       : request_(request.tolerance),
         model_(model),
+        physics_(physics),
         setup_(setup),
         threads_(threads),
         F_(band_sweep_frequencies()),
@@ -199,11 +201,9 @@ class SampleJudge {
         ratio[values[v].section - 1] = values[v].nominal / (values[v].nominal + deviations[v]);
       }
     }
-    CircuitPhysics physics =
-        part_physics_
-            ? *part_physics_
-            : CircuitPhysics(model_ == ModelKind::field ? Physics::field : Physics::classic, m.R1,
-                             m.DPAR(m.IMAX + 1), m.DIAM1);
+    CircuitPhysics physics = part_physics_
+                                 ? *part_physics_
+                                 : CircuitPhysics(physics_, m.R1, m.DPAR(m.IMAX + 1), m.DIAM1);
     std::array<double, kMostSections> dL{}, dZ{};
     double p = 0;
     try {
@@ -267,6 +267,7 @@ class SampleJudge {
 
   ToleranceRequest request_;
   ModelKind model_;
+  Physics physics_;   // the model's, for a structure of air lines
   ModelSetup setup_;  // the model's materials and a part's geometry, as the analysis takes them
   int threads_;
   std::vector<real> F_;
@@ -394,7 +395,7 @@ void run_yield_design(const DesignRequest& request, CircuitModel& model, TextScr
   const ModelSetup setup{model.geometry(), model.conductivity()};
   std::optional<CircuitPhysics> part_physics;
   if (!model.plain_geometry()) part_physics = physics_of(model);
-  SampleJudge judge(request, model.kind(), setup,
+  SampleJudge judge(request, model.kind(), model.smooth_physics(), setup,
                     request.threads > 0 ? request.threads : processor_threads(), part_physics);
   const Structure minimax_design = problem_structure();
   y.misfit = judge.misfit(minimax_design);

@@ -9,6 +9,7 @@
 #include "base/numeric.h"
 #include "structure/classic_circuit_model.h"
 #include "structure/problem_state.h"
+#include "structure/trial_objective.h"
 
 namespace tran {
 
@@ -16,15 +17,6 @@ namespace tran {
 // F0 (RM >= F0): then F is that point's value and the later points are not
 // evaluated. F0 is only read.
 void CELF(real& F, const real& F0);
-
-// The objective of one trial as the search sees it, CELF's contract: F
-// receives the objective of the trial in PAR/DPAR against the threshold F0.
-// An object, so that a model's state (its materials) reaches it.
-class TrialObjective {
- public:
-  virtual ~TrialObjective() = default;
-  virtual void evaluate(real& F, const real& F0) const = 0;
-};
 
 // The objective of a search and how its trials may be evaluated: any
 // objective one trial after another; CELF's band maximum (celf()) also on
@@ -55,22 +47,6 @@ class SearchObjective {
   };
   std::shared_ptr<const TrialObjective> trial_;
   bool celf_on_threads_ = false;
-};
-
-// The objective built up point by point: the largest |S11| so far, and the
-// stop at the first point whose |S11| reaches the threshold. The one place
-// of that rule, for every way the objective is evaluated.
-struct BandMaximum {
-  real F = 0;
-  // Takes the |S11| of the next point; true when the evaluation stops there.
-  bool stops_at(real RM, real threshold) {
-    if (!(threshold > RM)) {
-      F = RM;
-      return true;
-    }
-    if (F <= RM) F = RM;
-    return false;
-  }
 };
 
 // The objective of the structure (PAR, DPAR) against `threshold`, point by

@@ -6,10 +6,9 @@
 
 namespace tran {
 
-// The model's objective, made with the model's materials: CELF for the
-// classic model (on threads where the search has them), FieldObjective for
-// the field model, PartObjective for the field model made with a part's
-// geometry (its bores and fillings), each one trial after another.
+// The model's objective (CircuitModel::objective), made with the model's
+// materials, one trial after another; CELF, on threads where the search has
+// them, for a model that gives none (the classic model).
 SearchObjective model_objective(const CircuitModel& model);
 
 }  // namespace tran

@@ -7,15 +7,17 @@
 
 namespace tran {
 
-bool search_varies_length(int i) {
-  const std::int32_t mode = OPT.OPTREG;
-  return mode != 2 && (mode != 3 || OPT1.MASKA(i) != 0);
+bool search_varies_length(std::int32_t OPTREG, real MASKA) {
+  return OPTREG != 2 && (OPTREG != 3 || MASKA != 0);
 }
 
-bool search_varies_impedance(int i) {
-  const std::int32_t mode = OPT.OPTREG;
-  return mode != 1 && (mode != 3 || OPT1.DMASKA(i) != 0);
+bool search_varies_impedance(std::int32_t OPTREG, real DMASKA) {
+  return OPTREG != 1 && (OPTREG != 3 || DMASKA != 0);
 }
+
+bool search_varies_length(int i) { return search_varies_length(OPT.OPTREG, OPT1.MASKA(i)); }
+
+bool search_varies_impedance(int i) { return search_varies_impedance(OPT.OPTREG, OPT1.DMASKA(i)); }
 
 DrawPlan plan_draws() {
   DrawPlan plan;

@@ -33,6 +33,9 @@ struct DrawPlan {
 // not 0).
 bool search_varies_length(int i);
 bool search_varies_impedance(int i);
+// The same rule for a problem's OPTREG and a section's mask MASKA (DMASKA).
+bool search_varies_length(std::int32_t OPTREG, real MASKA);
+bool search_varies_impedance(std::int32_t OPTREG, real DMASKA);
 
 // The plan of the problem state's OPTREG, IMAX, MASKA and DMASKA: the
 // lengths and then the impedances that the search varies.

@@ -16,8 +16,6 @@
 #include "base/number_text.h"
 #include "base/reflection_measures.h"
 #include "design/design_outcome.h"
-#include "model/constants.h"
-#include "model/field/field_model.h"
 #include "model/two_port.h"
 #include "optim/search_state.h"
 #include "output/group_delay_figures.h"
@@ -87,17 +85,6 @@ bool has_band() { return CLF.FMIN < CLF.FMAX; }
 // The centre of the band (MHz).
 double band_centre() { return (static_cast<double>(CLF.FMIN) + CLF.FMAX) / 2; }
 
-// The electrical length (degrees) of `length` mm at F MHz at the model's wave
-// speed: the classic model's 3e8 m/s (its kInverseWaveSpeed, in rad per mm
-// per 10^6 rad/s), or c for the field model, over sqrt(er) in line i where
-// the model's geometry fills it.
-double electrical_degrees(const CircuitModel& model, int i, double length, double F) {
-  if (model.kind() == ModelKind::classic) return 360 * F * length * kInverseWaveSpeed;
-  const double degrees = 360 * (F * 1e6) * (length * 1e-3) / field::kSpeedOfLight;
-  const field::LineFilling& filling = model.geometry().line[static_cast<std::size_t>(i)].filling;
-  return filling.is_air() ? degrees : degrees * std::sqrt(filling.permittivity);
-}
-
 std::string line_row(const LineFigures& line, bool bores, const std::string& length,
                      const std::string& degrees = "") {
   std::string row = left(line.name, 14) + right(length, 12) + right(fixed(line.impedance, 4), 17);
@@ -119,7 +106,7 @@ std::string sections(const CircuitModel& model, int imax, const std::vector<Line
   double total = 0;
   for (int i = 1; i <= imax; ++i) {
     total += OPT1.PAR(i);
-    const double deg = electrical_degrees(model, i, OPT1.PAR(i), band_centre());
+    const double deg = model.electrical_degrees(i, OPT1.PAR(i), band_centre());
     text += line_row(lines[i], bores, fixed(OPT1.PAR(i), 4), degrees ? fixed(deg, 2) : "");
   }
   text += line_row(lines.back(), bores, "");

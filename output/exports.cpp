@@ -24,6 +24,7 @@
 #include "structure/problem_state.h"
 #include "structure/response.h"
 #include "structure/sweep_frequencies.h"
+#include "tolerance/toleranced_values.h"
 
 namespace tran {
 
@@ -200,10 +201,12 @@ ToleranceOverlay tolerance_overlay(const ToleranceAnalysis& a) {
       case DimensionKind::eccentricity: break;  // in the report, not the picture's table
       case DimensionKind::inner_diameter: t.diameter_cost[s.value.section] = cost; break;
       case DimensionKind::outer_diameter:
-        t.outer_note = s.failed ? format_text("outer diameter at %+g mm: the walk faults",
-                                              s.sign * s.value.tolerance)
-                                : format_text("outer diameter at %+g mm: costs %.2f dB",
-                                              s.sign * s.value.tolerance, cost);
+        // A part's bores each have a note, in the order of the sensitivities.
+        if (!t.outer_note.empty()) t.outer_note += "; ";
+        t.outer_note +=
+            dimension_name(s.value) +
+            (s.failed ? format_text(" at %+g mm: the walk faults", s.sign * s.value.tolerance)
+                      : format_text(" at %+g mm: costs %.2f dB", s.sign * s.value.tolerance, cost));
         break;
     }
   }

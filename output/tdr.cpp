@@ -8,8 +8,6 @@
 #include <stdexcept>
 
 #include "base/number_text.h"
-#include "model/constants.h"
-#include "model/field/field_model.h"
 #include "structure/problem_state.h"
 #include "structure/response.h"
 
@@ -25,14 +23,6 @@ constexpr double kRiseTimesAfter = 4;    // shown after the round trip
 // (a sixteenth of a turn of the round trip's phase), from which its value
 // at DC is extrapolated.
 constexpr double kRoundTripsInPeriod = 64, kRiseTimesInPeriod = 40;
-
-// The model's wave speed (m/s): the classic 1 mm per kInverseWaveSpeed
-// (10^6 rad/s) with its PI, or c.
-double wave_speed(const CircuitModel& model) {
-  if (model.kind() == ModelKind::field) return field::kSpeedOfLight;
-  const double per_rad_s = double{kInverseWaveSpeed} * 1e-6 * COMMQQ.PI / std::numbers::pi;
-  return 1e-3 / per_rad_s;
-}
 
 // The top frequency (MHz) the default rise time is taken from.
 double top_frequency(const std::optional<SweepSpec>& sweep) {
@@ -68,7 +58,7 @@ TdrProfile tdr_profile(CircuitModel& model, std::optional<double> rise_time,
   if (!(p.top / 1e6 < std::numeric_limits<real>::max())) {
     throw std::invalid_argument("the rise time asks for harmonics beyond the single range");
   }
-  p.speed = wave_speed(model);
+  p.speed = model.wave_speed();
   double length = 0;  // mm
   p.junction_mm.push_back(0);
   for (int i = 1; i <= COMMQQ.IMAX; ++i) {

@@ -51,12 +51,15 @@ std::string row(const std::string& label, const std::string& value, const std::s
          (note.empty() ? "" : "  " + note) + "\n";
 }
 
-std::string tolerances(const ToleranceSpec& t, Distribution distribution) {
+// `bores`: how many outer diameters the tolerance applies to (a part's bores
+// each take it).
+std::string tolerances(const ToleranceSpec& t, Distribution distribution, std::size_t bores = 1) {
   std::string text = t.lengths == LengthTolerance::positions
                          ? "step positions from the input face +-" + mm(t.length)
                          : "lengths +-" + mm(t.length);
   text += ", inner diameters +-" + mm(t.diameter);
-  if (t.outer) text += ", outer diameter +-" + mm(*t.outer);
+  if (t.outer)
+    text += (bores > 1 ? ", outer diameters (each bore) +-" : ", outer diameter +-") + mm(*t.outer);
   if (t.eccentricity > 0) text += ", inner conductor off the axis by up to " + mm(t.eccentricity);
   return text + (distribution == Distribution::normal ? ", each normal (the tolerance 3 sigma)"
                                                       : ", each uniform");
@@ -123,8 +126,10 @@ std::string tolerance_description(const ToleranceRequest& request) {
 std::string tolerance_report_text(const ToleranceAnalysis& a, ModelKind model,
                                   const PartGeometry& geometry) {
   const ToleranceRequest& r = a.request;
-  std::string text = "tolerance analysis: " + tolerances(r.tolerance, r.distribution) + "\n" +
-                     eccentricity_warning(a, geometry);
+  const auto bores = static_cast<std::size_t>(
+      std::ranges::count(a.values, DimensionKind::outer_diameter, &TolerancedValue::kind));
+  std::string text = "tolerance analysis: " + tolerances(r.tolerance, r.distribution, bores) +
+                     "\n" + eccentricity_warning(a, geometry);
   text += std::to_string(r.samples) + " samples (seed " + std::to_string(r.seed) + ", " +
           model_kind_name(model) + " model); worst return loss over " + std::to_string(a.F.size()) +
           " points of " + shortest_text(a.F.front()) + " to " + shortest_text(a.F.back()) +

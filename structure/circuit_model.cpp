@@ -2,19 +2,10 @@
 
 #include <cmath>
 
-#include "model/coax_diameter.h"
-#include "model/field/field_model.h"
-#include "structure/classic_circuit_model.h"
-#include "structure/field_circuit_model.h"
-
 namespace tran {
 
 std::unique_ptr<CircuitModel> make_circuit_model(ModelKind kind, const ModelSetup& setup) {
-  switch (kind) {
-    case ModelKind::field: return make_field_model(setup);
-    case ModelKind::classic: break;
-  }
-  return make_classic_model();
+  return model_row(kind).make(setup);
 }
 
 namespace {
@@ -34,17 +25,27 @@ double CircuitModel::junction_capacitance(const Structure& s, int j) const {
                           static_cast<real>(impedance_of_line(s, j)), s.DIAM1);
 }
 
-const char* model_kind_name(ModelKind kind) {
-  return kind == ModelKind::field ? "field" : "classic";
+const ModelRow& model_row(ModelKind kind) {
+  for (const ModelRow& row : kModelRows) {
+    if (row.kind == kind) return row;
+  }
+  return kModelRows.front();
 }
 
-double air_line_ohms_per_neper(ModelKind kind) {
-  return kind == ModelKind::field ? field::kAirLineImpedancePerNeper : double{kAirLineImpedance};
+ModelKind part_model() {
+  for (const ModelRow& row : kModelRows) {
+    if (row.walks_parts) return row.kind;
+  }
+  return kModelRows.front().kind;
 }
+
+const char* model_kind_name(ModelKind kind) { return model_row(kind).name.data(); }
+
+double air_line_ohms_per_neper(ModelKind kind) { return model_row(kind).ohms_per_neper; }
 
 double line_inner_diameter(ModelKind kind, double Z, double D) {
-  // The classic diameter as the outputs have always formed it.
-  if (kind == ModelKind::classic) return coax_inner_diameter(Z, D);
+  // As the classic model's diameters have always been formed
+  // (model/coax_diameter.h), with the model's Z0.
   return D * std::exp(-Z / air_line_ohms_per_neper(kind));
 }
 

@@ -14,15 +14,26 @@
 // threads: make one per thread with make_circuit_model).
 #pragma once
 
+#include <array>
 #include <memory>
+#include <string_view>
 
+#include "model/constants.h"
+#include "model/field/field_model.h"
 #include "model/two_port.h"
 #include "structure/part_geometry.h"
+#include "structure/sampled_band.h"
 #include "structure/structure.h"
+#include "structure/trial_objective.h"
 
 namespace tran {
 
 enum class ModelKind { classic, field };
+
+// The smooth physics the design steers by (design/circuit_physics.h), which
+// the model names: the classic model's closed-form step capacitance, 3e8 m/s
+// and PI, or the field model's steps rising with the frequency and c.
+enum class SmoothPhysics { classic, field };
 
 class CircuitModel {
  public:
@@ -30,7 +41,7 @@ class CircuitModel {
 
   virtual ModelKind kind() const = 0;
 
-  // "classic" or "field", as --model names it.
+  // "classic" or "field", as --model names it (its row of kModelRows).
   virtual const char* name() const = 0;
 
   // How the outputs beyond the report say which model made them: "" for the
@@ -76,6 +87,26 @@ class CircuitModel {
   // (ModelSetup); 0: lossless, and always 0 for the classic model.
   virtual double conductivity() const = 0;
 
+  // What the layers above take from the model, each made once here:
+  // - objective: the search's objective with the model's materials, one
+  //   trial after another; none (nullptr) for the classic model, whose
+  //   objective CELF the search evaluates itself, also on its threads.
+  // - sampled_band: the tolerance analysis's sampling walk of a structure
+  //   over the band (plain geometry; a part's samples are the analysis's
+  //   own), made with the model's materials and reading nothing of the
+  //   problem state after it is made.
+  // - smooth_physics: the physics the design steers by.
+  // - wave_speed: m/s in air, as the model's phases grow (the TDR's time
+  //   axis): the classic 3e8 m/s with its PI, or c.
+  // - electrical_degrees: the electrical length (degrees) of `length` mm
+  //   at F MHz in line i, at the model's wave speed (over sqrt(er) where
+  //   the model's geometry fills the line), as the summary shows it.
+  virtual std::shared_ptr<const TrialObjective> objective() const = 0;
+  virtual std::unique_ptr<SampledBand> sampled_band() const = 0;
+  virtual SmoothPhysics smooth_physics() const = 0;
+  virtual double wave_speed() const = 0;
+  virtual double electrical_degrees(int i, double length, double F) const = 0;
+
   // The lines as the model made with a geometry sees them (line i: 0 the
   // input line, 1..IMAX the sections, IMAX+1 the output line; junction j
   // between lines j - 1 and j). For a plain geometry these are
@@ -105,7 +136,38 @@ struct ModelSetup {
   // S/m, of both conductors: the field model's conductor loss; 0, the
   // default, is lossless (the walk exactly as without).
   double conductivity = 0;
+  // MHz: the spacing of the frequency nodes at which the field model's walk
+  // of a part keeps its junctions' solutions (structure/part_walk.h); 0, the
+  // default, is kNodeSpacing there.
+  double node_spacing = 0;
 };
+
+// Each model's maker, in its own file (structure/classic_circuit_model.cpp,
+// structure/field_circuit_model.cpp): a new instance, with nothing kept.
+std::unique_ptr<CircuitModel> make_classic_model(const ModelSetup& setup = {});
+std::unique_ptr<CircuitModel> make_field_model(const ModelSetup& setup = {});
+
+// The models, one row each, in the order --help names them: the name
+// --model takes; whether the model walks a part's own bores and fillings (a
+// part takes the first that does unless --model says); Z0 (ohm per neper)
+// of an air line, Z = Z0 ln(D/d), as the model relates impedance and
+// diameters (the classic model's 60 ohm, the field model's eta0 / (2 pi));
+// and its maker. Everything else the layers take from a model comes from
+// its instance (CircuitModel).
+struct ModelRow {
+  std::string_view name;
+  ModelKind kind;
+  bool walks_parts;
+  double ohms_per_neper;
+  std::unique_ptr<CircuitModel> (*make)(const ModelSetup& setup);
+};
+inline constexpr std::array<ModelRow, 2> kModelRows{{
+    {"classic", ModelKind::classic, false, double{kAirLineImpedance}, make_classic_model},
+    {"field", ModelKind::field, true, field::kAirLineImpedancePerNeper, make_field_model},
+}};
+const ModelRow& model_row(ModelKind kind);
+// The model a part takes unless --model says: the first that walks parts.
+ModelKind part_model();
 
 // A new instance of the model `kind`, with nothing kept.
 std::unique_ptr<CircuitModel> make_circuit_model(ModelKind kind, const ModelSetup& setup = {});
@@ -114,8 +176,7 @@ std::unique_ptr<CircuitModel> make_circuit_model(ModelKind kind, const ModelSetu
 const char* model_kind_name(ModelKind kind);
 
 // Z0 (ohm per neper) of an air line, Z = Z0 ln(D/d), as the model `kind`
-// relates impedance and diameters: the classic model's 60 ohm, the field
-// model's eta0 / (2 pi). The one relation of each model: its inner diameters
+// relates impedance and diameters (its row's). The one relation of each model: its inner diameters
 // wherever they are printed, the tolerance analysis's machined parts and the
 // workshop limits all take it from here.
 double air_line_ohms_per_neper(ModelKind kind);

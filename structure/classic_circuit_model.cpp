@@ -10,6 +10,7 @@
 #include "model/vcs.h"
 #include "structure/band_points.h"
 #include "structure/circuit_model.h"
+#include "structure/classic_sampled_band.h"
 #include "structure/delay_cascade.h"
 #include "structure/junction_walk.h"
 
@@ -43,6 +44,26 @@ class ClassicModel final : public CircuitModel {
 
   double inner_diameter(double Z, double D) const override {
     return line_inner_diameter(ModelKind::classic, Z, D);
+  }
+
+  // CELF, which the search evaluates itself (optim/celf.h).
+  std::shared_ptr<const TrialObjective> objective() const override { return nullptr; }
+
+  std::unique_ptr<SampledBand> sampled_band() const override {
+    return make_classic_sampled_band(COMMQQ.PI);
+  }
+
+  SmoothPhysics smooth_physics() const override { return SmoothPhysics::classic; }
+
+  // 1 mm per kInverseWaveSpeed (10^6 rad/s), with the problem's PI.
+  double wave_speed() const override {
+    const double per_rad_s = double{kInverseWaveSpeed} * 1e-6 * COMMQQ.PI / std::numbers::pi;
+    return 1e-3 / per_rad_s;
+  }
+
+  // kInverseWaveSpeed: rad per mm per 10^6 rad/s.
+  double electrical_degrees(int /*i*/, double length, double F) const override {
+    return 360 * F * length * kInverseWaveSpeed;
   }
 
   double group_delay(const Structure& s, double F) const override {
@@ -80,6 +101,9 @@ real classic_band_point_reflection(JunctionWalk& walk, int M, const RealArray10&
   return store(xabs(s.S11));
 }
 
-std::unique_ptr<CircuitModel> make_classic_model() { return std::make_unique<ClassicModel>(); }
+// The classic model knows a plain geometry only and no materials.
+std::unique_ptr<CircuitModel> make_classic_model(const ModelSetup& /*setup*/) {
+  return std::make_unique<ClassicModel>();
+}
 
 }  // namespace tran

@@ -15,6 +15,4 @@ namespace tran {
 real classic_band_point_reflection(JunctionWalk& walk, int M, const RealArray10& PAR,
                                    const RealArray10& DPAR);
 
-std::unique_ptr<CircuitModel> make_classic_model();
-
 }  // namespace tran

@@ -11,11 +11,33 @@
 #include "model/field/field_model.h"
 #include "structure/band_points.h"
 #include "structure/circuit_model.h"
+#include "structure/field_objective.h"
 #include "structure/field_walk.h"
+#include "structure/part_objective.h"
 
 namespace tran {
 
 namespace {
+
+// The field model's walk in its two parts (structure/field_walk.h): the
+// junctions' steps looked up once for all the frequencies of a structure,
+// the same bits as the exact walk.
+class FieldSampledBand final : public SampledBand {
+ public:
+  explicit FieldSampledBand(double sigma) : sigma_(sigma) {}
+  void reflections(const Structure& s, std::span<const real> F, std::span<real> S11) override {
+    const FieldStructure structure(s, sigma_);
+    for (std::size_t k = 0; k < F.size(); ++k) {
+      // Rounded to single part by part, then |S11|, as the outputs take it.
+      const field::FieldTwoPort j = structure.at(F[k]);
+      const Complex single{static_cast<real>(j.S11.real()), static_cast<real>(j.S11.imag())};
+      S11[k] = store(xabs(single));
+    }
+  }
+
+ private:
+  double sigma_;  // S/m, the model's conductor loss; 0: lossless
+};
 
 class FieldModel final : public CircuitModel {
  public:
@@ -84,14 +106,38 @@ class FieldModel final : public CircuitModel {
     return walk_of(s).group_delay(F);
   }
 
+  // A part's bores and fillings: the part's walk; a plain geometry keeps
+  // the field objective's own walk.
+  std::shared_ptr<const TrialObjective> objective() const override {
+    if (!setup_.geometry.plain()) {
+      return std::make_shared<PartObjective>(ModelSetup{setup_.geometry, setup_.conductivity});
+    }
+    return std::make_shared<FieldObjective>(setup_.conductivity);
+  }
+
+  std::unique_ptr<SampledBand> sampled_band() const override {
+    return std::make_unique<FieldSampledBand>(setup_.conductivity);
+  }
+
+  SmoothPhysics smooth_physics() const override { return SmoothPhysics::field; }
+
+  double wave_speed() const override { return field::kSpeedOfLight; }
+
+  double electrical_degrees(int i, double length, double F) const override {
+    const double degrees = 360 * (F * 1e6) * (length * 1e-3) / field::kSpeedOfLight;
+    const field::LineFilling& filling = setup_.geometry.line[static_cast<std::size_t>(i)].filling;
+    return filling.is_air() ? degrees : degrees * std::sqrt(filling.permittivity);
+  }
+
  private:
   // The walk of a part's structure, kept for the next call with the same
   // structure (a sweep asks for one frequency after another).
   const FieldStructure& walk_of(const Structure& s) const {
     if (!last_walk_ || !same_structure(s, last_structure_)) {
       last_walk_.reset();
-      last_walk_ =
-          std::make_unique<FieldStructure>(s, setup_.geometry, setup_.conductivity, &store_);
+      last_walk_ = std::make_unique<FieldStructure>(
+          s, setup_.geometry, setup_.conductivity, &store_,
+          setup_.node_spacing > 0 ? setup_.node_spacing : kNodeSpacing);
       last_structure_ = s;
     }
     return *last_walk_;

@@ -14,6 +14,4 @@ namespace tran {
 real field_band_point_reflection(int M, const RealArray10& PAR, const RealArray10& DPAR,
                                  double sigma = 0);
 
-std::unique_ptr<CircuitModel> make_field_model(const ModelSetup& setup = {});
-
 }  // namespace tran

@@ -68,13 +68,13 @@ FieldStructure::FieldStructure(const Structure& structure, double sigma) {
 }
 
 FieldStructure::FieldStructure(const Structure& s, const PartGeometry& geometry, double sigma,
-                               JunctionStore* store) {
+                               JunctionStore* store, double node_spacing) {
   if (geometry.plain()) {
     *this = FieldStructure(s, sigma);
     return;
   }
   JunctionStore own;
-  part_ = std::make_shared<const PartWalk>(s, geometry, sigma, store ? *store : own);
+  part_ = std::make_shared<const PartWalk>(s, geometry, sigma, store ? *store : own, node_spacing);
 }
 
 field::FieldTwoPort FieldStructure::at(double f) const {

@@ -48,8 +48,9 @@ inline field::FieldTwoPort field_walk(double f, const RealArray10& PAR, const Re
 class FieldStructure {
  public:
   explicit FieldStructure(const Structure& s, double sigma = 0);
+  // A part's junctions kept at nodes `node_spacing` (MHz) apart (PartWalk).
   FieldStructure(const Structure& s, const PartGeometry& geometry, double sigma,
-                 JunctionStore* store = nullptr);
+                 JunctionStore* store = nullptr, double node_spacing = kNodeSpacing);
   field::FieldTwoPort at(double f) const;
   // The group delay (s) of S21 at f (MHz), CircuitModel::group_delay.
   double group_delay(double f) const;

@@ -38,11 +38,10 @@ template <typename Exact>
 FrequencyNodes::Values FrequencyNodes::at(double f, Exact&& exact) {
   auto node = [&](long i) -> const Values& {
     auto it = node_.find(i);
-    if (it == node_.end())
-      it = node_.emplace(i, exact(static_cast<double>(i) * kNodeSpacing)).first;
+    if (it == node_.end()) it = node_.emplace(i, exact(static_cast<double>(i) * spacing_)).first;
     return it->second;
   };
-  const double p = f / kNodeSpacing;
+  const double p = f / spacing_;
   const long i = static_cast<long>(std::floor(p));
   if (p == static_cast<double>(i)) return node(i);
   // Lagrange's cubic through the nodes i0..i0+3 around p.
@@ -82,7 +81,8 @@ field::CoaxRegion line_region(const Structure& s, const PartGeometry& g, int i) 
   return {field::filled_line_inner_diameter(line_impedance(s, i), D, f) / 2, D / 2, f.permittivity};
 }
 
-PartWalk::PartWalk(const Structure& s, const PartGeometry& g, double sigma, JunctionStore& store)
+PartWalk::PartWalk(const Structure& s, const PartGeometry& g, double sigma, JunctionStore& store,
+                   double node_spacing)
     : sigma_(sigma) {
   if (s.IMAX < 0 || s.IMAX > kMaxSections) {
     throw InputRejected("field model: IMAX = " + std::to_string(s.IMAX) + " is outside 0 to " +
@@ -100,9 +100,12 @@ PartWalk::PartWalk(const Structure& s, const PartGeometry& g, double sigma, Junc
                           " needs an impedance and an outer diameter above 0");
     }
   }
+  // The exact solutions start lower by the reach the coarser grid adds (rad/s).
+  const double lower_by = 2 * (node_spacing - kNodeSpacing) * 2 * field::kPi * 1e6;
   for (int j = 1; j < lines_; ++j) {
     const Line &p = line_[j - 1], &q = line_[j];
     Junction& jn = junction_[j];
+    jn.nodes = jn.chain_nodes = FrequencyNodes(node_spacing);
     {
       const field::CoaxRegion left = line_region(s, g, j - 1), right = line_region(s, g, j);
       jn.face = std::fabs(std::log(right.a / left.a)) + std::fabs(std::log(right.b / left.b));
@@ -124,7 +127,7 @@ PartWalk::PartWalk(const Structure& s, const PartGeometry& g, double sigma, Junc
     }
     try {
       jn.modes = store.junction(left, right);
-      jn.exact_from = 0.9 * jn.modes->lowest_cutoff();
+      jn.exact_from = 0.9 * jn.modes->lowest_cutoff() - lower_by;
     } catch (const std::invalid_argument&) {
       throw InputRejected("field model: the lines at the junction in front of " +
                           line_label(j, s.IMAX) + " share no annulus between their conductors");
@@ -161,7 +164,8 @@ PartWalk::PartWalk(const Structure& s, const PartGeometry& g, double sigma, Junc
       first.chain.push_back(store.junction(
           region[static_cast<std::size_t>(j - 1)], region[static_cast<std::size_t>(j)],
           shared[static_cast<std::size_t>(j - 1)], shared[static_cast<std::size_t>(j)]));
-      first.exact_from = std::min(first.exact_from, 0.9 * first.chain.back()->lowest_cutoff());
+      first.exact_from =
+          std::min(first.exact_from, 0.9 * first.chain.back()->lowest_cutoff() - lower_by);
     }
     j0 = j1 + 1;
   }
@@ -222,11 +226,9 @@ field::LossyLine PartWalk::line_at(int i, double omega) const {
 }
 
 void PartWalk::add_faces(int j, field::Cplx Z, double omega, field::FieldTwoPort& s) const {
-  const double face = junction_[j].face;
-  if (!(sigma_ > 0) || !(face > 0) || !(omega > 0)) return;
   // The faces' series impedance at the plane, both ports referred to Z.
-  const double Rs = std::sqrt(omega * field::kMu0 / (2 * sigma_));
-  const field::Cplx z = field::Cplx(Rs, Rs) * face / (2 * field::kPi);
+  const field::Cplx z = faces_impedance(j, omega);
+  if (z == 0.0) return;
   const field::Cplx den = z + 2.0 * Z;
   const field::FieldTwoPort faces{z / den, 2.0 * Z / den, z / den};
   field::cascade(faces, s);
@@ -280,16 +282,45 @@ field::FieldTwoPort PartWalk::at(double f) const {
   return s;
 }
 
+field::Cplx PartWalk::faces_impedance(int j, double omega) const {
+  const double face = junction_[j].face;
+  if (!(sigma_ > 0) || !(face > 0) || !(omega > 0)) return 0;
+  const double Rs = std::sqrt(omega * field::kMu0 / (2 * sigma_));
+  return field::Cplx(Rs, Rs) * face / (2 * field::kPi);
+}
+
 double PartWalk::group_delay(double f) const {
   if (!(f > 0)) return NAN;
   const double omega = 2 * field::kPi * f * 1e6;  // rad/s
-  const double h = 1e-4 * omega;                  // for the capacitance's slope
+  const double h = 1e-4 * omega;                  // for the slopes of the capacitances and chains
   DelayCascade cascade;
+  // The faces' series impedance in front of junctions j..e, rising as the
+  // square root of the frequency.
+  const auto faces = [&](int j, int e) {
+    field::Cplx z = 0;
+    for (int t = j; t <= e; ++t) z += faces_impedance(t, omega);
+    if (z != 0.0) cascade.series(z, z / (2 * omega));
+  };
   for (int j = 1; j < lines_; ++j) {
-    const field::Cplx C = capacitance(j, omega);
-    if (C != 0.0) {
-      const field::Cplx slope = (capacitance(j, omega + h) - capacitance(j, omega - h)) / (2 * h);
-      cascade.shunt(field::Cplx(0, omega) * C, field::Cplx(0, 1) * (C + omega * slope));
+    const Junction& jn = junction_[j];
+    if (!jn.chain.empty()) {
+      // The chain as the walk has it, one network (its sections inside).
+      const int e = jn.chain_end;
+      faces(j, e);
+      const auto scattering = [&](double w) {
+        const field::FieldTwoPort n = chain_network(j, w);
+        return DelayCascade::Scattering{n.S11, n.S21, n.S22};
+      };
+      cascade.network(scattering(omega), scattering(omega + h), scattering(omega - h),
+                      line_[j - 1].Z, line_[e].Z, h);
+      j = e;
+    } else {
+      faces(j, j);
+      const field::Cplx C = capacitance(j, omega);
+      if (C != 0.0) {
+        const field::Cplx slope = (capacitance(j, omega + h) - capacitance(j, omega - h)) / (2 * h);
+        cascade.shunt(field::Cplx(0, omega) * C, field::Cplx(0, 1) * (C + omega * slope));
+      }
     }
     if (j == lines_ - 1) break;
     const Line& l = line_[j];

@@ -63,16 +63,23 @@ field::CoaxRegion line_region(const Structure& s, const PartGeometry& g, int i);
 // needed and interpolated between them by the cubic through the four nearest
 // nodes: within 1e-6 of the exact values in S (tests/model/field/
 // part_physics_test.cpp) up to 90% of the lowest TM cut-off of the lines,
-// from where the exact solution is taken.
-inline constexpr double kNodeSpacing = 250;  // MHz
+// from where the exact solution is taken. A walk may take nodes further
+// apart (kCoarseNodeSpacing: within 3e-5 in S there, a quarter of the
+// solutions over a band); the exact solution then starts lower by twice the
+// difference of the spacings, so that the nodes the cubic takes reach no
+// higher than those of the default grid.
+inline constexpr double kNodeSpacing = 250;         // MHz
+inline constexpr double kCoarseNodeSpacing = 1000;  // MHz
 class FrequencyNodes {
  public:
   using Values = std::array<field::Cplx, 3>;
+  explicit FrequencyNodes(double spacing = kNodeSpacing) : spacing_(spacing) {}
   // The values at f (MHz, >= 0) from exact(f) at the nodes.
   template <typename Exact>
   Values at(double f, Exact&& exact);
 
  private:
+  double spacing_;  // MHz
   std::map<long, Values> node_;
 };
 
@@ -80,17 +87,23 @@ class FrequencyNodes {
 // one thread).
 class PartWalk {
  public:
-  // Raises InputRejected for a line without an outer diameter (0 here and
-  // DIAM1 0), an impedance not above 0, lines that share no aperture at a
-  // junction, or a build without the mode matching.
-  PartWalk(const Structure& s, const PartGeometry& g, double sigma, JunctionStore& store);
+  // Its junctions kept at nodes `node_spacing` apart (MHz, kNodeSpacing or
+  // more). Raises InputRejected for a line without an outer diameter (0 here
+  // and DIAM1 0), an impedance not above 0, lines that share no aperture at
+  // a junction, or a build without the mode matching.
+  PartWalk(const Structure& s, const PartGeometry& g, double sigma, JunctionStore& store,
+           double node_spacing = kNodeSpacing);
 
   // S11, S21, S22 at f (MHz), port 1 referred to R1, port 2 to R2.
   field::FieldTwoPort at(double f) const;
 
-  // The group delay (s) of S21 at f (MHz, > 0): the cascade differentiated
-  // with each junction's own capacitance (its slope by a central difference
-  // of 1e-4 omega), close junctions taken apart; NaN at f <= 0.
+  // The group delay (s) of S21 at f (MHz, > 0), -d arg S21 / d omega of
+  // this walk: its cascade differentiated by the product rule, the lines'
+  // slopes analytic, each junction's capacitance and each chain of close
+  // junctions (one network, as at() has it) by a central difference of
+  // +-1e-4 omega (an error of 1e-8 omega^2 / 6 of the third derivative:
+  // below 1e-3 ps on the bundled parts), the faces' loss as at() adds it;
+  // NaN at f <= 0.
   double group_delay(double f) const;
 
   // Every junction solved at each frequency asked for, none interpolated
@@ -127,6 +140,9 @@ class PartWalk {
   // The faces of junction j in front of s (s then starts at the plane,
   // referred to Z); nothing without a conductivity or faces.
   void add_faces(int j, field::Cplx Z, double omega, field::FieldTwoPort& s) const;
+  // The series impedance (ohm) of the faces of junction j; 0 without a
+  // conductivity or faces.
+  field::Cplx faces_impedance(int j, double omega) const;
   double sigma_ = 0;
   bool exact_ = false;
   int lines_ = 0;  // IMAX + 2

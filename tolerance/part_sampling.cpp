@@ -48,6 +48,39 @@ PartSamplingBasis::PartSamplingBasis(const Structure& nominal, const ModelSetup&
       limit[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(j)] =
           at_limit.static_capacitance(j);
   };
+  if (!(setup.conductivity > 0)) {
+    // Without the conductors' loss a filled line's Zc is its impedance times
+    // a factor of its filling, its gamma the filling's alone: both once per
+    // line and frequency here, not per sample.
+    unit_lines_.resize(F_.size() * static_cast<std::size_t>(junctions_));
+    for (std::size_t k = 0; k < F_.size(); ++k) {
+      const double omega = 2 * field::kPi * std::fabs(F_[k]) * 1e6;  // rad/s
+      for (int i = 1; i < junctions_; ++i) {
+        if (omega == 0) continue;
+        unit_lines_[k * static_cast<std::size_t>(junctions_) + static_cast<std::size_t>(i)] =
+            field::filled_line(1, line_outer_diameter(g, i, nominal.DIAM1),
+                               g.line[static_cast<std::size_t>(i)].filling, 0, omega);
+      }
+    }
+  }
+  // A uniform grid above 0 Hz (within the rounding of single values).
+  if (!unit_lines_.empty() && F_.size() > 2 && F_.front() > 0) {
+    const double h = (F_.back() - F_.front()) / static_cast<double>(F_.size() - 1);
+    bool uniform = h > 0;
+    for (std::size_t k = 0; k < F_.size() && uniform; ++k)
+      uniform = std::fabs(F_[k] - (F_.front() + h * static_cast<double>(k))) <= 1e-6 * F_.back();
+    if (uniform) {
+      grid_step_ = 2 * field::kPi * h * 1e6;
+      const double omega = 2 * field::kPi * F_.back() * 1e6;
+      gamma_per_omega_.assign(static_cast<std::size_t>(junctions_), 0.0);
+      for (int i = 1; i < junctions_; ++i)
+        gamma_per_omega_[static_cast<std::size_t>(i)] =
+            unit_lines_[(F_.size() - 1) * static_cast<std::size_t>(junctions_) +
+                        static_cast<std::size_t>(i)]
+                .gamma /
+            omega;
+    }
+  }
   run_parallel_jobs(static_cast<int>(1 + 2 * values_), threads, make_store, job);
   slope_.assign(static_cast<std::size_t>(junctions_ + 1) * values_, 0.0);
   for (std::size_t v = 0; v < values_; ++v) {
@@ -58,6 +91,19 @@ PartSamplingBasis::PartSamplingBasis(const Structure& nominal, const ModelSetup&
     }
   }
 }
+
+namespace {
+
+// a / b by the textbook formula: the walk's values are finite and far from
+// overflow, so the checks of the library's division (a third of a walk's
+// time) are not needed.
+std::complex<double> divided(std::complex<double> a, std::complex<double> b) {
+  const double n = b.real() * b.real() + b.imag() * b.imag();
+  return {(a.real() * b.real() + a.imag() * b.imag()) / n,
+          (a.imag() * b.real() - a.real() * b.imag()) / n};
+}
+
+}  // namespace
 
 void PartSamplingBasis::walk(const Structure& s, const PartGeometry& g, const double* C,
                              std::vector<std::complex<double>>& S11) const {
@@ -73,25 +119,51 @@ void PartSamplingBasis::walk(const Structure& s, const PartGeometry& g, const do
     line[i].filling = g.line[static_cast<std::size_t>(i)].filling;
     line[i].length = i >= 1 && i < last ? static_cast<double>(s.PAR(i)) : 0;
   }
+  // On a uniform grid each section's factor exp(-2 gamma L) is advanced by
+  // one complex multiplication per point (gamma is the filling's times
+  // omega) and taken exactly every kExactEvery points.
+  std::complex<double> factor[kMaxSections + 2], advance[kMaxSections + 2];
+  if (grid_step_ > 0) {
+    for (int i = 1; i < last; ++i)
+      advance[i] = std::exp(-2.0 * gamma_per_omega_[static_cast<std::size_t>(i)] * grid_step_ *
+                            line[i].length * 1e-3);
+  }
   S11.resize(F_.size());
   for (std::size_t k = 0; k < F_.size(); ++k) {
     const double omega = 2 * field::kPi * std::fabs(F_[k]) * 1e6;  // rad/s
-    field::FieldTwoPort s0, sj;
-    field::Cplx Z1 = line[0].Z;
-    for (int j = 1; j <= last; ++j) {
-      const Line& l = line[j];
-      const field::LossyLine q =
-          j == last || omega == 0
-              ? field::LossyLine{l.Z, 0}
-              : field::filled_line(l.Z, l.D, l.filling, setup_.conductivity, omega);
-      sj = field::junction(Z1, q.Zc, C[j], omega);
-      field::cascade(s0, sj);
-      if (j == last) break;
-      const field::Cplx e = std::exp(-q.gamma * l.length * 1e-3);
-      s0 = {sj.S11, sj.S21 * e, sj.S22 * e * e};
-      Z1 = q.Zc;
+    const bool exact = !(grid_step_ > 0) || k % kExactEvery == 0;
+    // The reflection carried back from the matched output line: at junction
+    // j, the load Z_L = Zc_j (1 + G) / (1 - G) of line j with the shunt
+    // j omega C_j against line j - 1 gives
+    //   G' = (Z_L - Zc' - j omega C_j Zc' Z_L) / (Z_L + Zc' + j omega C_j Zc' Z_L),
+    // carried over line j - 1 by exp(-2 gamma L): the physical reflection,
+    // which the cascade of the junctions' two-ports referred to each line's
+    // own impedance gives as well. The output and input lines are referred
+    // to R2 and R1.
+    std::complex<double> G = 0;
+    std::complex<double> Zc = line[last].Z;
+    for (int j = last; j >= 1; --j) {
+      const Line& l = line[j - 1];
+      field::LossyLine q{l.Z, 0};
+      if (j > 1 && omega != 0) {
+        if (unit_lines_.empty()) {
+          q = field::filled_line(l.Z, l.D, l.filling, setup_.conductivity, omega);
+        } else {
+          const field::LossyLine& unit =
+              unit_lines_[k * static_cast<std::size_t>(last) + static_cast<std::size_t>(j - 1)];
+          q = {l.Z * unit.Zc, unit.gamma};
+        }
+      }
+      const std::complex<double> u = Zc * (1.0 + G), v = 1.0 - G;
+      const std::complex<double> shunt = std::complex<double>(0, omega * C[j]) * q.Zc * u;
+      G = divided(u - q.Zc * v - shunt, u + q.Zc * v + shunt);
+      if (j == 1) break;
+      std::complex<double>& f = factor[j - 1];
+      f = exact ? std::exp(-2.0 * q.gamma * l.length * 1e-3) : f * advance[j - 1];
+      G *= f;
+      Zc = q.Zc;
     }
-    S11[k] = F_[k] < 0 ? std::conj(sj.S11) : sj.S11;
+    S11[k] = F_[k] < 0 ? std::conj(G) : G;
   }
 }
 

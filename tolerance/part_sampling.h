@@ -26,6 +26,7 @@
 #include <span>
 #include <vector>
 
+#include "model/field/filled_line.h"
 #include "structure/circuit_model.h"
 #include "structure/structure.h"
 #include "tolerance/band_reflection.h"
@@ -67,6 +68,14 @@ class PartSamplingBasis {
   double C0_[kMaxSections + 2] = {};  // by junction j (1..IMAX+1)
   std::vector<double> slope_;         // dC_j/dv (F/mm) at [j * values + v]
   std::vector<std::complex<double>> bracket_;
+  // Without a conductivity: each section's line of 1 ohm at [k * junctions_ +
+  // i] (frequency k, section i); empty with one.
+  std::vector<field::LossyLine> unit_lines_;
+  // On a uniform grid F without a conductivity: its step (rad/s) and each
+  // section's gamma / omega (s/m); 0 and empty otherwise.
+  static constexpr std::size_t kExactEvery = 64;
+  double grid_step_ = 0;
+  std::vector<std::complex<double>> gamma_per_omega_;
 };
 
 // An evaluator of the samples by `basis` (BandReflection::reflections takes

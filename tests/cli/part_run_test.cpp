@@ -151,13 +151,20 @@ TEST(PartRun, ABeadPartIsSearchedAndTolerancedAlikeOnAnyThreads) {
   for (const char* threads : {"1", "3"}) {
     TempDir dir;
     write_file(dir.file("p.toml"), part);
-    const RunResult run = run_tran(dir.path(),
-                                   {"--part", "p.toml", "--summary", "--tolerance",
-                                    "0.02,0.02,0.02", "--samples", "50", "--goal", "15"},
-                                   {{"TRAN_THREADS", threads}});
+    const RunResult run =
+        run_tran(dir.path(),
+                 {"--part", "p.toml", "--summary", "--tolerance", "0.02,0.02,0.02", "--samples",
+                  "50", "--goal", "15", "--plot", "p.svg"},
+                 {{"TRAN_THREADS", threads}});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("search: OPTREG = 3, 4 trials"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("outer diameter 2"), std::string::npos) << run.out;
+    // The tolerance takes every bore, and the picture notes each one's cost.
+    EXPECT_NE(run.out.find("outer diameters (each bore) +-0.02 mm"), std::string::npos) << run.out;
+    const std::string svg = read_file(dir.file("p.svg"));
+    for (const char* bore : {"outer diameter 1 at ", "outer diameter 2 at "}) {
+      EXPECT_NE(svg.find(bore), std::string::npos) << bore;
+    }
     if (!first) {
       first = run;
       continue;
@@ -332,14 +339,14 @@ TEST(PartRun, ADesignedBoreReachesEveryOutput) {
 }
 
 // What the design cannot do for a part with bores and fillings is one line
-// naming the part's file, exit 1, and no report.
+// naming the part's file, exit 2, and no report.
 TEST(PartRun, GoalsTheDesignOfAPartCannotMeetAreRefusedNamingThePart) {
   const struct {
     std::vector<std::string> args;
     std::string says;
   } cases[] = {
       {{"--design=fewest", "--goal", "30"},
-       "p.toml: --design=fewest changes the number of sections"},
+       "tran: p.toml: --design=fewest: section 1 is free in its inner diameter only"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.says);
@@ -349,7 +356,7 @@ TEST(PartRun, GoalsTheDesignOfAPartCannotMeetAreRefusedNamingThePart) {
     std::vector<std::string> args = {"--part", "p.toml"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     const RunResult run = run_tran(dir.path(), args);
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err.rfind(c.says, 0), 0u) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_FALSE(fs::exists(dir.file("tran1.dat")));

@@ -50,6 +50,13 @@ class CountingModel : public CircuitModel {
     return inner_->group_delay(s, F);
   }
   double conductivity() const override { return inner_->conductivity(); }
+  std::shared_ptr<const TrialObjective> objective() const override { return inner_->objective(); }
+  std::unique_ptr<SampledBand> sampled_band() const override { return inner_->sampled_band(); }
+  SmoothPhysics smooth_physics() const override { return inner_->smooth_physics(); }
+  double wave_speed() const override { return inner_->wave_speed(); }
+  double electrical_degrees(int i, double length, double F) const override {
+    return inner_->electrical_degrees(i, length, F);
+  }
   bool plain_geometry() const override { return inner_->plain_geometry(); }
   const PartGeometry& geometry() const override { return inner_->geometry(); }
   double inner_diameter_of_line(const Structure& s, int i) const override {

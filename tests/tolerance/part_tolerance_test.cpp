@@ -123,6 +123,35 @@ TEST(PartTolerance, SamplesAgreeWithTheExactWalkOfEachMachinedPart) {
       moved);
 }
 
+// The samples' phase factors advanced point by point on the uniform grid
+// against each taken exactly (the same grid with one point moved, so no
+// longer uniform), for the bead with its loss: the same |S11| to the
+// rounding of single values at every other point.
+TEST(PartTolerance, SamplesOnAUniformGridAsWithExactPhaseFactors) {
+  if (!field::mode_matching_built()) GTEST_SKIP() << "built without the mode matching";
+  const Adapter a;
+  const std::vector<real> F = band(1001);
+  std::vector<real> moved = F;
+  moved[1] += 1;
+  ToleranceRequest request;
+  request.tolerance = {0.02, 0.02, 0.02};
+  const std::vector<TolerancedValue> values =
+      part_toleranced_values(a.s, a.setup.geometry, request.tolerance);
+  const PartSamplingBasis uniform(a.s, a.setup, values, F), exact(a.s, a.setup, values, moved);
+  double worst = 0;
+  for (int n = 0; n < 3; ++n) {
+    const MachinedPart m =
+        machined_part(a.s, a.setup.geometry, values, sample_deviations(request, values, n));
+    std::vector<real> x(F.size()), y(F.size());
+    uniform.reflections(m, x);
+    exact.reflections(m, y);
+    for (std::size_t k = 0; k < F.size(); ++k) {
+      if (k != 1) worst = std::max(worst, std::fabs(static_cast<double>(x[k]) - y[k]));
+    }
+  }
+  EXPECT_LT(worst, 1e-7);
+}
+
 bool same(const ToleranceAnalysis& x, const ToleranceAnalysis& y) {
   if (x.worst != y.worst || x.p1 != y.p1 || x.p10 != y.p10 || x.p50 != y.p50 ||
       x.passed != y.passed || x.sensitivities.size() != y.sensitivities.size())

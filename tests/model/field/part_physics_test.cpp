@@ -306,7 +306,8 @@ TEST(PartPhysics, ChainOfCoupledJunctions) {
 // A part with every kind of junction and close ones: a PTFE bead with an
 // undercut pin (2 mm, its faces coupled), a bore step to 3.5 mm, inner steps;
 // its junctions kept at the frequency nodes and interpolated agree with the
-// solutions at every frequency; with copper the faces add their loss.
+// solutions at every frequency, on the default grid and on the coarse one of
+// the design's polish; with copper the faces add their loss.
 TEST(PartPhysics, PartWalkInterpolatesItsJunctionsAndAddsTheFacesLoss) {
   Structure s{50, 7, 4, {}, {}};
   const double lengths[] = {2, 3, 4, 3};
@@ -317,17 +318,22 @@ TEST(PartPhysics, PartWalkInterpolatesItsJunctionsAndAddsTheFacesLoss) {
   g.line[1].filling = {2.05, 2e-4};
   for (int i = 3; i <= 5; ++i) g.line[static_cast<std::size_t>(i)].outer = 3.5;
   JunctionStore store;
-  const PartWalk kept(s, g, 0, store);
   PartWalk exact(s, g, 0, store);
   exact.solve_exactly();
-  double largest = 0;
-  for (double f = 137; f < 18000; f += 611.3) {
-    const field::FieldTwoPort a = kept.at(f), b = exact.at(f);
-    largest = std::max(
-        {largest, std::abs(a.S11 - b.S11), std::abs(a.S21 - b.S21), std::abs(a.S22 - b.S22)});
-    EXPECT_NEAR(std::norm(b.S11) + std::norm(b.S21), 1, 0.01) << f;  // only the PTFE's loss
+  struct Grid {
+    double spacing, bound;  // MHz, in S
+  };
+  for (const Grid grid : {Grid{kNodeSpacing, 1e-6}, Grid{kCoarseNodeSpacing, 3e-5}}) {
+    const PartWalk kept(s, g, 0, store, grid.spacing);
+    double largest = 0;
+    for (double f = 137; f < 18000; f += 611.3) {
+      const field::FieldTwoPort a = kept.at(f), b = exact.at(f);
+      largest = std::max(
+          {largest, std::abs(a.S11 - b.S11), std::abs(a.S21 - b.S21), std::abs(a.S22 - b.S22)});
+      EXPECT_NEAR(std::norm(b.S11) + std::norm(b.S21), 1, 0.01) << f;  // only the PTFE's loss
+    }
+    EXPECT_LT(largest, grid.bound) << grid.spacing;
   }
-  EXPECT_LT(largest, 1e-6);
 }
 
 // The Bessel functions of the mode matching against 30-digit values

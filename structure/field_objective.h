@@ -2,7 +2,7 @@
 #pragma once
 
 #include "base/numeric.h"
-#include "optim/celf.h"
+#include "structure/trial_objective.h"
 
 namespace tran {
 

@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "optim/celf.h"
 #include "structure/circuit_model.h"
+#include "structure/trial_objective.h"
 
 namespace tran {
 

@@ -1,4 +1,4 @@
-#include "optim/field_objective.h"
+#include "structure/field_objective.h"
 
 #include <complex>
 

@@ -1,8 +1,9 @@
-#include "optim/part_objective.h"
+#include "structure/part_objective.h"
 
 #include <algorithm>
 
 #include "structure/band_points.h"
+#include "structure/field_circuit_model.h"
 #include "structure/part_walk.h"
 #include "structure/problem_state.h"
 
@@ -22,7 +23,7 @@ bool every_junction_open(const Structure& s, const PartGeometry& g) {
 }  // namespace
 
 PartObjective::PartObjective(const ModelSetup& setup)
-    : model_(make_circuit_model(ModelKind::field, setup)), geometry_(setup.geometry) {}
+    : model_(make_field_model(setup)), geometry_(setup.geometry) {}
 
 void PartObjective::evaluate(real& F, const real& F0) const {
   F = 0;
