@@ -558,6 +558,13 @@ int run_command_line(std::span<const std::string_view> args, TextScreen& screen,
     const int status = fault.report(out, err);
     keeper.after_fault(out, err);
     return status;
+  } catch (const std::exception& failure) {
+    // What no part of the run expected (a fault of the program itself): one
+    // line and a failed run, never an abort; the design is kept as on a fault.
+    std::fprintf(err, "tran: the run failed: %s\n", failure.what());
+    std::fflush(err);
+    keeper.after_fault(out, err);
+    return 1;
   }
   std::fflush(out);
   const int status = write_extra_outputs(options, *model, record, screen,

@@ -64,13 +64,16 @@ double total_length() { return total_length_of(OPT1.PAR); }
 
 // The minimax design from the values in the problem state under `limits`;
 // the starts of every design of the goal counted together.
+// `polished`: a part's design as --design designs it (polished on its walk),
+// as each of a part's counts is.
 Candidate designed(const DesignRequest& request, const WorkshopLimits& limits, CircuitModel& model,
-                   TextScreen& screen, int& starts) {
+                   TextScreen& screen, int& starts, bool polished = false) {
   DesignRequest r = request;
   r.start = StartKind::file;
   r.limits = limits;
-  // Each of a part's counts as --design designs it (polished on its walk).
-  if (request.goal == DesignGoal::fewest && !model.plain_geometry()) r.goal = DesignGoal::minimax;
+  if ((polished || request.goal == DesignGoal::fewest) && !model.plain_geometry()) {
+    r.goal = DesignGoal::minimax;
+  }
   DesignOutcome outcome = prepare_run(r, model);
   run_design(r, model, screen, outcome);
   starts += outcome.starts;
@@ -293,8 +296,9 @@ void shortest(const DesignRequest& request, CircuitModel& model, TextScreen& scr
               DesignOutcome& first) {
   int starts = 0;
   // The minimax design within the limits given: the longest part worth
-  // considering, and the one that shows whether the goal can be met.
-  Candidate met = designed(request, request.limits, model, screen, starts);
+  // considering, and the one that shows whether the goal can be met (a
+  // part's polished on its walk, as --design gives it).
+  Candidate met = designed(request, request.limits, model, screen, starts, true);
   const double minimax_length = total_length();
   const double minimax_db = met.db;
   if (!(met.db >= request.goal_db)) {

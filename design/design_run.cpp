@@ -5,6 +5,9 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
+#include <limits>
+#include <optional>
+#include <stdexcept>
 
 #include "base/fault.h"
 #include "base/fault_text.h"
@@ -301,6 +304,8 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
       }
     } catch (const Fault&) {
       // A design the exact walk cannot evaluate is not taken.
+    } catch (const std::invalid_argument&) {
+      // Nor a part whose pin grew as wide as the next bore (no aperture).
     }
     return false;
   };
@@ -326,18 +331,33 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
   };
   // One solve from each start, then the most promising ones solved to the
   // end: the global element at the cost of about one and a half full designs.
+  // A solve whose way leads a part's pin as wide as the next bore (a
+  // junction with no aperture, std::invalid_argument) ends with nothing: its
+  // start with no worst, never taken.
+  const auto solved = [&](MinimaxProblem p, const Lines& from) -> std::optional<MinimaxResult> {
+    p.start = from;
+    try {
+      return minimax(physics, p);
+    } catch (const std::invalid_argument&) {
+      return std::nullopt;
+    }
+  };
+  const auto none_from = [](const Lines& from) {
+    MinimaxResult none;
+    none.lines = from;
+    none.worst_power = std::numeric_limits<double>::infinity();
+    return none;
+  };
   const auto screen_from = [&](const Lines& from) {
     MinimaxProblem screening = problem;
-    screening.start = from;
     screening.rounds = 1;
-    return minimax(physics, screening);
+    return solved(screening, from).value_or(none_from(from));
   };
   const auto polish = [&](const Lines& from) {
-    MinimaxProblem full = problem;
-    full.start = from;
-    const MinimaxResult r = minimax(physics, full);
-    consider(r.lines);
-    return r;
+    const std::optional<MinimaxResult> r = solved(problem, from);
+    if (!r) return none_from(from);
+    consider(r->lines);
+    return *r;
   };
   constexpr int kPerturbations = 2;
   constexpr std::size_t kMostPolished = 3;

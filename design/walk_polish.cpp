@@ -126,7 +126,10 @@ void below_t(unsigned m, double* result, unsigned n, const double* x, double* /*
       s.best_worst = worst;
       s.best.assign(x, x + n);
     }
-  } catch (const Fault&) {
+  } catch (const std::exception&) {
+    // A fault of the walk, or a trial whose pin is as wide as the next bore
+    // (std::invalid_argument: no aperture): the polish stops there. Nothing
+    // may unwind through NLopt's C code.
     s.failed = true;
     nlopt_force_stop(s.opt);
     for (unsigned k = 0; k < m; ++k) result[k] = HUGE_VAL;

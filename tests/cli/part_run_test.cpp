@@ -363,5 +363,27 @@ TEST(PartRun, GoalsTheDesignOfAPartCannotMeetAreRefusedNamingThePart) {
   }
 }
 
+// Bores stepping twice, from 7 mm to 5 mm to 3.5 mm, every pin free: the
+// design's physics meets pins as wide as the next bore on its way (the run
+// ended with an uncaught exception). The design is a part: run as saved, it
+// walks (a pin wider than the next bore stops that run) and gives the report.
+TEST(PartRun, APartWhoseBoresStepTwiceIsDesigned) {
+  TempDir dir;
+  write_file(dir.file("p.toml"),
+             "[band]\nfrom = 100\nto = 18000\nfrequencies = [100, 18000]\n"
+             "[input]\nconnector = \"N\"\n[output]\nconnector = \"3.5mm\"\n"
+             "[[section]]\nlength = 5.0\ninner = 3.04\nfree = [\"length\", \"inner\"]\n"
+             "[[section]]\nlength = 4.0\ninner = 2.2\nouter = 5.0\n"
+             "free = [\"length\", \"inner\"]\n"
+             "[[section]]\nlength = 4.0\ninner = 1.52\nouter = 3.5\n"
+             "free = [\"length\", \"inner\"]\n");
+  const RunResult designed =
+      run_tran(dir.path(), {"--part", "p.toml", "--design", "--save-part", "saved.toml"});
+  ASSERT_EQ(designed.status, 0) << designed.err;
+  const RunResult again = run_tran(dir.path(), {"--part", "saved.toml"});
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.report, designed.report);
+}
+
 }  // namespace
 }  // namespace tran::testing
