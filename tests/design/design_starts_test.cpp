@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "design/circuit_physics.h"
+#include "tests/support/equal_ripple_bound.h"
 #include "tests/support/test_support.h"
 
 namespace tran::testing {
@@ -385,15 +386,6 @@ TEST(DesignStarts, TheDefaultFloorsKeepThePartTurnable) {
   // Without --design nothing of them shows.
   run = run_tran(dir.path(), {"--summary", "--max-total-length", "20"});
   EXPECT_EQ(run.out.find("floor"), std::string::npos) << run.out;
-}
-
-// The equal-ripple bound of n ideal quarter-wave sections (dB).
-double bound_db(int n, double R1, double R2, double fmin, double fmax) {
-  const double R = R2 / R1;
-  const double x = 1 / std::cos(std::numbers::pi / 2 * fmin / ((fmin + fmax) / 2));
-  const double T = std::cosh(n * std::acosh(x));
-  const double k2 = (R - 1) * (R - 1) / (4 * R) / (T * T);
-  return -10 * std::log10(k2 / (1 + k2));
 }
 
 TEST(DesignGoals, TheFewestSectionsAsTheChebyshevBoundHasThem) {

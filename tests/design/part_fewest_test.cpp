@@ -14,22 +14,13 @@
 #include <vector>
 
 #include "model/field/coax_modes.h"
+#include "tests/support/equal_ripple_bound.h"
 #include "tests/support/test_support.h"
 
 namespace tran::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The equal-ripple bound (dB) of n ideal quarter-wave sections from R1 to R2
-// over fmin..fmax (MHz).
-double bound_db(int n, double R1, double R2, double fmin, double fmax) {
-  const double R = R2 / R1;
-  const double x = 1 / std::cos(std::numbers::pi / 2 * fmin / ((fmin + fmax) / 2));
-  const double T = std::cosh(n * std::acosh(x));
-  const double k2 = (R - 1) * (R - 1) / (4 * R) / (T * T);
-  return -10 * std::log10(k2 / (1 + k2));
-}
 
 // The worst return loss (dB) of the summary's band sweep.
 double summary_worst_db(const std::string& summary) {
