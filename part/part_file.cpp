@@ -83,6 +83,24 @@ class PartReader {
   [[noreturn]] void fail(const std::string& message) const {
     throw PartError(name_ + ": " + message);
   }
+  [[noreturn]] void fail(const PartPlace& at, const std::string& message) const {
+    throw PartError(name_ + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ": " +
+                    message);
+  }
+  // Each junction keeps an annulus between the conductors: neither line's
+  // pin as wide as the other's bore (the pin would butt against the step).
+  void check_junctions(const std::vector<PartLine>& lines) const {
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      const PartLine &a = lines[i - 1], &b = lines[i];
+      if (a.outer == 0 || b.outer == 0) continue;
+      const PartLine& pin = a.inner >= b.inner ? a : b;
+      const PartLine& bore = a.outer <= b.outer ? a : b;
+      if (pin.inner < bore.outer) continue;
+      fail(b.at, "between " + a.name + " and " + b.name + " the inner " + shortest_text(pin.inner) +
+                     " mm of " + pin.name + " >= the outer " + shortest_text(bore.outer) +
+                     " mm of " + bore.name + ": no annulus between the conductors");
+    }
+  }
   static PartPlace place(const toml::node& node) {
     return {node.source().begin.line, node.source().begin.column};
   }
@@ -421,6 +439,7 @@ PartProblem PartReader::read(std::string_view text) {
   p.lines.R2 = static_cast<real>(impedance);
   p.values.DPAR(imax + 1) = p.lines.R2;
   read_search(root, part);
+  check_junctions(part.lines);
 
   for (std::size_t i = 0; i < part.lines.size(); ++i) {
     const PartLine& l = part.lines[i];

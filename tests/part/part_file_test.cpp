@@ -128,6 +128,11 @@ TEST(PartFile, ErrorsNameTheirPlaceInOneLine) {
        "p.toml:9:2: unknown key 'serch' in the part (nearest known: 'search')"},
       {"inner >= outer", kBand + ends + "[[section]]\nlength = 3\ninner = 7\n",
        "p.toml:11:9: section 1: inner 7 mm >= outer 7 mm"},
+      {"a pin as wide as the next bore",
+       kBand + "[input]\nconnector = \"N\"\n[output]\nconnector = \"3.5mm\"\n" +
+           "[[section]]\nlength = 3\ninner = 4\n",
+       "p.toml:7:1: between section 1 and output the inner 4 mm of section 1 >= the outer 3.5 mm "
+       "of output: no annulus between the conductors"},
       {"negative length", kBand + ends + "[[section]]\nlength = -1\ninner = 3\n",
        "p.toml:10:10: section 1: a length below 0"},
       {"permittivity below 1",
