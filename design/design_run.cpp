@@ -398,6 +398,13 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
   // Free outer diameters: the design again under a spread of bores, from the
   // best so far; the walk's polish then varies them.
   const bool free_outer = model.geometry().any_free_outer();
+  // The best design so far as the lines a solve starts from.
+  const auto best_lines = [&] {
+    Structure s = problem_structure();
+    s.PAR = best_PAR;
+    s.DPAR = best_DPAR;
+    return lines_of(s);
+  };
   // The physics' design under the spread bore whose polish was taken last
   // (the best of them).
   struct SpreadDesign {
@@ -414,10 +421,7 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
         CircuitPhysics under = physics_of(model);
         MinimaxProblem full =
             design_problem(section_bounds(design_limits(request), model.kind(), bores));
-        Structure s = problem_structure();
-        s.PAR = best_PAR;
-        s.DPAR = best_DPAR;
-        full.start = lines_of(s);
+        full.start = best_lines();
         const Lines lines = minimax(under, full).lines;
         const WalkDesign walked = minimax_on_walk(model, full, design_limits(request), lines,
                                                   kPolishingGrid, kMostPolishingWalks);
@@ -432,11 +436,8 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
     }
   }
   if ((physics.part() || free_outer) && request.goal == DesignGoal::minimax) {
-    Structure s = problem_structure();
-    s.PAR = best_PAR;
-    s.DPAR = best_DPAR;
-    const WalkDesign polished = minimax_on_walk(model, problem, design_limits(request), lines_of(s),
-                                                kPolishingGrid, kMostPolishingWalks);
+    const WalkDesign polished = minimax_on_walk(model, problem, design_limits(request),
+                                                best_lines(), kPolishingGrid, kMostPolishingWalks);
     if (free_outer) {
       consider_bores(polished);
     } else {
@@ -459,10 +460,7 @@ void run_design(const DesignRequest& request, CircuitModel& model, TextScreen& s
     }
   }
   if (free_outer && request.goal == DesignGoal::minimax) {
-    Structure s = problem_structure();
-    s.PAR = best_PAR;
-    s.DPAR = best_DPAR;
-    consider_bores(minimax_on_walk(model, problem, design_limits(request), lines_of(s),
+    consider_bores(minimax_on_walk(model, problem, design_limits(request), best_lines(),
                                    kPolishingGrid, kMostPolishingWalks, kFinerPolishingStep));
   }
   o.start_kept =
